@@ -1,0 +1,13 @@
+# Every library comes from the system (Debian packages); nothing is vendored.
+find_package(PkgConfig REQUIRED)
+find_package(glm CONFIG REQUIRED)
+find_package(nlohmann_json CONFIG REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(CLI11 CONFIG REQUIRED)
+find_package(Threads REQUIRED)
+if(FPS_BUILD_TESTS)
+    find_package(GTest CONFIG REQUIRED)
+endif()
+if(FPS_BUILD_BENCH)
+    find_package(benchmark CONFIG REQUIRED)
+endif()

@@ -1,0 +1,90 @@
+#include "game/game.h"
+
+#include "game/game_types.h"
+#include "platform/log/log.h"
+#include "platform/reflect/type_registry.h"
+#include "platform/scene/scene_manager.h"
+
+namespace fps {
+
+Game::Game(GameOptions options) : options_(std::move(options)) {
+    if (options_.contentDir.empty()) options_.contentDir = FPS_DEFAULT_CONTENT_DIR;
+    OpenPrefs();
+    device_.LoadPolicy(options_.contentDir + "/device.json");
+}
+
+Game::~Game() {
+    Shutdown();
+}
+
+const TypeRegistry& Game::types() const {
+    return GameTypes();
+}
+
+void Game::OpenPrefs() {
+    if (options_.inMemoryPrefs) {
+        prefs_ = Preferences::InMemory();
+    } else {
+        prefs_ = Preferences::Open(options_.prefsPath.empty() ? Preferences::DefaultPath()
+                                                              : options_.prefsPath);
+    }
+}
+
+bool Game::Boot(std::string_view scene, std::string& error) {
+    if (world_) {
+        error = "the game is already running";
+        return false;
+    }
+    device_.SetChannel(options_.channel);
+    device_.SetReplyMode(options_.replies);
+    world_ = std::make_unique<World>(types(), *prefs_, &device_);
+    World& world = *world_;
+    world.random().Seed(options_.seed);
+    world.application().SetPlatform(options_.android ? RuntimePlatform::Android
+                                                     : RuntimePlatform::Desktop);
+    device_.SetExitHandler([&world] { world.application().Quit(); });
+    for (const FieldOverride& entry : overrides_) {
+        const TypeInfo* type = types().Find(entry.typeName);
+        if (type) world.AddOverride(*type, entry.field, entry.value);
+    }
+    std::string settingsError;
+    if (!world.settings().Load(options_.contentDir + "/settings.json", settingsError))
+        Log::Error(settingsError);
+    SceneManager& scenes = world.scenes();
+    if (!scenes.catalog().Load(options_.contentDir + "/scenes.json", error)) return false;
+    std::string name(scene);
+    if (name.empty()) {
+        const SceneEntry* first = scenes.catalog().At(0);
+        if (!first) {
+            error = "the build has no scenes";
+            return false;
+        }
+        name = first->name;
+    }
+    if (!scenes.LoadNow(name, error)) return false;
+    RunFrame();
+    return true;
+}
+
+void Game::RunFrames(int frames) {
+    for (int i = 0; i < frames && !world_->application().IsQuitRequested(); ++i)
+        RunFrame();
+}
+
+void Game::Shutdown() {
+    if (world_) {
+        device_.SetExitHandler(nullptr);
+        world_.reset();
+    }
+    if (prefs_) prefs_->Save();
+}
+
+void Game::Restart() {
+    Shutdown();
+    GameTypes().ResetStatics();
+    device_ = SimulatedDevice();
+    device_.LoadPolicy(options_.contentDir + "/device.json");
+    OpenPrefs();
+}
+
+}  // namespace fps

@@ -1,0 +1,83 @@
+#include "platform/core/game_object.h"
+
+#include "platform/core/world.h"
+#include "platform/reflect/type_registry.h"
+
+namespace fps {
+
+GameObject::GameObject(World& world, std::string name)
+    : world_(&world), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active || isDestroyed()) return;
+    activeSelf_ = active;
+    if (!loaded_) return;
+    bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
+    world_->SetHierarchyActive(*this, active && parentActive);
+}
+
+void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
+    if (parent == parent_ || parent == this) return;
+    Vec3 position = transform_.position();
+    Quat rotation = transform_.rotation();
+    world_->Detach(*this);
+    if (parent) {
+        parent_ = parent;
+        parent->children_.push_back(this);
+    } else {
+        world_->roots_.push_back(this);
+    }
+    if (keepWorldPose) {
+        transform_.SetPosition(position);
+        transform_.SetRotation(rotation);
+    }
+    if (loaded_) {
+        bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
+        world_->SetHierarchyActive(*this, activeSelf_ && parentActive);
+    }
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+    std::string_view first = path.substr(0, path.find('/'));
+    std::string_view rest =
+        first.size() < path.size() ? path.substr(first.size() + 1) : std::string_view{};
+    for (GameObject* child : children_) {
+        if (child->isDestroyed() || child->name_ != first) continue;
+        if (rest.empty()) return child;
+        if (GameObject* found = child->FindChild(rest)) return found;
+    }
+    return nullptr;
+}
+
+std::string GameObject::Path() const {
+    return parent_ ? parent_->Path() + "/" + name_ : name_;
+}
+
+Component* GameObject::GetComponentOfType(const TypeInfo& type) const {
+    for (const auto& component : components_) {
+        if (!component->isDestroyed() && component->type() == &type) return component.get();
+    }
+    return nullptr;
+}
+
+Component* GameObject::AddComponent(const TypeInfo& type) {
+    if (!type.create) return nullptr;
+    return Attach(type.create(), &type);
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> component, const TypeInfo* type) {
+    Component* attached = component.get();
+    attached->gameObject_ = this;
+    attached->type_ = type;
+    components_.push_back(std::move(component));
+    world_->OnAttached(*this, *attached);
+    return attached;
+}
+
+const TypeInfo* GameObject::LookupType(const std::type_info& type) const {
+    return world_->types().Find(std::type_index(type));
+}
+
+}  // namespace fps

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace fps {
+
+using Vec2 = glm::vec2;
+using Vec3 = glm::vec3;
+using Vec4 = glm::vec4;
+using Quat = glm::quat;
+
+/// Left-handed, y up: x right, z forward. Angles in degrees.
+namespace math {
+
+inline constexpr Vec3 kForward{0, 0, 1};
+inline constexpr Vec3 kRight{1, 0, 0};
+inline constexpr Vec3 kUp{0, 1, 0};
+
+inline Quat Identity() {
+    return Quat(1, 0, 0, 0);
+}
+
+/// Roll about z first, then pitch about x, then yaw about y: q = qy * qx * qz.
+Quat FromEuler(Vec3 degrees);
+/// Euler angles of a rotation, each in [0, 360).
+Vec3 ToEuler(Quat rotation);
+/// The rotation whose forward is `forward` and whose up is as close to `up` as possible;
+/// the identity for a zero forward.
+Quat LookRotation(Vec3 forward, Vec3 up = kUp);
+Quat AngleAxis(float degrees, Vec3 axis);
+
+/// Interpolations clamp their fraction to [0, 1]; Slerp takes the shorter arc.
+float Lerp(float a, float b, float t);
+Vec3 Lerp(Vec3 a, Vec3 b, float t);
+Quat Slerp(Quat a, Quat b, float t);
+/// Unclamped fraction of `value` between a and b; 0 when a == b.
+float InverseLerp(float a, float b, float value);
+
+float Clamp(float value, float lo, float hi);
+float Clamp01(float value);
+float MoveTowards(float current, float target, float maxDelta);
+Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta);
+/// Wraps an angle difference into (-180, 180].
+float DeltaAngle(float current, float target);
+float MoveTowardsAngle(float current, float target, float maxDelta);
+float LerpAngle(float a, float b, float t);
+/// Degrees in [0, 180]; 0 when either vector is zero.
+float Angle(Vec3 a, Vec3 b);
+/// Angle from a to b about `axis`, in (-180, 180].
+float SignedAngle(Vec3 a, Vec3 b, Vec3 axis);
+float Angle(Quat a, Quat b);
+Quat RotateTowards(Quat from, Quat to, float maxDegrees);
+Vec3 Normalized(Vec3 v);
+float Magnitude(Vec3 v);
+float Distance(Vec3 a, Vec3 b);
+
+/// Critically damped spring towards `target`; `velocity` is kept by the caller between calls.
+/// smoothTime and deltaTime in seconds. No top speed.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime);
+Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime);
+float SmoothDampAngle(float current, float target, float& velocity, float smoothTime,
+                      float deltaTime);
+
+/// Repeats t in [0, length).
+float Repeat(float t, float length);
+float PingPong(float t, float length);
+float Sign(float value);  ///< 1 for zero and positive values, like the engine the logic targets
+bool Approximately(float a, float b);
+
+}  // namespace math
+}  // namespace fps

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace fps {
+
+/// Base of everything a scene holds (objects and components). Each one owns a slot in the
+/// handle table while it lives, so that references to it can tell when it is gone.
+class Object {
+  public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    std::uint32_t HandleIndex() const { return handleIndex_; }
+    std::uint32_t HandleGeneration() const { return handleGeneration_; }
+
+  private:
+    friend class HandleTable;
+    std::uint32_t handleIndex_ = 0;
+    std::uint32_t handleGeneration_ = 0;
+};
+
+/// Maps (index, generation) to a live object. Index 0 is never used, so a zero handle is none.
+/// Single-threaded, like the rest of the engine.
+class HandleTable {
+  public:
+    static Object* Lookup(std::uint32_t index, std::uint32_t generation);
+    /// Makes every handle to `object` read as none from now on, before the object is freed.
+    static void Invalidate(Object& object);
+    static std::size_t LiveCount();
+
+  private:
+    friend class Object;
+    static void Register(Object& object);
+};
+
+/// A weak reference to an object or component: reads as none once the target is destroyed
+/// (or invalidated by an immediate destroy), never dangles.
+template <class T>
+class Ref {
+  public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) {
+        if (target) {
+            index_ = target->HandleIndex();
+            generation_ = target->HandleGeneration();
+        }
+    }
+    template <class U>
+    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
+
+    T* Get() const { return static_cast<T*>(HandleTable::Lookup(index_, generation_)); }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool IsNone() const { return Get() == nullptr; }
+    void Reset() { index_ = generation_ = 0; }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+    friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
+
+  private:
+    std::uint32_t index_ = 0;
+    std::uint32_t generation_ = 0;
+};
+
+}  // namespace fps

@@ -1,0 +1,52 @@
+#include "platform/core/transform.h"
+
+#include "platform/core/game_object.h"
+
+namespace fps {
+
+Transform* Transform::parent() const {
+    GameObject* parentObject = owner_->parent();
+    return parentObject ? &parentObject->transform() : nullptr;
+}
+
+Vec3 Transform::position() const {
+    const Transform* up = parent();
+    return up ? up->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(Vec3 position) {
+    const Transform* up = parent();
+    localPosition_ = up ? up->InverseTransformPoint(position) : position;
+}
+
+Quat Transform::rotation() const {
+    const Transform* up = parent();
+    return up ? up->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(Quat rotation) {
+    const Transform* up = parent();
+    localRotation_ = up ? glm::normalize(glm::inverse(up->rotation()) * rotation) : rotation;
+}
+
+Vec3 Transform::lossyScale() const {
+    const Transform* up = parent();
+    return up ? up->lossyScale() * localScale_ : localScale_;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    return position() + rotation() * (lossyScale() * local);
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    Vec3 scale = lossyScale();
+    Vec3 safeScale{scale.x != 0 ? scale.x : 1, scale.y != 0 ? scale.y : 1,
+                   scale.z != 0 ? scale.z : 1};
+    return (glm::inverse(rotation()) * (world - position())) / safeScale;
+}
+
+void Transform::LookAt(Vec3 worldPoint, Vec3 up) {
+    SetRotation(math::LookRotation(worldPoint - position(), up));
+}
+
+}  // namespace fps

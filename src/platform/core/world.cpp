@@ -1,0 +1,413 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+
+#include "platform/core/world_read_context.h"
+#include "platform/log/log.h"
+#include "platform/reflect/type_registry.h"
+#include "platform/scene/scene_manager.h"
+
+namespace fps {
+
+namespace {
+// The smoothed frame time follows the real frame length with this weight per frame.
+constexpr float kSmoothingWeight = 0.2f;
+
+}  // namespace
+
+World::World(const TypeRegistry& types, Preferences& prefs, DeviceBridge* device)
+    : types_(&types),
+      prefs_(&prefs),
+      device_(device),
+      scenes_(std::make_unique<SceneManager>(*this)) {
+    updaters_.reserve(1024);
+    lateUpdaters_.reserve(256);
+    pendingStarts_.reserve(256);
+}
+
+World::~World() {
+    // tear down like a scene unload, so every component sees OnDisable and OnDestroy
+    std::vector<GameObject*> roots = roots_;
+    for (GameObject* root : roots)
+        DestroyNow(*root);
+    objects_.clear();
+}
+
+void World::Step(double realSeconds) {
+    time_.unscaledDeltaTime = static_cast<float>(realSeconds);
+    time_.deltaTime = static_cast<float>(realSeconds * time_.timeScale);
+    time_.time += time_.deltaTime;
+    time_.realtimeSinceStartup += realSeconds;
+    ++time_.frameCount;
+    static_assert(kSmoothingWeight > 0);
+    float smoothReal = time_.frameCount == 1
+                           ? time_.unscaledDeltaTime
+                           : math::Lerp(time_.smoothDeltaTime / std::max(time_.timeScale, 1e-6f),
+                                        time_.unscaledDeltaTime, kSmoothingWeight);
+    time_.smoothDeltaTime = time_.timeScale > 0 ? smoothReal * time_.timeScale : 0.0f;
+    routines_.BeginFrame(time_.time, time_.realtimeSinceStartup, time_.frameCount);
+
+    input_.BeginFrame();
+    RunStarts();
+    RunUpdates();
+    routines_.ResumeDue();
+    RunLateUpdates();
+    FlushDestroyed();
+    scenes_->ProcessPendingLoads();
+    DeliverDeviceMessages(realSeconds);
+}
+
+void World::RunStarts() {
+    // a Start may enable more components; they start in this same pass
+    for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
+        Component* component = pendingStarts_[i];
+        if (!component) continue;
+        component->pendingStart_ = false;
+        if (component->live_ && !component->started_) {
+            component->started_ = true;
+            component->Start();
+        }
+    }
+    pendingStarts_.clear();
+}
+
+void World::RunUpdates() {
+    // components enabled during this pass are appended and wait for their Start next frame
+    const std::size_t count = updaters_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (Component* component = updaters_[i]) component->Update();
+    }
+    if (updateHoles_ > 0) Compact(updaters_, &Component::updateSlot_, updateHoles_);
+}
+
+void World::RunLateUpdates() {
+    const std::size_t count = lateUpdaters_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = lateUpdaters_[i];
+        if (component && component->started_) component->LateUpdate();
+    }
+    if (lateUpdateHoles_ > 0) Compact(lateUpdaters_, &Component::lateUpdateSlot_, lateUpdateHoles_);
+}
+
+void World::Compact(std::vector<Component*>& list, int Component::*slot, std::size_t& holes) {
+    std::size_t kept = 0;
+    for (Component* component : list) {
+        if (!component) continue;
+        component->*slot = static_cast<int>(kept);
+        list[kept++] = component;
+    }
+    list.resize(kept);
+    holes = 0;
+}
+
+void World::EnableComponent(Component& component) {
+    if (component.live_) return;
+    component.live_ = true;
+    const TypeInfo* type = component.type_;
+    if (!type || type->hasUpdate) {
+        component.updateSlot_ = static_cast<int>(updaters_.size());
+        updaters_.push_back(&component);
+    }
+    if (!type || type->hasLateUpdate) {
+        component.lateUpdateSlot_ = static_cast<int>(lateUpdaters_.size());
+        lateUpdaters_.push_back(&component);
+    }
+    if (!component.started_ && !component.pendingStart_) {
+        component.pendingStart_ = true;
+        pendingStarts_.push_back(&component);
+    }
+    component.OnEnable();
+}
+
+void World::DisableComponent(Component& component) {
+    if (!component.live_) return;
+    component.live_ = false;
+    if (component.updateSlot_ >= 0) {
+        updaters_[static_cast<std::size_t>(component.updateSlot_)] = nullptr;
+        component.updateSlot_ = -1;
+        ++updateHoles_;
+    }
+    if (component.lateUpdateSlot_ >= 0) {
+        lateUpdaters_[static_cast<std::size_t>(component.lateUpdateSlot_)] = nullptr;
+        component.lateUpdateSlot_ = -1;
+        ++lateUpdateHoles_;
+    }
+    routines_.StopAllOwnedBy(&component);
+    component.OnDisable();
+}
+
+void World::SetHierarchyActive(GameObject& object, bool active) {
+    if (object.activeInHierarchy_ == active || object.destroyed_) return;
+    object.activeInHierarchy_ = active;
+    auto& components = object.components_;
+    // index loops: a component may add components or children while it wakes
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        Component& component = *components[i];
+        if (component.destroyed_) continue;
+        if (active) {
+            if (!component.awoken_) {
+                component.awoken_ = true;
+                component.Awake();
+            }
+            if (object.destroyed_ || !object.activeInHierarchy_) return;
+            if (component.enabled_) EnableComponent(component);
+        } else {
+            DisableComponent(component);
+        }
+        if (object.destroyed_) return;
+    }
+    for (std::size_t i = 0; i < object.children_.size();) {
+        GameObject* child = object.children_[i];
+        if (child->activeSelf_) SetHierarchyActive(*child, active && object.activeInHierarchy_);
+        if (object.destroyed_) return;
+        // a child destroyed while it woke has left the list; its next sibling took its place
+        if (i < object.children_.size() && object.children_[i] == child) ++i;
+    }
+}
+
+void World::OnAttached(GameObject& object, Component& component) {
+    // on a staged object the scene loader applies the overrides after the scene's values
+    if (!object.loaded_) return;
+    std::string error;
+    if (!ApplyOverrides(component, error)) Log::Error(error);
+    if (!object.activeInHierarchy_) return;
+    component.awoken_ = true;
+    component.Awake();
+    if (!component.destroyed_ && component.enabled_ && object.activeInHierarchy_)
+        EnableComponent(component);
+}
+
+GameObject* World::CreateObject(std::string name, GameObject* parent) {
+    GameObject* object = CreateStagedObject(std::move(name), parent);
+    object->loaded_ = true;
+    if (!parent) roots_.push_back(object);
+    object->activeInHierarchy_ = false;
+    bool parentActive = parent ? parent->activeInHierarchy_ : true;
+    if (parentActive) SetHierarchyActive(*object, true);
+    return object;
+}
+
+GameObject* World::CreateStagedObject(std::string name, GameObject* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject* object = objects_.back().get();
+    if (parent) {
+        object->parent_ = parent;
+        parent->children_.push_back(object);
+    }
+    return object;
+}
+
+void World::DiscardStaged(std::span<GameObject* const> stagedRoots) {
+    std::vector<GameObject*> stack(stagedRoots.begin(), stagedRoots.end());
+    while (!stack.empty()) {
+        GameObject* object = stack.back();
+        stack.pop_back();
+        object->destroyed_ = true;
+        for (GameObject* child : object->children_)
+            stack.push_back(child);
+    }
+    anyDestroyed_ = true;
+    FlushDestroyed();
+}
+
+bool World::ApplyOverrides(Component& component, std::string& error) {
+    for (const Override& entry : overrides_) {
+        if (entry.type != component.type_) continue;
+        const FieldInfo* field = entry.type->FindField(entry.field);
+        WorldReadContext context(*this);
+        if (!field || !field->read(static_cast<void*>(&component), entry.value, context, error)) {
+            error = "override " + entry.type->name + "." + entry.field + ": " + error;
+            return false;
+        }
+    }
+    return true;
+}
+
+void World::AddOverride(const TypeInfo& type, std::string field, FieldValue value) {
+    overrides_.push_back({&type, std::move(field), std::move(value)});
+}
+
+void World::InstallScene(std::span<GameObject* const> stagedRoots) {
+    std::vector<GameObject*> old = roots_;
+    for (GameObject* root : old) {
+        if (!root->keepOnLoad_) DestroyNow(*root);
+    }
+    std::vector<GameObject*> stack(stagedRoots.begin(), stagedRoots.end());
+    while (!stack.empty()) {
+        GameObject* object = stack.back();
+        stack.pop_back();
+        object->loaded_ = true;
+        for (GameObject* child : object->children_)
+            stack.push_back(child);
+    }
+    for (GameObject* root : stagedRoots)
+        roots_.push_back(root);
+    time_.sceneLoadTime = time_.time;
+    for (GameObject* root : stagedRoots) {
+        if (root->activeSelf_ && !root->destroyed_) SetHierarchyActive(*root, true);
+    }
+    FlushDestroyed();
+}
+
+void World::KeepOnLoad(GameObject* object) {
+    if (!object) return;
+    GameObject* root = object;
+    while (root->parent_)
+        root = root->parent_;
+    root->keepOnLoad_ = true;
+}
+
+void World::Destroy(GameObject* object) {
+    if (!object || object->destroyPending_ || object->destroyed_) return;
+    object->destroyPending_ = true;
+    destroyQueue_.push_back(object);
+}
+
+void World::Destroy(Component* component) {
+    if (!component || component->destroyed_) return;
+    componentDestroyQueue_.push_back(component);
+}
+
+void World::DestroyImmediate(GameObject* object) {
+    if (object) DestroyNow(*object);
+}
+
+void World::Detach(GameObject& object) {
+    auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+    object.parent_ = nullptr;
+}
+
+void World::DestroyNow(GameObject& object) {
+    if (object.destroyed_) return;
+    if (object.activeInHierarchy_) SetHierarchyActive(object, false);
+    object.activeInHierarchy_ = false;
+    while (!object.children_.empty())
+        DestroyNow(*object.children_.back());
+    for (auto& component : object.components_)
+        DestroyComponentNow(*component);
+    Detach(object);
+    object.destroyed_ = true;
+    HandleTable::Invalidate(object);
+    anyDestroyed_ = true;
+}
+
+void World::DestroyComponentNow(Component& component) {
+    if (component.destroyed_) return;
+    DisableComponent(component);
+    if (component.awoken_) component.OnDestroy();
+    component.destroyed_ = true;
+    routines_.StopAllOwnedBy(&component);
+    HandleTable::Invalidate(component);
+    anyDestroyed_ = true;
+}
+
+void World::FlushDestroyed() {
+    // destroying may queue more destruction (OnDestroy handlers), so drain until empty
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        std::vector<GameObject*> objects;
+        objects.swap(destroyQueue_);
+        for (GameObject* object : objects)
+            DestroyNow(*object);
+        std::vector<Component*> components;
+        components.swap(componentDestroyQueue_);
+        for (Component* component : components)
+            DestroyComponentNow(*component);
+    }
+    if (!anyDestroyed_) return;
+    anyDestroyed_ = false;
+    std::erase_if(pendingStarts_, [](Component* c) { return !c || c->destroyed_; });
+    for (auto& object : objects_) {
+        std::erase_if(object->components_, [](const auto& c) { return c->destroyed_; });
+    }
+    std::erase_if(objects_, [](const auto& object) { return object->destroyed_; });
+}
+
+GameObject* World::Find(std::string_view name) const {
+    GameObject* found = nullptr;
+    ForEachObject(
+        [&](const GameObject& object) {
+            if (object.name() != name) return false;
+            found = const_cast<GameObject*>(&object);
+            return true;
+        },
+        false);
+    return found;
+}
+
+GameObject* World::FindByPath(std::string_view path) const {
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    std::string_view first = path.substr(0, path.find('/'));
+    std::string_view rest =
+        first.size() < path.size() ? path.substr(first.size() + 1) : std::string_view{};
+    for (GameObject* root : roots_) {
+        if (root->isDestroyed() || root->name() != first) continue;
+        if (rest.empty()) return root;
+        if (GameObject* found = root->FindChild(rest)) return found;
+    }
+    return nullptr;
+}
+
+bool World::CallOperation(Component& target, std::string_view operation,
+                          std::span<const FieldValue> args, std::string& error,
+                          std::string* result) {
+    const TypeInfo* type = target.type_;
+    if (!type) {
+        error = "the component has no registered type";
+        return false;
+    }
+    const OperationInfo* info = type->FindOperation(operation, args.size());
+    if (!info) {
+        error = type->HasOperation(operation)
+                    ? type->name + "." + std::string(operation) + " does not take " +
+                          std::to_string(args.size()) + " arguments"
+                    : type->name + " has no operation " + std::string(operation);
+        return false;
+    }
+    WorldReadContext context(*this);
+    return info->invoke(target, args, context, error, result);
+}
+
+bool World::SendMessage(std::string_view objectName, std::string_view operation,
+                        std::string_view text) {
+    GameObject* object = Find(objectName);
+    if (!object) {
+        Log::Error("message " + std::string(operation) + " for '" + std::string(objectName) +
+                   "': no active object of that name");
+        return false;
+    }
+    FieldValue argument = FieldValue::String(std::string(text));
+    bool received = false;
+    for (std::size_t i = 0; i < object->components_.size(); ++i) {
+        Component& component = *object->components_[i];
+        if (!component.live_ || !component.type_) continue;
+        const OperationInfo* info = component.type_->FindOperation(operation, 1);
+        if (!info) continue;
+        std::string error;
+        WorldReadContext context(*this);
+        if (!info->invoke(component, std::span(&argument, 1), context, error, nullptr)) {
+            Log::Error("message " + std::string(operation) + " for '" + std::string(objectName) +
+                       "': " + error);
+        }
+        received = true;
+    }
+    if (!received) {
+        Log::Error("message " + std::string(operation) + " for '" + std::string(objectName) +
+                   "' has no receiver");
+    }
+    return received;
+}
+
+void World::DeliverDeviceMessages(double realSeconds) {
+    if (!device_) return;
+    device_->PollMessages(realSeconds, messages_);
+    if (messages_.empty()) return;
+    std::vector<DeviceMessage> batch;
+    batch.swap(messages_);
+    for (const DeviceMessage& message : batch)
+        SendMessage(message.objectName, message.method, message.text);
+    batch.clear();
+    if (messages_.empty()) messages_.swap(batch);  // keep the capacity for the next frame
+}
+
+}  // namespace fps

@@ -1,0 +1,188 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/app/application.h"
+#include "platform/app/build_settings.h"
+#include "platform/core/game_object.h"
+#include "platform/core/random.h"
+#include "platform/core/routine_scheduler.h"
+#include "platform/core/time.h"
+#include "platform/device_bridge.h"
+#include "platform/input/input.h"
+#include "platform/reflect/field_value.h"
+
+namespace fps {
+
+class Preferences;
+class SceneManager;
+class TypeRegistry;
+struct TypeInfo;
+
+/// The running game: every scene object, the clocks, the routines and the services the game
+/// logic reaches. One frame (Step) runs, in order: input is sampled; components enabled since
+/// the last frame start; every Update; routines whose wait is over; every LateUpdate; objects
+/// destroyed during the frame go away; scene loads that are ready replace the scene; messages
+/// from the device are delivered.
+class World {
+  public:
+    /// The world does not own the registry, the store or the device; they must outlive it.
+    World(const TypeRegistry& types, Preferences& prefs, DeviceBridge* device = nullptr);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Input& input() { return input_; }
+    Application& application() { return application_; }
+    BuildSettings& settings() { return settings_; }
+    Preferences& prefs() { return *prefs_; }
+    /// Null when the game runs without a device bridge.
+    DeviceBridge* device() { return device_; }
+    Random& random() { return random_; }
+    RoutineScheduler& routines() { return routines_; }
+    const TypeRegistry& types() const { return *types_; }
+    SceneManager& scenes() { return *scenes_; }
+
+    /// Runs one frame of `realSeconds` of real time (1/60 s in headless runs).
+    void Step(double realSeconds);
+
+    /// Creates an active root object (or a child of `parent`) in the running scene.
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    /// Destroys an object and its children, or one component, at the end of the frame.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    /// Destroys now: disabled, OnDestroy run and every reference reads none at once; the memory
+    /// goes at the end of the frame.
+    void DestroyImmediate(GameObject* object);
+    /// Keeps the object's root across scene loads.
+    void KeepOnLoad(GameObject* object);
+
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    /// The first active object of that name.
+    GameObject* Find(std::string_view name) const;
+    /// The object at a '/'-separated path of names from a root, active or not.
+    GameObject* FindByPath(std::string_view path) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
+
+    /// Calls a public operation by name with the given arguments; false (with the reason in
+    /// `error`) when there is no such operation or an argument does not fit.
+    bool CallOperation(Component& target, std::string_view operation,
+                       std::span<const FieldValue> args, std::string& error,
+                       std::string* result = nullptr);
+    /// Message delivery: calls `operation` with `text` on every component of the first active
+    /// object named `objectName` that has it. Logs an error when nothing receives it.
+    bool SendMessage(std::string_view objectName, std::string_view operation,
+                     std::string_view text);
+
+    /// From now on every component of the type takes this field value when it is created, after
+    /// its scene values and before it wakes (the scenario runner's override).
+    void AddOverride(const TypeInfo& type, std::string field, FieldValue value);
+
+    // Used by the scene loader.
+    GameObject* CreateStagedObject(std::string name, GameObject* parent);
+    void DiscardStaged(std::span<GameObject* const> stagedRoots);
+    bool ApplyOverrides(Component& component, std::string& error);
+    /// Replaces the running scene: every object not kept is destroyed, then the staged roots
+    /// become the scene and wake up.
+    void InstallScene(std::span<GameObject* const> stagedRoots);
+
+  private:
+    friend class GameObject;
+    friend class Component;
+
+    struct Override {
+        const TypeInfo* type;
+        std::string field;
+        FieldValue value;
+    };
+
+    void SetHierarchyActive(GameObject& object, bool active);
+    void EnableComponent(Component& component);
+    void DisableComponent(Component& component);
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void OnAttached(GameObject& object, Component& component);
+    void RunStarts();
+    void RunUpdates();
+    void RunLateUpdates();
+    void FlushDestroyed();
+    void DeliverDeviceMessages(double realSeconds);
+    void Detach(GameObject& object);
+    void Compact(std::vector<Component*>& list, int Component::*slot, std::size_t& holes);
+    template <class F>
+    void ForEachObject(const F& visit, bool includeInactive) const;
+
+    const TypeRegistry* types_;
+    Preferences* prefs_;
+    DeviceBridge* device_;
+    Time time_;
+    Input input_;
+    Application application_;
+    BuildSettings settings_;
+    Random random_;
+    RoutineScheduler routines_;
+    std::unique_ptr<SceneManager> scenes_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> pendingStarts_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    std::size_t updateHoles_ = 0;
+    std::size_t lateUpdateHoles_ = 0;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    bool anyDestroyed_ = false;
+    std::vector<Override> overrides_;
+    std::vector<DeviceMessage> messages_;
+};
+
+template <class F>
+void World::ForEachObject(const F& visit, bool includeInactive) const {
+    // depth first, in scene order, like a search through the hierarchy
+    std::vector<const GameObject*> stack;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
+        stack.push_back(*it);
+    while (!stack.empty()) {
+        const GameObject* object = stack.back();
+        stack.pop_back();
+        if (object->isDestroyed() || (!includeInactive && !object->activeInHierarchy())) continue;
+        if (visit(*object)) return;
+        const auto& children = object->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(*it);
+    }
+}
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+    T* found = nullptr;
+    ForEachObject(
+        [&](const GameObject& object) {
+            found = object.GetComponent<T>();
+            return found != nullptr;
+        },
+        includeInactive);
+    return found;
+}
+
+template <class T>
+void World::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
+    ForEachObject(
+        [&](const GameObject& object) {
+            object.GetComponents(out);
+            return false;
+        },
+        includeInactive);
+}
+
+}  // namespace fps

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fps {
+
+/// Keys and the touch-input kit's named buttons and axes ("Escape", "Toggle Camera",
+/// "Mouse Scroll Wheel", ...). Events queued between frames are applied when the next frame
+/// samples its input, so "went down this frame" holds for exactly one frame.
+class Input {
+  public:
+    /// Queues a press or release; applied at the next BeginFrame.
+    void QueueButton(std::string_view name, bool down);
+    /// Sets an axis value; it holds until set again.
+    void SetAxis(std::string_view name, float value);
+
+    /// Samples the queued events; the frame loop calls it first in every frame.
+    void BeginFrame();
+
+    bool GetButton(std::string_view name) const;      ///< held
+    bool GetButtonDown(std::string_view name) const;  ///< went down in this frame
+    bool GetButtonUp(std::string_view name) const;    ///< went up in this frame
+    float GetAxis(std::string_view name) const;
+
+    bool GetKey(std::string_view name) const { return GetButton(name); }
+    bool GetKeyDown(std::string_view name) const { return GetButtonDown(name); }
+    bool GetKeyUp(std::string_view name) const { return GetButtonUp(name); }
+
+  private:
+    struct ButtonState {
+        bool held = false;
+        bool down = false;
+        bool up = false;
+    };
+    struct Event {
+        std::string name;
+        bool down;
+    };
+    const ButtonState* Find(std::string_view name) const;
+
+    std::map<std::string, ButtonState, std::less<>> buttons_;
+    std::map<std::string, float, std::less<>> axes_;
+    std::vector<Event> queued_;
+    bool anyEdges_ = false;
+};
+
+}  // namespace fps

@@ -1,0 +1,220 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "platform/reflect/codec.h"
+
+namespace fps {
+
+/// A field readable from a scene file or a script and printable for expectations and debug
+/// views. `target` is the object that holds the field (a component or a record).
+struct FieldInfo {
+    std::string name;
+    std::function<bool(void* target, const FieldValue&, const ReadContext&, std::string& error)>
+        read;
+    std::function<std::string(const void* target)> write;
+};
+
+/// A public operation callable by name: button handlers, native replies, scripts, delayed calls.
+struct OperationInfo {
+    std::string name;
+    std::size_t minArgs = 0;  // trailing action arguments may be left out
+    std::size_t maxArgs = 0;
+    /// On success `result` (when not null) receives the printed return value, if any.
+    std::function<bool(Component&, std::span<const FieldValue> args, const ReadContext&,
+                       std::string& error, std::string* result)>
+        invoke;
+};
+
+/// A class-wide field: lives as long as the process, across scene loads.
+struct StaticInfo {
+    std::string name;
+    std::function<bool(const FieldValue&, const ReadContext&, std::string& error)> read;
+    std::function<std::string()> write;
+    /// Puts back the value the field had when the type was registered (a restart of the game).
+    std::function<void()> reset;
+};
+
+/// Everything the engine knows of one component or record type, registered once.
+struct TypeInfo {
+    std::string name;
+    std::type_index cppType = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;  // empty for records
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+    std::vector<StaticInfo> statics;
+    bool hasUpdate = false;
+    bool hasLateUpdate = false;
+
+    const FieldInfo* FindField(std::string_view fieldName) const;
+    const StaticInfo* FindStatic(std::string_view staticName) const;
+    /// The operation of that name that takes `argCount` arguments (trailing actions optional).
+    const OperationInfo* FindOperation(std::string_view operationName, std::size_t argCount) const;
+    bool HasOperation(std::string_view operationName) const;
+};
+
+template <class T>
+concept Describable = requires(Builder<T>& builder) {
+    T::Describe(builder);
+};
+
+/// Fills a TypeInfo from a type's `static void Describe(Builder<T>&)`:
+///     static void Describe(Builder<AdsMgr>& type) {
+///         type.Field("isDemoAPK", &AdsMgr::isDemoAPK)
+///             .Operation("RequestAds", &AdsMgr::RequestAds)
+///             .Static("ins", &AdsMgr::ins);
+///     }
+template <class T>
+class Builder {
+  public:
+    explicit Builder(TypeInfo& info) : info_(info) {}
+
+    static T* Cast(void* target) {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return static_cast<T*>(static_cast<Component*>(target));
+        } else {
+            return static_cast<T*>(target);
+        }
+    }
+
+    template <class M, class B>
+    Builder& Field(std::string name, M B::*member) {
+        static_assert(std::is_base_of_v<B, T>);
+        info_.fields.push_back(
+            FieldInfo{std::move(name),
+                      [member](void* target, const FieldValue& value, const ReadContext& context,
+                               std::string& error) {
+                          return Codec<M>::Read(value, Cast(target)->*member, context, error);
+                      },
+                      [member](const void* target) {
+                          return Codec<M>::Write(Cast(const_cast<void*>(target))->*member);
+                      }});
+        return *this;
+    }
+
+    template <class R, class B, class... Args>
+    Builder& Operation(std::string name, R (B::*method)(Args...)) {
+        return AddOperation<R, B, Args...>(std::move(name), method);
+    }
+    template <class R, class B, class... Args>
+    Builder& Operation(std::string name, R (B::*method)(Args...) const) {
+        return AddOperation<R, B, Args...>(std::move(name), method);
+    }
+
+    template <class V>
+    Builder& Static(std::string name, V* variable) {
+        V initial = *variable;
+        info_.statics.push_back(StaticInfo{
+            std::move(name),
+            [variable](const FieldValue& value, const ReadContext& context, std::string& error) {
+                return Codec<V>::Read(value, *variable, context, error);
+            },
+            [variable]() { return Codec<V>::Write(*variable); },
+            [variable, initial]() { *variable = initial; }});
+        return *this;
+    }
+
+    /// Takes over the fields and operations of a registered base type.
+    template <Describable B>
+    Builder& Inherit() {
+        static_assert(std::is_base_of_v<B, T>);
+        Builder<B> base(info_);
+        B::Describe(base);
+        return *this;
+    }
+
+  private:
+    template <class... Args>
+    static constexpr std::size_t RequiredArgs() {
+        constexpr bool isAction[] = {std::is_same_v<Args, Action>..., false};
+        std::size_t required = sizeof...(Args);
+        while (required > 0 && isAction[required - 1])
+            --required;
+        return required;
+    }
+
+    template <class R, class B, class... Args, class Method>
+    Builder& AddOperation(std::string name, Method method) {
+        static_assert(std::is_base_of_v<B, T>);
+        info_.operations.push_back(OperationInfo{
+            std::move(name), RequiredArgs<std::decay_t<Args>...>(), sizeof...(Args),
+            [method](Component& component, std::span<const FieldValue> args,
+                     const ReadContext& context, std::string& error, std::string* result) {
+                B& self = static_cast<B&>(static_cast<T&>(component));
+                return CallWith<R, std::decay_t<Args>...>(
+                    self, method, args, context, error, result, std::index_sequence_for<Args...>{});
+            }});
+        return *this;
+    }
+
+    template <class R, class... Values, class Self, class Method, std::size_t... I>
+    static bool CallWith(Self& self, Method method, std::span<const FieldValue> args,
+                         const ReadContext& context, std::string& error, std::string* result,
+                         std::index_sequence<I...>) {
+        std::tuple<Values...> values{};
+        (void)args;  // an operation without arguments reads none
+        bool ok = true;
+        ((ok = ok && ReadArg(args, I, std::get<I>(values), context, error)), ...);
+        if (!ok) return false;
+        if constexpr (std::is_void_v<R>) {
+            (self.*method)(std::get<I>(values)...);
+        } else {
+            auto returned = (self.*method)(std::get<I>(values)...);
+            if (result) *result = Codec<std::decay_t<decltype(returned)>>::Write(returned);
+        }
+        return true;
+    }
+
+    template <class A>
+    static bool ReadArg(std::span<const FieldValue> args, std::size_t index, A& out,
+                        const ReadContext& context, std::string& error) {
+        if (index >= args.size()) {
+            if constexpr (std::is_same_v<A, Action>) {
+                return true;
+            } else {
+                error = "argument " + std::to_string(index + 1) + " is missing";
+                return false;
+            }
+        }
+        if (!Codec<A>::Read(args[index], out, context, error)) {
+            error = "argument " + std::to_string(index + 1) + ": " + error;
+            return false;
+        }
+        return true;
+    }
+
+    TypeInfo& info_;
+};
+
+/// Reads and prints a record (a plain struct with a Describe) as a JSON object by field name.
+const TypeInfo& RecordInfoOf(std::type_index type, void (*describe)(TypeInfo&));
+
+template <Record R>
+const TypeInfo& RecordInfo() {
+    return RecordInfoOf(typeid(R), [](TypeInfo& info) {
+        Builder<R> builder(info);
+        R::Describe(builder);
+    });
+}
+
+bool ReadRecord(const TypeInfo& info, void* target, const FieldValue& value,
+                const ReadContext& context, std::string& error);
+std::string WriteRecord(const TypeInfo& info, const void* target);
+
+template <Record R>
+struct Codec<R> {
+    static bool Read(const FieldValue& v, R& out, const ReadContext& context, std::string& error) {
+        return ReadRecord(RecordInfo<R>(), &out, v, context, error);
+    }
+    static std::string Write(const R& v) { return WriteRecord(RecordInfo<R>(), &v); }
+};
+
+}  // namespace fps

@@ -1,0 +1,210 @@
+#include "platform/scene/scene_loader.h"
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/reflect/type_registry.h"
+
+namespace fps {
+
+namespace {
+
+struct PendingField {
+    Component* component;
+    const FieldInfo* field;
+    const FieldValue* value;
+    std::string where;  // "object 'A/B', component 'T'"
+};
+
+/// Resolves object paths among the scene being staged.
+class StagedReadContext final : public ReadContext {
+  public:
+    StagedReadContext(const std::vector<GameObject*>& roots, const TypeRegistry& types)
+        : roots_(roots), types_(types) {}
+
+    GameObject* FindObject(std::string_view path) const override {
+        if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+        std::string_view first = path.substr(0, path.find('/'));
+        std::string_view rest =
+            first.size() < path.size() ? path.substr(first.size() + 1) : std::string_view{};
+        for (GameObject* root : roots_) {
+            if (root->name() != first) continue;
+            if (rest.empty()) return root;
+            if (GameObject* found = root->FindChild(rest)) return found;
+        }
+        return nullptr;
+    }
+    const TypeInfo* FindType(std::string_view name) const override { return types_.Find(name); }
+
+  private:
+    const std::vector<GameObject*>& roots_;
+    const TypeRegistry& types_;
+};
+
+class Stager {
+  public:
+    Stager(World& world, const std::string& file) : world_(world), file_(file) {}
+
+    bool StageObjects(const FieldValue& list, GameObject* parent, const std::string& parentPath) {
+        if (list.kind != FieldValue::Kind::Array)
+            return Fail(
+                parentPath.empty() ? "\"objects\"" : "object '" + parentPath + "', \"children\"",
+                "expected a list");
+        for (const FieldValue& entry : list.items) {
+            if (!StageObject(entry, parent, parentPath)) return false;
+        }
+        return true;
+    }
+
+    bool ApplyFields() {
+        StagedReadContext context(roots_, world_.types());
+        for (const PendingField& pending : fields_) {
+            std::string error;
+            if (!pending.field->read(static_cast<void*>(pending.component), *pending.value, context,
+                                     error)) {
+                return Fail(pending.where + ", field '" + pending.field->name + "'", error);
+            }
+        }
+        for (Component* component : components_) {
+            std::string error;
+            if (!world_.ApplyOverrides(*component, error))
+                return Fail("object '" + component->gameObject().Path() + "'", error);
+        }
+        return true;
+    }
+
+    std::vector<GameObject*>& roots() { return roots_; }
+    const std::string& error() const { return error_; }
+
+  private:
+    bool StageObject(const FieldValue& entry, GameObject* parent, const std::string& parentPath) {
+        std::string where = parentPath.empty() ? "an object" : "a child of '" + parentPath + "'";
+        if (entry.kind != FieldValue::Kind::Object) return Fail(where, "expected an object");
+        const FieldValue* name = entry.Member("name");
+        if (!name || name->kind != FieldValue::Kind::String)
+            return Fail(where, "needs a \"name\" string");
+        std::string path = parentPath.empty() ? name->text : parentPath + "/" + name->text;
+        std::string at = "object '" + path + "'";
+
+        GameObject* object = world_.CreateStagedObject(name->text, parent);
+        if (!parent) roots_.push_back(object);
+
+        const FieldValue* children = nullptr;
+        const FieldValue* components = nullptr;
+        for (const auto& [key, value] : entry.members) {
+            std::string error;
+            if (key == "name") continue;
+            if (key == "children") {
+                children = &value;
+            } else if (key == "components") {
+                components = &value;
+            } else if (key == "active") {
+                bool active = true;
+                if (!Codec<bool>::Read(value, active, context_, error))
+                    return Fail(at + ", field 'active'", error);
+                object->SetActive(active);
+            } else if (key == "layer") {
+                int layer = 0;
+                if (!Codec<int>::Read(value, layer, context_, error))
+                    return Fail(at + ", field 'layer'", error);
+                if (layer < 0 || layer > 31)
+                    return Fail(at + ", field 'layer'", "a layer lies in 0 to 31");
+                object->SetLayer(layer);
+            } else if (key == "position" || key == "rotation" || key == "scale") {
+                Vec3 v{0.0f};
+                if (!Codec<Vec3>::Read(value, v, context_, error))
+                    return Fail(at + ", field '" + key + "'", error);
+                Transform& transform = object->transform();
+                if (key == "position") transform.SetLocalPosition(v);
+                if (key == "rotation") transform.SetLocalEulerAngles(v);
+                if (key == "scale") transform.SetLocalScale(v);
+            } else {
+                return Fail(at + ", field '" + key + "'", "unknown field");
+            }
+        }
+        if (components && !StageComponents(*components, *object, at)) return false;
+        if (children && !StageObjects(*children, object, path)) return false;
+        return true;
+    }
+
+    bool StageComponents(const FieldValue& list, GameObject& object, const std::string& at) {
+        if (list.kind != FieldValue::Kind::Array)
+            return Fail(at + ", field 'components'", "expected a list");
+        for (const FieldValue& entry : list.items) {
+            const FieldValue* typeName =
+                entry.kind == FieldValue::Kind::Object ? entry.Member("type") : nullptr;
+            if (!typeName || typeName->kind != FieldValue::Kind::String)
+                return Fail(at, "a component needs a \"type\" string");
+            const TypeInfo* type = world_.types().Find(typeName->text);
+            if (!type || !type->create)
+                return Fail(at + ", component '" + typeName->text + "'", "unknown component type");
+            std::string where = at + ", component '" + type->name + "'";
+            Component* component = object.AddComponent(*type);
+            components_.push_back(component);
+            for (const auto& [key, value] : entry.members) {
+                if (key == "type") continue;
+                if (key == "enabled") {
+                    bool enabled = true;
+                    std::string error;
+                    if (!Codec<bool>::Read(value, enabled, context_, error))
+                        return Fail(where + ", field 'enabled'", error);
+                    component->SetEnabled(enabled);
+                    continue;
+                }
+                const FieldInfo* field = type->FindField(key);
+                if (!field) return Fail(where + ", field '" + key + "'", "unknown field");
+                fields_.push_back({component, field, &value, where});
+            }
+        }
+        return true;
+    }
+
+    bool Fail(const std::string& where, const std::string& message) {
+        error_ = file_ + ": " + where + ": " + message;
+        return false;
+    }
+
+    World& world_;
+    const std::string& file_;
+    std::vector<GameObject*> roots_;
+    std::vector<PendingField> fields_;
+    std::vector<Component*> components_;
+    StagedReadContext context_{roots_, world_.types()};
+    std::string error_;
+};
+
+}  // namespace
+
+bool SceneLoader::LoadInto(World& world, const std::string& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = file + ": cannot be read";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    FieldValue root;
+    if (!ParseJson(text.str(), root, error)) {
+        error = file + ": " + error;
+        return false;
+    }
+    const FieldValue* objects =
+        root.kind == FieldValue::Kind::Object ? root.Member("objects") : nullptr;
+    if (!objects) {
+        error = file + ": expected an object with an \"objects\" list";
+        return false;
+    }
+    Stager stager(world, file);
+    bool ok = stager.StageObjects(*objects, nullptr, "") && stager.ApplyFields();
+    if (!ok) {
+        world.DiscardStaged(stager.roots());
+        error = stager.error();
+        return false;
+    }
+    world.InstallScene(stager.roots());
+    return true;
+}
+
+}  // namespace fps

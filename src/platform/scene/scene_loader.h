@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace fps {
+
+class World;
+
+/// Builds a scene from its JSON file into a world. The file lists root objects:
+///
+///     {"objects": [{"name": "Canvas", "active": true, "layer": 5,
+///                   "position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+///                   "components": [{"type": "Text", "enabled": true, "text": "Hello"}],
+///                   "children": [ ... ]}]}
+///
+/// rotation is Euler angles in degrees. Components name their fields as their type registers
+/// them; references are object paths from a root ("Canvas/Panel", or "Canvas/Panel:Text" for a
+/// component of a named type). The whole file is checked before anything runs: on the first
+/// fault the load fails with one error naming the file, the object path and the field, and
+/// nothing of the file is left in the world.
+class SceneLoader {
+  public:
+    /// Replaces the world's scene with the file's content. False with the error when the file
+    /// cannot be read or is at fault; the running scene is then left as it was.
+    static bool LoadInto(World& world, const std::string& file, std::string& error);
+};
+
+}  // namespace fps

@@ -1,0 +1,95 @@
+#include "platform/scene/scene_manager.h"
+
+#include "platform/core/world.h"
+#include "platform/log/log.h"
+#include "platform/scene/scene_loader.h"
+
+namespace fps {
+
+std::optional<int> SceneManager::Resolve(std::string_view name) const {
+    int index = catalog_.IndexOf(name);
+    if (index < 0) {
+        Log::Error("scene '" + std::string(name) + "' is not in the build");
+        return std::nullopt;
+    }
+    return index;
+}
+
+std::optional<int> SceneManager::Resolve(int buildIndex) const {
+    if (!catalog_.At(buildIndex)) {
+        Log::Error("no scene has build index " + std::to_string(buildIndex));
+        return std::nullopt;
+    }
+    return buildIndex;
+}
+
+void SceneManager::LoadScene(std::string_view name) {
+    if (auto index = Resolve(name)) pending_ = Pending{*index, 0, nullptr};
+}
+
+void SceneManager::LoadScene(int buildIndex) {
+    if (auto index = Resolve(buildIndex)) pending_ = Pending{*index, 0, nullptr};
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(std::string_view name) {
+    auto progress = std::make_shared<AsyncLoad>();
+    if (auto index = Resolve(name)) {
+        pending_ = Pending{*index, asyncFrames, progress};
+    } else {
+        progress->failed = progress->isDone = true;
+    }
+    return progress;
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int buildIndex) {
+    auto progress = std::make_shared<AsyncLoad>();
+    if (auto index = Resolve(buildIndex)) {
+        pending_ = Pending{*index, asyncFrames, progress};
+    } else {
+        progress->failed = progress->isDone = true;
+    }
+    return progress;
+}
+
+bool SceneManager::LoadNow(std::string_view name, std::string& error) {
+    int index = catalog_.IndexOf(name);
+    if (index < 0) {
+        error = "scene '" + std::string(name) + "' is not in the build";
+        return false;
+    }
+    return LoadIndex(index, error);
+}
+
+bool SceneManager::LoadIndex(int index, std::string& error) {
+    const SceneEntry* entry = catalog_.At(index);
+    if (!SceneLoader::LoadInto(world_, entry->file, error)) return false;
+    activeName_ = entry->name;
+    activeIndex_ = index;
+    Log::Info("scene loaded: " + entry->name);
+    return true;
+}
+
+void SceneManager::ProcessPendingLoads() {
+    if (!pending_) return;
+    if (pending_->framesLeft > 0) {
+        --pending_->framesLeft;
+        if (pending_->progress) {
+            float total = static_cast<float>(std::max(asyncFrames, 1));
+            pending_->progress->progress =
+                0.9f * (1.0f - static_cast<float>(pending_->framesLeft) / total);
+        }
+        return;
+    }
+    Pending due = std::move(*pending_);
+    pending_.reset();
+    std::string error;
+    bool loaded = LoadIndex(due.index, error);
+    if (!loaded) Log::Error(error);
+    if (due.progress) {
+        due.progress->progress = 1.0f;
+        due.progress->isDone = true;
+        due.progress->failed = !loaded;
+    }
+}
+
+}  // namespace fps
