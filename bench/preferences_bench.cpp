@@ -46,7 +46,7 @@ bool CountSqliteAllocations() {
 
 // A store in a real file, so a save pays for what the game pays for: the journal and the syncs.
 class BenchStore {
-  public:
+public:
     BenchStore() {
         CountSqliteAllocations();
         std::string pattern = (fs::temp_directory_path() / "fps_prefs_bench_XXXXXX").string();
@@ -66,7 +66,7 @@ class BenchStore {
 
     Preferences& Prefs() { return *prefs_; }
 
-  private:
+private:
     fs::path dir_;
     std::unique_ptr<Preferences> prefs_;
 };

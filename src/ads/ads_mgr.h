@@ -19,7 +19,7 @@ namespace fps {
 /// manager created becomes `ins`, renames its object "SDKManager" (where the native side sends
 /// its replies) and keeps it across scene loads; later copies destroy their own object.
 class AdsMgr final : public Component {
-  public:
+public:
     static inline Ref<AdsMgr> ins;
 
     bool isMapShow = false;
@@ -123,7 +123,7 @@ class AdsMgr final : public Component {
     std::string getWaterFallSetting(int param1, int param2);
     Routine CorAction(Action action, float time);
 
-  private:
+private:
     Routine CoolDwon();
     void RequestInterstitial(const char* logText, std::int32_t param, AdsType kind, Action onClose);
     void CallNative(DeviceObject target, std::string_view method, std::vector<DeviceArg> args);

@@ -1,6 +1,10 @@
 #include "game/game.h"
 
 #include "game/game_types.h"
+
+#include <filesystem>
+
+#include "platform/audio/audio_clip.h"
 #include "platform/log/log.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/scene_manager.h"
@@ -47,6 +51,10 @@ bool Game::Boot(std::string_view scene, std::string& error) {
         const TypeInfo* type = types().Find(entry.typeName);
         if (type) world.AddOverride(*type, entry.field, entry.value);
     }
+    std::string clipsError;
+    std::string clipLibrary = options_.contentDir + "/audio/clips.json";
+    if (std::filesystem::exists(clipLibrary) && !AudioClipLibrary::Load(clipLibrary, clipsError))
+        Log::Error(clipsError);
     std::string settingsError;
     if (!world.settings().Load(options_.contentDir + "/settings.json", settingsError))
         Log::Error(settingsError);

@@ -35,7 +35,7 @@ struct FieldOverride {
 /// One run of the game: the preferences store, the simulated device and the world, booted
 /// from the content folder. Headless runs step fixed frames of 1/60 s.
 class Game {
-  public:
+public:
     static constexpr double kFrameSeconds = 1.0 / 60.0;
 
     explicit Game(GameOptions options);
@@ -61,7 +61,7 @@ class Game {
     /// reopened from its file.
     void Restart();
 
-  private:
+private:
     void OpenPrefs();
 
     GameOptions options_;

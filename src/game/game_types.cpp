@@ -1,6 +1,7 @@
 #include "game/game_types.h"
 
 #include "ads/ads_mgr.h"
+#include "platform/platform_types.h"
 #include "platform/reflect/type_registry.h"
 
 namespace fps {

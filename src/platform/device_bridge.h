@@ -35,7 +35,7 @@ struct DeviceMessage {
 /// The bridge to the device's native layer. The game reaches the native side only through this
 /// interface; the backend is the simulated device (platform/native) on desktop machines.
 class DeviceBridge {
-  public:
+public:
     virtual ~DeviceBridge() = default;
 
     /// Looks up a class by its name; none when the device has no such class.

@@ -105,7 +105,7 @@ void SpoilKeyIndex(const std::string& path, const std::string& garbage) {
 }
 
 class PreferencesTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "fps_prefs_test_XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);

@@ -109,7 +109,8 @@ TEST_P(WaitScaleTest, GameWaitsCountScaledTimeAndRealWaitsDoNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, WaitScaleTest,
-                         ::testing::Values(ScaleCase{1.0f, "game at 4"}, ScaleCase{0.5f, "game at 8"},
+                         ::testing::Values(ScaleCase{1.0f, "game at 4"},
+                                           ScaleCase{0.5f, "game at 8"},
                                            ScaleCase{2.0f, "game at 2"}));
 
 TEST_F(RoutineTest, GameWaitsStandStillAtTimeScaleZeroWhileFramesGoOn) {
@@ -129,15 +130,37 @@ TEST_F(RoutineTest, GameWaitsStandStillAtTimeScaleZeroWhileFramesGoOn) {
     EXPECT_EQ(Journal().back(), "game at 104") << "the half second left is waited, no more";
 }
 
+// The scheduler keeps a queue per wait length up to a limit and a heap beyond it; both must
+// end every wait on its own frame.
+TEST_F(RoutineTest, ManyDistinctWaitLengthsEachEndOnTheirFrame) {
+    constexpr int kLengths = 100;
+    Runner* runner = AddRunner();
+    for (int k = kLengths; k >= 1; --k) {
+        runner->StartRoutine(NoteAfterGameSeconds(runner, 0.25 * k, "wait " + std::to_string(k)));
+    }
+    for (int frame = 1; frame <= kLengths; ++frame) {
+        Journal().clear();
+        env.Step();
+        ASSERT_THAT(Journal(),
+                    ElementsAre("wait " + std::to_string(frame) + " at " + std::to_string(frame)));
+    }
+}
+
 enum class NextFrameWait { Frame, ZeroSeconds, NegativeSeconds };
 
 Routine NoteThreeFrames(Runner* self, NextFrameWait kind) {
     for (int i = 0; i < 3; ++i) {
         Note("at " + FrameOf(self));
         switch (kind) {
-            case NextFrameWait::Frame: co_await WaitFrame{}; break;
-            case NextFrameWait::ZeroSeconds: co_await WaitSeconds{0}; break;
-            case NextFrameWait::NegativeSeconds: co_await WaitSeconds{-1}; break;
+            case NextFrameWait::Frame:
+                co_await WaitFrame{};
+                break;
+            case NextFrameWait::ZeroSeconds:
+                co_await WaitSeconds{0};
+                break;
+            case NextFrameWait::NegativeSeconds:
+                co_await WaitSeconds{-1};
+                break;
         }
     }
 }
@@ -247,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                      [](World&, Runner& r) { r.SetEnabled(true); }, 1},
         OwnerEndCase{"Deactivate", [](World&, Runner& r) { r.gameObject().SetActive(false); },
                      [](World&, Runner& r) { r.gameObject().SetActive(true); }, 1},
-        OwnerEndCase{"Destroy", [](World& w, Runner& r) { w.Destroy(&r.gameObject()); }, nullptr, 2},
+        OwnerEndCase{"Destroy", [](World& w, Runner& r) { w.Destroy(&r.gameObject()); }, nullptr,
+                     2},
         OwnerEndCase{"DestroyImmediate",
                      [](World& w, Runner& r) { w.DestroyImmediate(&r.gameObject()); }, nullptr, 1}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -13,7 +13,7 @@ namespace fps {
 namespace {
 
 class SimulatedDeviceTest : public ::testing::Test {
-  protected:
+protected:
     void Call(std::string_view method, std::vector<DeviceArg> args = {}) {
         device.Call(activity, method, args);
     }

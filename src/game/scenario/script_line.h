@@ -10,7 +10,7 @@ namespace fps {
 /// word in double quotes may hold blanks. `Rest(i)` gives the raw text from word i to the end
 /// of the line, for commands whose last argument is free text.
 class ScriptLine {
-  public:
+public:
     ScriptLine(int number, std::string_view text);
 
     int number() const { return number_; }
@@ -22,7 +22,7 @@ class ScriptLine {
     /// Word i with its quotes, if any, taken off.
     std::string Unquoted(std::size_t i) const;
 
-  private:
+private:
     int number_;
     std::string text_;
     std::vector<std::string> words_;

@@ -58,12 +58,12 @@ bool ValuesMatch(const std::string& expected, const std::string& actual, double 
 
 /// A null context for class-wide values set before any scene is loaded.
 class EmptyReadContext final : public ReadContext {
-  public:
+public:
     explicit EmptyReadContext(const TypeRegistry& types) : types_(types) {}
     GameObject* FindObject(std::string_view) const override { return nullptr; }
     const TypeInfo* FindType(std::string_view name) const override { return types_.Find(name); }
 
-  private:
+private:
     const TypeRegistry& types_;
 };
 
@@ -77,7 +77,7 @@ struct MemberSpec {
 }  // namespace
 
 class ScriptRunner::Session {
-  public:
+public:
     Session(GameOptions options, std::ostream& out, bool verbose, std::string scriptName)
         : out_(out), verbose_(verbose), scriptName_(std::move(scriptName)) {
         if (options.prefsPath.empty() && !options.inMemoryPrefs) {
@@ -121,7 +121,7 @@ class ScriptRunner::Session {
         return 0;
     }
 
-  private:
+private:
     Outcome Execute(const ScriptLine& line) {
         const std::string& command = line[0];
         if (command == "device") return Device(line);

@@ -15,7 +15,7 @@ namespace fps {
 /// Exit status: 0 when every expectation held; 1 at the first that failed (its line, the
 /// expected and the actual value are printed); 2 for an error in the script itself.
 class ScriptRunner {
-  public:
+public:
     ScriptRunner(GameOptions options, std::ostream& out);
     ~ScriptRunner();
 
@@ -24,7 +24,7 @@ class ScriptRunner {
     /// Echo every log line to the output as it is written.
     void SetVerbose(bool verbose) { verbose_ = verbose; }
 
-  private:
+private:
     class Session;
     GameOptions options_;
     std::ostream& out_;

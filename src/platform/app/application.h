@@ -10,7 +10,7 @@ enum class RuntimePlatform { Android, Desktop };
 
 /// Services of the running application: quitting, opening addresses, the platform.
 class Application {
-  public:
+public:
     /// Asks the frame loop to stop after the current frame; the store is saved at the quit.
     void Quit();
     bool IsQuitRequested() const { return quitRequested_; }
@@ -26,7 +26,7 @@ class Application {
     void SetPlatform(RuntimePlatform platform) { platform_ = platform; }
     bool IsAndroid() const { return platform_ == RuntimePlatform::Android; }
 
-  private:
+private:
     bool quitRequested_ = false;
     bool openExternally_ = false;
     RuntimePlatform platform_ = RuntimePlatform::Android;

@@ -21,7 +21,7 @@ struct TypeInfo;
 ///   OnDisable  when disabled or deactivated; its timed routines stop
 ///   OnDestroy  when destroyed (at the end of the frame)
 class Component : public Object {
-  public:
+public:
     ~Component() override;
 
     virtual void Awake() {}
@@ -54,7 +54,7 @@ class Component : public Object {
     /// time, unless the component is disabled first.
     void CallLater(std::string_view operation, float delaySeconds);
 
-  private:
+private:
     friend class World;
     friend class GameObject;
 

@@ -17,7 +17,7 @@ class World;
 /// A scene object: a name, a place in the hierarchy, a transform and its components.
 /// Objects are owned by their world; hold them through Ref<GameObject>.
 class GameObject final : public Object {
-  public:
+public:
     GameObject(World& world, std::string name);
     ~GameObject() override;
 
@@ -64,7 +64,7 @@ class GameObject final : public Object {
     T* AddComponent();
     Component* AddComponent(const TypeInfo& type);
 
-  private:
+private:
     friend class World;
     friend class Component;
     Component* Attach(std::unique_ptr<Component> component, const TypeInfo* type);

@@ -8,7 +8,7 @@ namespace fps {
 /// Base of everything a scene holds (objects and components). Each one owns a slot in the
 /// handle table while it lives, so that references to it can tell when it is gone.
 class Object {
-  public:
+public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -17,7 +17,7 @@ class Object {
     std::uint32_t HandleIndex() const { return handleIndex_; }
     std::uint32_t HandleGeneration() const { return handleGeneration_; }
 
-  private:
+private:
     friend class HandleTable;
     std::uint32_t handleIndex_ = 0;
     std::uint32_t handleGeneration_ = 0;
@@ -26,13 +26,13 @@ class Object {
 /// Maps (index, generation) to a live object. Index 0 is never used, so a zero handle is none.
 /// Single-threaded, like the rest of the engine.
 class HandleTable {
-  public:
+public:
     static Object* Lookup(std::uint32_t index, std::uint32_t generation);
     /// Makes every handle to `object` read as none from now on, before the object is freed.
     static void Invalidate(Object& object);
     static std::size_t LiveCount();
 
-  private:
+private:
     friend class Object;
     static void Register(Object& object);
 };
@@ -41,7 +41,7 @@ class HandleTable {
 /// (or invalidated by an immediate destroy), never dangles.
 template <class T>
 class Ref {
-  public:
+public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) {
@@ -63,7 +63,7 @@ class Ref {
     friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
 
-  private:
+private:
     std::uint32_t index_ = 0;
     std::uint32_t generation_ = 0;
 };

@@ -7,7 +7,7 @@ namespace fps {
 
 /// The one seeded generator of a run, so that a run with the same seed replays exactly.
 class Random {
-  public:
+public:
     explicit Random(std::uint32_t seed = 1) : engine_(seed) {}
     void Seed(std::uint32_t seed) { engine_.seed(seed); }
 
@@ -22,7 +22,7 @@ class Random {
         return lo + static_cast<int>(engine_() % span);
     }
 
-  private:
+private:
     std::mt19937 engine_;
 };
 

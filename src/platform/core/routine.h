@@ -27,7 +27,7 @@ struct RoutineId {
 ///         isRunning = false;
 ///     }
 class [[nodiscard]] Routine {
-  public:
+public:
     struct promise_type {
         RoutineScheduler* scheduler = nullptr;
         std::uint32_t slot = 0;
@@ -61,7 +61,7 @@ class [[nodiscard]] Routine {
     struct ChildAwaiter;
     ChildAwaiter operator co_await() &&;
 
-  private:
+private:
     explicit Routine(Handle handle) : handle_(handle) {}
     Handle handle_;
 };

@@ -11,7 +11,7 @@ namespace fps {
 /// only grows, each queue stays sorted by wake time, so a frame looks only at the front of each
 /// queue and never visits the routines that are not due. Waits of rarer lengths share a heap.
 class RoutineScheduler {
-  public:
+public:
     RoutineScheduler();
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -43,7 +43,7 @@ class RoutineScheduler {
     /// False when `target` has already ended, so the waiter goes on at once.
     bool WaitForRoutine(std::uint32_t slot, RoutineId target);
 
-  private:
+private:
     struct Slot {
         Routine::Handle handle;
         Component* owner = nullptr;

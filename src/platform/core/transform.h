@@ -9,7 +9,7 @@ class GameObject;
 /// Position, rotation and scale of a scene object, relative to its parent. World values are
 /// computed from the parent chain when asked for, so moving a parent moves its children.
 class Transform {
-  public:
+public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
 
     GameObject& gameObject() const { return *owner_; }
@@ -47,7 +47,7 @@ class Transform {
     void Translate(Vec3 worldOffset) { SetPosition(position() + worldOffset); }
     void LookAt(Vec3 worldPoint, Vec3 up = math::kUp);
 
-  private:
+private:
     GameObject* owner_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

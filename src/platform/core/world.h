@@ -8,6 +8,7 @@
 
 #include "platform/app/application.h"
 #include "platform/app/build_settings.h"
+#include "platform/audio/audio_backend.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/routine_scheduler.h"
@@ -29,7 +30,7 @@ struct TypeInfo;
 /// destroyed during the frame go away; scene loads that are ready replace the scene; messages
 /// from the device are delivered.
 class World {
-  public:
+public:
     /// The world does not own the registry, the store or the device; they must outlive it.
     World(const TypeRegistry& types, Preferences& prefs, DeviceBridge* device = nullptr);
     ~World();
@@ -41,6 +42,10 @@ class World {
     Input& input() { return input_; }
     Application& application() { return application_; }
     BuildSettings& settings() { return settings_; }
+    /// The sound output; silent unless a window's backend was set.
+    AudioBackend& audio() { return *audio_; }
+    SilentAudioBackend* silentAudio() { return silentAudio_.get(); }
+    void SetAudioBackend(AudioBackend* backend) { audio_ = backend ? backend : silentAudio_.get(); }
     Preferences& prefs() { return *prefs_; }
     /// Null when the game runs without a device bridge.
     DeviceBridge* device() { return device_; }
@@ -95,7 +100,7 @@ class World {
     /// become the scene and wake up.
     void InstallScene(std::span<GameObject* const> stagedRoots);
 
-  private:
+private:
     friend class GameObject;
     friend class Component;
 
@@ -128,6 +133,8 @@ class World {
     Input input_;
     Application application_;
     BuildSettings settings_;
+    std::unique_ptr<SilentAudioBackend> silentAudio_ = std::make_unique<SilentAudioBackend>();
+    AudioBackend* audio_ = silentAudio_.get();
     Random random_;
     RoutineScheduler routines_;
     std::unique_ptr<SceneManager> scenes_;

@@ -11,7 +11,7 @@ namespace fps {
 /// "Mouse Scroll Wheel", ...). Events queued between frames are applied when the next frame
 /// samples its input, so "went down this frame" holds for exactly one frame.
 class Input {
-  public:
+public:
     /// Queues a press or release; applied at the next BeginFrame.
     void QueueButton(std::string_view name, bool down);
     /// Sets an axis value; it holds until set again.
@@ -29,7 +29,7 @@ class Input {
     bool GetKeyDown(std::string_view name) const { return GetButtonDown(name); }
     bool GetKeyUp(std::string_view name) const { return GetButtonUp(name); }
 
-  private:
+private:
     struct ButtonState {
         bool held = false;
         bool down = false;

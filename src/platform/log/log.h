@@ -12,26 +12,26 @@ enum class LogLevel { Info, Error };
 
 /// A destination for log lines. Sinks are called on the main thread, in the order they were added.
 class LogSink {
-  public:
+public:
     virtual ~LogSink() = default;
     virtual void Write(LogLevel level, std::string_view line) = 0;
 };
 
 /// Writes to stdout (information) and stderr (errors).
 class TerminalLogSink final : public LogSink {
-  public:
+public:
     void Write(LogLevel level, std::string_view line) override;
 };
 
 /// Appends every line to a file; the file is flushed after each line so a crash loses nothing.
 class FileLogSink final : public LogSink {
-  public:
+public:
     explicit FileLogSink(const std::string& path);
     ~FileLogSink() override;
     bool IsOpen() const { return file_ != nullptr; }
     void Write(LogLevel level, std::string_view line) override;
 
-  private:
+private:
     std::FILE* file_ = nullptr;
 };
 
@@ -42,18 +42,18 @@ struct CapturedLine {
 
 /// Keeps every line in memory, for tests and the scenario runner.
 class CaptureLogSink final : public LogSink {
-  public:
+public:
     void Write(LogLevel level, std::string_view line) override;
     const std::vector<CapturedLine>& Lines() const { return lines_; }
     void Clear() { lines_.clear(); }
 
-  private:
+private:
     std::vector<CapturedLine> lines_;
 };
 
 /// The process-wide log. The game runs on one thread, so there is no locking.
 class Log {
-  public:
+public:
     static void Info(std::string_view line);
     static void Error(std::string_view line);
     static void Write(LogLevel level, std::string_view line);
@@ -65,13 +65,13 @@ class Log {
 
 /// Adds a sink for the lifetime of this guard.
 class ScopedLogSink {
-  public:
+public:
     explicit ScopedLogSink(LogSink* sink) : sink_(sink) { Log::AddSink(sink_); }
     ~ScopedLogSink() { Log::RemoveSink(sink_); }
     ScopedLogSink(const ScopedLogSink&) = delete;
     ScopedLogSink& operator=(const ScopedLogSink&) = delete;
 
-  private:
+private:
     LogSink* sink_;
 };
 

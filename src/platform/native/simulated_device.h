@@ -30,7 +30,7 @@ enum class ReplyMode {
 /// records every call and answers ad and payment requests the way an ad SDK does, on a clock of
 /// its own that only PollMessages moves, so tests and the scenario runner need no real waiting.
 class SimulatedDevice final : public DeviceBridge {
-  public:
+public:
     static constexpr std::string_view kPlayerClass = kDevicePlayerClass;
     static constexpr std::string_view kActivityField = kDeviceActivityField;
     /// The scene object every reply goes to.
@@ -80,7 +80,7 @@ class SimulatedDevice final : public DeviceBridge {
     /// {"param":..,"msg":..}, as payment replies carry.
     static std::string PayReplyText(std::string_view param, std::string_view msg);
 
-  private:
+private:
     struct Pending {
         double due = 0.0;
         bool automatic = false;

@@ -17,7 +17,7 @@ namespace fps {
 /// Preferences held in a map and written to one SQLite table. Without a database (InMemory, or
 /// when no file could be used) the same map simply never reaches a disk.
 class SqlitePreferences final : public Preferences {
-  public:
+public:
     /// Never fails: falls back to moving the file aside, then to memory only, logging why.
     static std::unique_ptr<SqlitePreferences> Open(const std::string& path);
 
@@ -35,7 +35,7 @@ class SqlitePreferences final : public Preferences {
     void Save() override;
     const std::string& Path() const override { return path_; }
 
-  private:
+private:
     // Stored in the kind column, so these numbers are part of the file format.
     enum class Kind : int { Int = 1, String = 2 };
 

@@ -22,7 +22,7 @@ struct TypeInfo;
 /// What a codec may need while reading: object paths resolve against the scene being loaded
 /// (or the loaded scenes, for a script).
 class ReadContext {
-  public:
+public:
     virtual ~ReadContext() = default;
     /// The object at a '/'-separated path of names from a root; null when it leads nowhere.
     virtual GameObject* FindObject(std::string_view path) const = 0;
@@ -62,6 +62,10 @@ Component* FindComponentByTypeName(const GameObject& object, std::string_view ty
 
 template <class T, class = void>
 struct Codec;
+
+/// Inside a list or a record a value prints as JSON: strings are quoted there.
+template <class T>
+std::string NestedText(const T& value);
 
 template <>
 struct Codec<bool> {
@@ -263,7 +267,7 @@ struct Codec<std::vector<T>> {
         std::string text = "[";
         for (std::size_t i = 0; i < v.size(); ++i) {
             if (i) text += ",";
-            text += Codec<T>::Write(v[i]);
+            text += NestedText<T>(v[i]);
         }
         return text + "]";
     }
@@ -290,5 +294,20 @@ struct Codec<Action> {
     static bool Read(const FieldValue& v, Action& out, const ReadContext&, std::string& error);
     static std::string Write(const Action& v) { return v ? "action" : "none"; }
 };
+
+}  // namespace fps
+
+namespace fps {
+
+template <class T>
+std::string NestedText(const T& value) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        return Quote(value);
+    } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+        return value ? Quote(*value) : "null";
+    } else {
+        return Codec<T>::Write(value);
+    }
+}
 
 }  // namespace fps

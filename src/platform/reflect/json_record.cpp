@@ -5,7 +5,7 @@ namespace fps {
 namespace {
 /// A reply names no scene objects, so there is nothing to resolve.
 class ReplyReadContext final : public ReadContext {
-  public:
+public:
     GameObject* FindObject(std::string_view) const override { return nullptr; }
     const TypeInfo* FindType(std::string_view) const override { return nullptr; }
     bool IsStrict() const override { return false; }

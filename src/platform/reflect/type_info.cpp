@@ -65,14 +65,14 @@ bool ReadRecord(const TypeInfo& info, void* target, const FieldValue& value,
             return false;
         }
     }
-    return true;
+    return !info.validate || info.validate(target, error);
 }
 
 std::string WriteRecord(const TypeInfo& info, const void* target) {
     std::string text = "{";
     for (std::size_t i = 0; i < info.fields.size(); ++i) {
         if (i) text += ",";
-        text += Quote(info.fields[i].name) + ":" + info.fields[i].write(target);
+        text += Quote(info.fields[i].name) + ":" + info.fields[i].writeNested(target);
     }
     return text + "}";
 }

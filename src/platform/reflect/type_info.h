@@ -21,6 +21,10 @@ struct FieldInfo {
     std::function<bool(void* target, const FieldValue&, const ReadContext&, std::string& error)>
         read;
     std::function<std::string(const void* target)> write;
+    /// The value as it prints inside a record: strings quoted.
+    std::function<std::string(const void* target)> writeNested;
+    /// For a float field: its address in the target, so animation curves can drive it.
+    std::function<float*(void* target)> floatAddress;
 };
 
 /// A public operation callable by name: button handlers, native replies, scripts, delayed calls.
@@ -53,6 +57,8 @@ struct TypeInfo {
     std::vector<StaticInfo> statics;
     bool hasUpdate = false;
     bool hasLateUpdate = false;
+    /// A record's own check after its fields are read (a `bool Validate(std::string&) const`).
+    std::function<bool(const void* target, std::string& error)> validate;
 
     const FieldInfo* FindField(std::string_view fieldName) const;
     const StaticInfo* FindStatic(std::string_view staticName) const;
@@ -74,7 +80,7 @@ concept Describable = requires(Builder<T>& builder) {
 ///     }
 template <class T>
 class Builder {
-  public:
+public:
     explicit Builder(TypeInfo& info) : info_(info) {}
 
     static T* Cast(void* target) {
@@ -96,7 +102,16 @@ class Builder {
                       },
                       [member](const void* target) {
                           return Codec<M>::Write(Cast(const_cast<void*>(target))->*member);
-                      }});
+                      },
+                      [member](const void* target) {
+                          return NestedText<M>(Cast(const_cast<void*>(target))->*member);
+                      },
+                      nullptr});
+        if constexpr (std::is_same_v<M, float>) {
+            info_.fields.back().floatAddress = [member](void* target) {
+                return &(Cast(target)->*member);
+            };
+        }
         return *this;
     }
 
@@ -131,7 +146,7 @@ class Builder {
         return *this;
     }
 
-  private:
+private:
     template <class... Args>
     static constexpr std::size_t RequiredArgs() {
         constexpr bool isAction[] = {std::is_same_v<Args, Action>..., false};
@@ -202,6 +217,11 @@ const TypeInfo& RecordInfo() {
     return RecordInfoOf(typeid(R), [](TypeInfo& info) {
         Builder<R> builder(info);
         R::Describe(builder);
+        if constexpr (requires(const R& r, std::string& e) { r.Validate(e); }) {
+            info.validate = [](const void* target, std::string& error) {
+                return static_cast<const R*>(target)->Validate(error);
+            };
+        }
     });
 }
 

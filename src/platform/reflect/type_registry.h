@@ -15,7 +15,7 @@ namespace fps {
 /// button bindings, message delivery, delayed calls and the scenario runner find fields and
 /// operations in it.
 class TypeRegistry {
-  public:
+public:
     /// Registers T under `name`, filling its fields and operations from T::Describe when T has
     /// one. Registering a name twice replaces nothing and returns the first registration.
     template <class T>
@@ -27,7 +27,7 @@ class TypeRegistry {
     /// Puts every class-wide field back to its value at registration (a restart of the game).
     void ResetStatics() const;
 
-  private:
+private:
     TypeInfo& Add(std::string name, std::type_index type);
 
     std::vector<std::unique_ptr<TypeInfo>> types_;

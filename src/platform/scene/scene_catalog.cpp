@@ -40,6 +40,7 @@ bool SceneCatalog::Load(const std::string& catalogPath, std::string& error) {
         scenes.push_back({name->text, (folder / file->text).string()});
     }
     scenes_ = std::move(scenes);
+    contentDir_ = folder.empty() ? "." : folder.string();
     return true;
 }
 

@@ -14,7 +14,7 @@ struct SceneEntry {
 
 /// The scenes of the build, by name and build index (their order in content/scenes.json).
 class SceneCatalog {
-  public:
+public:
     /// Reads the catalog file: {"scenes": [{"name": "...", "file": "scenes/X.json"}, ...]}, file
     /// paths relative to the catalog's folder. False with the reason in `error`.
     bool Load(const std::string& catalogPath, std::string& error);
@@ -27,9 +27,12 @@ class SceneCatalog {
     /// -1 when there is no scene of that name.
     int IndexOf(std::string_view name) const;
     const std::vector<SceneEntry>& scenes() const { return scenes_; }
+    /// The folder of the catalog file, which prefab paths are relative to.
+    const std::string& contentDir() const { return contentDir_; }
 
-  private:
+private:
     std::vector<SceneEntry> scenes_;
+    std::string contentDir_ = ".";
 };
 
 }  // namespace fps

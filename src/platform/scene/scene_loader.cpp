@@ -1,6 +1,7 @@
 #include "platform/scene/scene_loader.h"
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -20,7 +21,7 @@ struct PendingField {
 
 /// Resolves object paths among the scene being staged.
 class StagedReadContext final : public ReadContext {
-  public:
+public:
     StagedReadContext(const std::vector<GameObject*>& roots, const TypeRegistry& types)
         : roots_(roots), types_(types) {}
 
@@ -38,14 +39,30 @@ class StagedReadContext final : public ReadContext {
     }
     const TypeInfo* FindType(std::string_view name) const override { return types_.Find(name); }
 
-  private:
+private:
     const std::vector<GameObject*>& roots_;
     const TypeRegistry& types_;
 };
 
+bool ReadJsonFile(const std::string& file, FieldValue& out, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = file + ": cannot be read";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!ParseJson(text.str(), out, error)) {
+        error = file + ": " + error;
+        return false;
+    }
+    return true;
+}
+
 class Stager {
-  public:
-    Stager(World& world, const std::string& file) : world_(world), file_(file) {}
+public:
+    Stager(World& world, const std::string& file, const std::string& contentDir)
+        : world_(world), file_(file), contentDir_(contentDir) {}
 
     bool StageObjects(const FieldValue& list, GameObject* parent, const std::string& parentPath) {
         if (list.kind != FieldValue::Kind::Array)
@@ -78,10 +95,57 @@ class Stager {
     std::vector<GameObject*>& roots() { return roots_; }
     const std::string& error() const { return error_; }
 
-  private:
-    bool StageObject(const FieldValue& entry, GameObject* parent, const std::string& parentPath) {
+private:
+    /// An entry {"prefab": "prefabs/X.json", ...} stands for the prefab's object with the
+    /// entry's own values on top: its name, activity, layer and pose replace the prefab's, and
+    /// its components and children are added to the prefab's.
+    bool ExpandPrefab(const FieldValue& entry, const FieldValue*& expanded,
+                      const std::string& where) {
+        const FieldValue* prefab = entry.Member("prefab");
+        if (!prefab) return true;
+        if (prefab->kind != FieldValue::Kind::String)
+            return Fail(where, "\"prefab\" names a file under content/");
+        if (++prefabDepth_ > 16)
+            return Fail(where, "prefabs nest too deep (does one include itself?)");
+        std::string path = contentDir_ + "/" + prefab->text;
+        FieldValue file;
+        std::string error;
+        if (!ReadJsonFile(path, file, error)) return Fail(where, error);
+        const FieldValue* object = file.Member("object");
+        if (!object || object->kind != FieldValue::Kind::Object)
+            return Fail(where, path + ": expected {\"object\": {...}}");
+        FieldValue merged = *object;
+        for (const auto& [key, value] : entry.members) {
+            if (key == "prefab") continue;
+            FieldValue* existing = const_cast<FieldValue*>(merged.Member(key));
+            if ((key == "components" || key == "children") && existing &&
+                existing->kind == FieldValue::Kind::Array &&
+                value.kind == FieldValue::Kind::Array) {
+                existing->items.insert(existing->items.end(), value.items.begin(),
+                                       value.items.end());
+            } else if (existing) {
+                *existing = value;
+            } else {
+                merged.members.emplace_back(key, value);
+            }
+        }
+        expanded_.push_back(std::make_unique<FieldValue>(std::move(merged)));
+        expanded = expanded_.back().get();
+        return true;
+    }
+
+    bool StageObject(const FieldValue& original, GameObject* parent,
+                     const std::string& parentPath) {
         std::string where = parentPath.empty() ? "an object" : "a child of '" + parentPath + "'";
-        if (entry.kind != FieldValue::Kind::Object) return Fail(where, "expected an object");
+        if (original.kind != FieldValue::Kind::Object) return Fail(where, "expected an object");
+        const FieldValue* expanded = &original;
+        if (!ExpandPrefab(original, expanded, where)) return false;
+        if (expanded != &original) {
+            bool staged = StageObject(*expanded, parent, parentPath);
+            --prefabDepth_;
+            return staged;
+        }
+        const FieldValue& entry = original;
         const FieldValue* name = entry.Member("name");
         if (!name || name->kind != FieldValue::Kind::String)
             return Fail(where, "needs a \"name\" string");
@@ -168,6 +232,10 @@ class Stager {
 
     World& world_;
     const std::string& file_;
+    const std::string& contentDir_;
+    int prefabDepth_ = 0;
+    // expanded prefab entries; pending fields point into them, so they live as long as the stager
+    std::vector<std::unique_ptr<FieldValue>> expanded_;
     std::vector<GameObject*> roots_;
     std::vector<PendingField> fields_;
     std::vector<Component*> components_;
@@ -177,26 +245,17 @@ class Stager {
 
 }  // namespace
 
-bool SceneLoader::LoadInto(World& world, const std::string& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot be read";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
+bool SceneLoader::LoadInto(World& world, const std::string& file, const std::string& contentDir,
+                           std::string& error) {
     FieldValue root;
-    if (!ParseJson(text.str(), root, error)) {
-        error = file + ": " + error;
-        return false;
-    }
+    if (!ReadJsonFile(file, root, error)) return false;
     const FieldValue* objects =
         root.kind == FieldValue::Kind::Object ? root.Member("objects") : nullptr;
     if (!objects) {
         error = file + ": expected an object with an \"objects\" list";
         return false;
     }
-    Stager stager(world, file);
+    Stager stager(world, file, contentDir);
     bool ok = stager.StageObjects(*objects, nullptr, "") && stager.ApplyFields();
     if (!ok) {
         world.DiscardStaged(stager.roots());

@@ -18,11 +18,16 @@ class World;
 /// component of a named type). The whole file is checked before anything runs: on the first
 /// fault the load fails with one error naming the file, the object path and the field, and
 /// nothing of the file is left in the world.
+///
+/// An object entry may stand for a prefab, {"prefab": "prefabs/Enemy.json", "name": "Enemy 2",
+/// "position": [...]}: the prefab file holds {"object": {...}} and the entry's values go on top.
 class SceneLoader {
-  public:
-    /// Replaces the world's scene with the file's content. False with the error when the file
-    /// cannot be read or is at fault; the running scene is then left as it was.
-    static bool LoadInto(World& world, const std::string& file, std::string& error);
+public:
+    /// Replaces the world's scene with the file's content; prefab paths are relative to
+    /// `contentDir`. False with the error when the file cannot be read or is at fault; the
+    /// running scene is then left as it was.
+    static bool LoadInto(World& world, const std::string& file, const std::string& contentDir,
+                         std::string& error);
 };
 
 }  // namespace fps

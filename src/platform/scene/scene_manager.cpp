@@ -62,7 +62,7 @@ bool SceneManager::LoadNow(std::string_view name, std::string& error) {
 
 bool SceneManager::LoadIndex(int index, std::string& error) {
     const SceneEntry* entry = catalog_.At(index);
-    if (!SceneLoader::LoadInto(world_, entry->file, error)) return false;
+    if (!SceneLoader::LoadInto(world_, entry->file, catalog_.contentDir(), error)) return false;
     activeName_ = entry->name;
     activeIndex_ = index;
     Log::Info("scene loaded: " + entry->name);

@@ -21,7 +21,7 @@ struct AsyncLoad {
 /// Loads scenes by name or build index, replacing the running one and carrying the objects
 /// kept across loads over.
 class SceneManager {
-  public:
+public:
     explicit SceneManager(World& world) : world_(world) {}
 
     SceneCatalog& catalog() { return catalog_; }
@@ -45,7 +45,7 @@ class SceneManager {
 
     int asyncFrames = 2;  ///< frames an asynchronous load takes, >= 1
 
-  private:
+private:
     struct Pending {
         int index = -1;
         int framesLeft = 0;

@@ -1,0 +1,80 @@
+#include "platform/audio/audio_clip.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace fps {
+
+std::map<std::string, float, std::less<>>& AudioClipLibrary::Lengths() {
+    static std::map<std::string, float, std::less<>> lengths;
+    return lengths;
+}
+
+bool AudioClipLibrary::Load(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    FieldValue root;
+    if (!ParseJson(text.str(), root, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    const FieldValue* clips = root.Member("clips");
+    if (!clips || clips->kind != FieldValue::Kind::Object) {
+        error = path + ": expected an object named \"clips\"";
+        return false;
+    }
+    for (const auto& [name, length] : clips->members) {
+        if (length.kind != FieldValue::Kind::Number || length.number < 0) {
+            error = path + ": clip '" + name + "': the length is a number of seconds >= 0";
+            return false;
+        }
+    }
+    for (const auto& [name, length] : clips->members)
+        Set(name, static_cast<float>(length.number));
+    return true;
+}
+
+void AudioClipLibrary::Set(std::string name, float length) {
+    Lengths()[std::move(name)] = length;
+}
+
+float AudioClipLibrary::LengthOf(std::string_view name) {
+    auto it = Lengths().find(name);
+    return it == Lengths().end() ? 0.0f : it->second;
+}
+
+bool Codec<AudioClip>::Read(const FieldValue& v, AudioClip& out, const ReadContext& context,
+                            std::string& error) {
+    if (v.kind == FieldValue::Kind::Null) {
+        out = {};
+        return true;
+    }
+    if (v.kind == FieldValue::Kind::String) {
+        out = {v.text, AudioClipLibrary::LengthOf(v.text)};
+        return true;
+    }
+    if (v.kind != FieldValue::Kind::Object) {
+        error = "expected a clip name or {\"name\", \"length\"}, got " + v.KindName();
+        return false;
+    }
+    AudioClip clip;
+    for (const auto& [key, member] : v.members) {
+        if (key == "name") {
+            if (!Codec<std::string>::Read(member, clip.name, context, error)) return false;
+        } else if (key == "length") {
+            if (!Codec<float>::Read(member, clip.length, context, error)) return false;
+        } else {
+            error = "unknown field '" + key + "' of a clip";
+            return false;
+        }
+    }
+    out = clip;
+    return true;
+}
+
+}  // namespace fps

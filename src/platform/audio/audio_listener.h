@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/reflect/type_info.h"
+
+namespace fps {
+
+/// The ears of the scene; sound is heard while an enabled listener is active.
+class AudioListener final : public Component {
+public:
+    static void Describe(Builder<AudioListener>&) {}
+};
+
+}  // namespace fps

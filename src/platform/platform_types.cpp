@@ -1,0 +1,24 @@
+#include "platform/platform_types.h"
+
+#include "platform/animation/animation.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/reflect/type_registry.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+
+namespace fps {
+
+void RegisterPlatformTypes(TypeRegistry& registry) {
+    registry.Register<Text>("Text");
+    registry.Register<Image>("Image");
+    registry.Register<Slider>("Slider");
+    registry.Register<Button>("Button");
+    registry.Register<AudioSource>("AudioSource");
+    registry.Register<AudioListener>("AudioListener");
+    registry.Register<Animation>("Animation");
+}
+
+}  // namespace fps
