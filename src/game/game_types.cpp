@@ -1,6 +1,9 @@
 #include "game/game_types.h"
 
 #include "ads/ads_mgr.h"
+#include "camera/camera_types.h"
+#include "frontend/frontend_types.h"
+#include "gameplay/gameplay_types.h"
 #include "platform/platform_types.h"
 #include "platform/reflect/type_registry.h"
 
@@ -14,6 +17,9 @@ void RegisterAdsTypes(TypeRegistry& registry) {
 
 void RegisterGameTypes(TypeRegistry& registry) {
     RegisterAdsTypes(registry);
+    RegisterGameplayTypes(registry);
+    RegisterCameraTypes(registry);
+    RegisterFrontendTypes(registry);
 }
 
 const TypeRegistry& GameTypes() {

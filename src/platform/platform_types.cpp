@@ -3,6 +3,7 @@
 #include "platform/animation/animation.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/kit/kit_types.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -19,6 +20,8 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     registry.Register<AudioSource>("AudioSource");
     registry.Register<AudioListener>("AudioListener");
     registry.Register<Animation>("Animation");
+    RegisterKitCombatTypes(registry);
+    RegisterKitMovementTypes(registry);
 }
 
 }  // namespace fps

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace fps {
+
+class TypeRegistry;
+
+void RegisterCameraTypes(TypeRegistry& registry);
+
+}  // namespace fps

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace fps {
+
+class TypeRegistry;
+
+void RegisterFrontendTypes(TypeRegistry& registry);
+
+}  // namespace fps

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace fps {
+
+class TypeRegistry;
+
+void RegisterGameplayTypes(TypeRegistry& registry);
+
+}  // namespace fps

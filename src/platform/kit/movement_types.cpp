@@ -1,0 +1,10 @@
+#include "platform/kit/kit_types.h"
+#include "platform/reflect/type_registry.h"
+
+namespace fps {
+
+void RegisterKitMovementTypes(TypeRegistry& registry) {
+    (void)registry;
+}
+
+}  // namespace fps
