@@ -1,7 +1,5 @@
 #include "platform/app/build_settings.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "platform/log/log.h"
 
@@ -20,18 +18,8 @@ const FieldValue* Lookup(const FieldValue& root, std::string_view key) {
 }  // namespace
 
 bool BuildSettings::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     FieldValue root;
-    if (!ParseJson(text.str(), root, error)) {
-        error = path + ": " + error;
-        return false;
-    }
+    if (!ReadJsonFile(path, root, error)) return false;
     if (root.kind != FieldValue::Kind::Object) {
         error = path + ": expected a JSON object";
         return false;

@@ -1,7 +1,5 @@
 #include "platform/audio/audio_clip.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace fps {
 
@@ -11,18 +9,8 @@ std::map<std::string, float, std::less<>>& AudioClipLibrary::Lengths() {
 }
 
 bool AudioClipLibrary::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     FieldValue root;
-    if (!ParseJson(text.str(), root, error)) {
-        error = path + ": " + error;
-        return false;
-    }
+    if (!ReadJsonFile(path, root, error)) return false;
     const FieldValue* clips = root.Member("clips");
     if (!clips || clips->kind != FieldValue::Kind::Object) {
         error = path + ": expected an object named \"clips\"";

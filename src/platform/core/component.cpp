@@ -44,10 +44,11 @@ void Component::SetEnabled(bool enabled) {
 }
 
 RoutineId Component::StartRoutine(Routine routine) {
-    if (!live_) {
-        // like the engine the game was made for: an inactive component cannot run routines
-        Log::Error("cannot start a routine on the inactive component of '" + gameObject_->name() +
-                   "'");
+    // a disabled component or an inactive object cannot run routines; an enabled component may
+    // start them in Awake, just before it is enabled
+    if (destroyed_ || !enabled_ || !gameObject_->loaded_ || !gameObject_->activeInHierarchy()) {
+        Log::Error("cannot start a routine on '" + gameObject_->name() +
+                   "': the component is not active");
         return {};
     }
     return world().routines().Start(std::move(routine), this);

@@ -303,10 +303,14 @@ template <class T>
 std::string NestedText(const T& value) {
     if constexpr (std::is_same_v<T, std::string>) {
         return Quote(value);
-    } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
-        return value ? Quote(*value) : "null";
-    } else {
+    } else if constexpr (std::is_arithmetic_v<T>) {
         return Codec<T>::Write(value);
+    } else {
+        // lists, records and vectors already print as JSON; names, paths and enums are quoted
+        std::string text = Codec<T>::Write(value);
+        if (!text.empty() && (text.front() == '[' || text.front() == '{')) return text;
+        if (text == "none") return "null";
+        return Quote(text);
     }
 }
 

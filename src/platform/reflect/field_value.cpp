@@ -1,6 +1,8 @@
 #include "platform/reflect/field_value.h"
 
 #include <charconv>
+#include <fstream>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 namespace fps {
@@ -128,6 +130,21 @@ bool ParseJson(std::string_view text, FieldValue& out, std::string& error) {
         return false;
     }
     out = FromJson(json);
+    return true;
+}
+
+bool ReadJsonFile(const std::string& path, FieldValue& out, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!ParseJson(text.str(), out, error)) {
+        error = path + ": " + error;
+        return false;
+    }
     return true;
 }
 

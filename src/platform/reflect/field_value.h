@@ -38,5 +38,7 @@ struct FieldValue {
 
 /// Parses JSON text; on failure returns false with a message in `error`.
 bool ParseJson(std::string_view text, FieldValue& out, std::string& error);
+/// Reads and parses a JSON file; the error names the file.
+bool ReadJsonFile(const std::string& path, FieldValue& out, std::string& error);
 
 }  // namespace fps

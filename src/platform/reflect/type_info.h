@@ -115,6 +115,27 @@ public:
         return *this;
     }
 
+    /// A value that prints for expectations and debug views but is never set from a scene or a
+    /// script: `type.ReadOnly("isPlaying", &AudioSource::isPlaying)`.
+    template <class R, class B>
+    Builder& ReadOnly(std::string name, R (B::*getter)() const) {
+        static_assert(std::is_base_of_v<B, T>);
+        using V = std::decay_t<R>;
+        auto value = [getter](const void* target) -> V {
+            const B& self = *Cast(const_cast<void*>(target));
+            return (self.*getter)();
+        };
+        info_.fields.push_back(FieldInfo{
+            name,
+            [name](void*, const FieldValue&, const ReadContext&, std::string& error) {
+                error = "'" + name + "' can be read but not set";
+                return false;
+            },
+            [value](const void* target) { return Codec<V>::Write(value(target)); },
+            [value](const void* target) { return NestedText<V>(value(target)); }, nullptr});
+        return *this;
+    }
+
     template <class R, class B, class... Args>
     Builder& Operation(std::string name, R (B::*method)(Args...)) {
         return AddOperation<R, B, Args...>(std::move(name), method);

@@ -1,26 +1,14 @@
 #include "platform/scene/scene_catalog.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/reflect/field_value.h"
 
 namespace fps {
 
 bool SceneCatalog::Load(const std::string& catalogPath, std::string& error) {
-    std::ifstream in(catalogPath);
-    if (!in) {
-        error = catalogPath + ": cannot be read";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     FieldValue root;
-    if (!ParseJson(text.str(), root, error)) {
-        error = catalogPath + ": " + error;
-        return false;
-    }
+    if (!ReadJsonFile(catalogPath, root, error)) return false;
     const FieldValue* list = root.Member("scenes");
     if (!list || list->kind != FieldValue::Kind::Array) {
         error = catalogPath + ": expected a list named \"scenes\"";

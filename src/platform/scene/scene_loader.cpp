@@ -1,8 +1,6 @@
 #include "platform/scene/scene_loader.h"
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "platform/core/world.h"
@@ -43,21 +41,6 @@ private:
     const std::vector<GameObject*>& roots_;
     const TypeRegistry& types_;
 };
-
-bool ReadJsonFile(const std::string& file, FieldValue& out, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot be read";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!ParseJson(text.str(), out, error)) {
-        error = file + ": " + error;
-        return false;
-    }
-    return true;
-}
 
 class Stager {
 public:
