@@ -16,6 +16,7 @@ void RegisterAdsTypes(TypeRegistry& registry) {
 }  // namespace
 
 void RegisterGameTypes(TypeRegistry& registry) {
+    RegisterPlatformTypes(registry);
     RegisterAdsTypes(registry);
     RegisterGameplayTypes(registry);
     RegisterCameraTypes(registry);

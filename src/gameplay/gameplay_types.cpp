@@ -1,11 +1,32 @@
 #include "gameplay/gameplay_types.h"
 
+#include "gameplay/draw_gizmos.h"
+#include "gameplay/enemy_manager.h"
+#include "gameplay/game_master.h"
+#include "gameplay/gun_lock_managemnt.h"
+#include "gameplay/gunrotate.h"
+#include "gameplay/health_pickup.h"
+#include "gameplay/inventory.h"
+#include "gameplay/radar_m_on_off.h"
+#include "gameplay/score_manager.h"
+#include "gameplay/wayps.h"
+#include "gameplay/weapon_unlock.h"
 #include "platform/reflect/type_registry.h"
 
 namespace fps {
 
 void RegisterGameplayTypes(TypeRegistry& registry) {
-    (void)registry;
+    registry.Register<ScoreManager>("ScoreManager");
+    registry.Register<GameMaster>("GameMaster");
+    registry.Register<RadarMOnOff>("RadarMOnOff");
+    registry.Register<EnemyManager>("EnemyManager");
+    registry.Register<HealthPickup>("HealthPickup");
+    registry.Register<wayps>("wayps");
+    registry.Register<Inventory>("Inventory");
+    registry.Register<DrawGizmos>("DrawGizmos");
+    registry.Register<GunLockManagemnt>("GunLockManagemnt");
+    registry.Register<Gunrotate>("Gunrotate");
+    registry.Register<WeaponUnlock>("WeaponUnlock");
 }
 
 }  // namespace fps

@@ -4,9 +4,11 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/kit/kit_types.h"
+#include "platform/physics/physics_types.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/object_switch.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
@@ -17,9 +19,11 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     registry.Register<Image>("Image");
     registry.Register<Slider>("Slider");
     registry.Register<Button>("Button");
+    registry.Register<ObjectSwitch>("ObjectSwitch");
     registry.Register<AudioSource>("AudioSource");
     registry.Register<AudioListener>("AudioListener");
     registry.Register<Animation>("Animation");
+    RegisterPhysicsTypes(registry);
     RegisterKitCombatTypes(registry);
     RegisterKitMovementTypes(registry);
 }

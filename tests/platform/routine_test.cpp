@@ -41,7 +41,7 @@ public:
     RoutineId child;
 };
 
-Routine Ticker(Runner* self, std::string name) {
+Routine Ticker(Component* self, std::string name) {
     EndNote end{name};
     for (;;) {
         Note(name + " tick " + FrameOf(self));
@@ -300,6 +300,23 @@ TEST_F(RoutineTest, InactiveComponentCannotStartARoutine) {
     EXPECT_FALSE(runner->StartRoutine(Ticker(runner, "t")));
     EXPECT_EQ(env.Errors().size(), 1u);
     EXPECT_THAT(Journal(), ::testing::IsEmpty()) << "the refused routine never runs";
+}
+
+class WakeStarter : public Component {
+public:
+    void Awake() override { StartRoutine(Ticker(this, "awake")); }
+};
+
+// BUG (engine core): Component::StartRoutine refuses unless live_, and live_ is only set by
+// EnableComponent after Awake returns, so a routine started in Awake of an enabled component on
+// an active object is refused with an error. The engine the game logic targets runs it, and
+// starting a coroutine in Awake is common in logic written for that engine.
+TEST_F(RoutineTest, RoutineStartedInAwakeRuns) {
+    env.types.Register<WakeStarter>("WakeStarter");
+    env.Create("W")->AddComponent<WakeStarter>();
+    env.Step(2);
+    EXPECT_THAT(env.Errors(), ::testing::IsEmpty());
+    EXPECT_THAT(Journal(), ElementsAre("awake tick 0", "awake tick 1", "awake tick 2"));
 }
 
 TEST_F(RoutineTest, CallLaterCallsTheOperationByNameAfterGameTime) {

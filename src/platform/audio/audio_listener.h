@@ -8,7 +8,9 @@ namespace fps {
 /// The ears of the scene; sound is heard while an enabled listener is active.
 class AudioListener final : public Component {
 public:
-    static void Describe(Builder<AudioListener>&) {}
+    static void Describe(Builder<AudioListener>& type) {
+        type.ReadOnly("enabled", &AudioListener::enabled);
+    }
 };
 
 }  // namespace fps

@@ -22,6 +22,8 @@ void AudioSource::Describe(Builder<AudioSource>& type) {
         .Field("maxDistance", &AudioSource::maxDistance)
         .Field("rolloffMode", &AudioSource::rolloffMode)
         .Field("priority", &AudioSource::priority)
+        .ReadOnly("isPlaying", &AudioSource::isPlaying)
+        .ReadOnly("isPaused", &AudioSource::isPaused)
         .Operation("Play", &AudioSource::Play)
         .Operation("Stop", &AudioSource::Stop)
         .Operation("Pause", &AudioSource::Pause)

@@ -50,7 +50,9 @@ public:
     void PlayOneShotAtFullVolume(AudioClip oneShot) { PlayOneShot(std::move(oneShot), 1.0f); }
     void SetMute(bool muted);
 
+    /// True from Play until Stop or the clip's end, paused or not.
     bool isPlaying() const { return playing_; }
+    bool isPaused() const { return paused_; }
     float time() const { return time_; }  ///< seconds into the clip
     int oneShotsPlayed() const { return oneShots_; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/core/object.h"
@@ -57,6 +58,7 @@ public:
 private:
     friend class World;
     friend class GameObject;
+    friend class RoutineScheduler;
 
     GameObject* gameObject_ = nullptr;
     const TypeInfo* type_ = nullptr;
@@ -68,6 +70,7 @@ private:
     bool pendingStart_ = false;
     int updateSlot_ = -1;
     int lateUpdateSlot_ = -1;
+    std::uint32_t firstRoutine_ = 0;  // head of the scheduler's list of this component's routines
 };
 
 }  // namespace fps

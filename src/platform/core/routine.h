@@ -111,3 +111,6 @@ inline Routine::ChildAwaiter Routine::operator co_await() && {
 }
 
 }  // namespace fps
+
+// the waits are inline: every resume of every routine goes through them
+#include "platform/core/routine_scheduler.h"

@@ -1,9 +1,9 @@
 #include "platform/core/routine_scheduler.h"
 
 #include <algorithm>
-#include <cassert>
 #include <exception>
 
+#include "platform/core/component.h"
 #include "platform/log/log.h"
 
 namespace fps {
@@ -27,21 +27,12 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-void RoutineScheduler::EntryQueue::Push(const Entry& entry) {
-    if (count == ring.size()) {
-        std::vector<Entry> grown(std::max<std::size_t>(16, ring.size() * 2));
-        for (std::size_t i = 0; i < count; ++i)
-            grown[i] = ring[(head + i) % ring.size()];
-        ring.swap(grown);
-        head = 0;
-    }
-    ring[(head + count) % ring.size()] = entry;
-    ++count;
-}
-
-void RoutineScheduler::EntryQueue::Pop() {
-    head = (head + 1) % ring.size();
-    --count;
+void RoutineScheduler::EntryQueue::Grow() {
+    std::vector<TimedEntry> grown(std::max<std::size_t>(16, ring.size() * 2));
+    for (std::size_t i = 0; i < count; ++i)
+        grown[i] = ring[(head + i) & (ring.size() - 1)];
+    ring.swap(grown);
+    head = 0;
 }
 
 RoutineScheduler::RoutineScheduler() {
@@ -70,6 +61,13 @@ RoutineId RoutineScheduler::Start(Routine routine, Component* owner) {
     slot.owner = owner;
     slot.running = false;
     slot.stopRequested = false;
+    slot.prevOwned = 0;
+    slot.nextOwned = 0;
+    if (owner) {
+        slot.nextOwned = owner->firstRoutine_;
+        if (owner->firstRoutine_) slots_[owner->firstRoutine_].prevOwned = index;
+        owner->firstRoutine_ = index;
+    }
     handle.promise().scheduler = this;
     handle.promise().slot = index;
     ++running_;
@@ -95,8 +93,12 @@ void RoutineScheduler::Stop(RoutineId id) {
 
 void RoutineScheduler::StopAllOwnedBy(const Component* owner) {
     if (!owner) return;
-    for (std::uint32_t i = 1; i < slots_.size(); ++i) {
-        if (slots_[i].handle && slots_[i].owner == owner) Stop({i, slots_[i].generation});
+    std::uint32_t index = owner->firstRoutine_;
+    while (index != 0) {
+        std::uint32_t next = slots_[index].nextOwned;
+        // a routine running on the stack stays in the list until it ends
+        Stop({index, slots_[index].generation});
+        index = next;
     }
 }
 
@@ -120,8 +122,17 @@ void RoutineScheduler::Finish(std::uint32_t index) {
 
 void RoutineScheduler::Free(std::uint32_t index) {
     Slot& slot = slots_[index];
+    if (Component* owner = slot.owner) {
+        if (slot.prevOwned) {
+            slots_[slot.prevOwned].nextOwned = slot.nextOwned;
+        } else {
+            owner->firstRoutine_ = slot.nextOwned;
+        }
+        if (slot.nextOwned) slots_[slot.nextOwned].prevOwned = slot.prevOwned;
+    }
     slot.handle = {};
     slot.owner = nullptr;
+    slot.prevOwned = slot.nextOwned = 0;
     ++slot.generation;
     freeSlots_.push_back(index);
     --running_;
@@ -139,13 +150,8 @@ void RoutineScheduler::WakeWaitersOf(RoutineId target) {
     }
 }
 
-RoutineScheduler::EntryQueue* RoutineScheduler::QueueFor(std::uint32_t slot, double duration,
-                                                         bool realTime) {
-    std::uint32_t cached = slots_[slot].lastQueue;
-    if (cached < queues_.size() && queues_[cached].duration == duration &&
-        queues_[cached].realTime == realTime) {
-        return &queues_[cached];
-    }
+RoutineScheduler::EntryQueue* RoutineScheduler::FindOrAddQueue(std::uint32_t slot, double duration,
+                                                               bool realTime) {
     for (std::uint32_t i = 0; i < queues_.size(); ++i) {
         if (queues_[i].duration == duration && queues_[i].realTime == realTime) {
             slots_[slot].lastQueue = i;
@@ -160,22 +166,17 @@ RoutineScheduler::EntryQueue* RoutineScheduler::QueueFor(std::uint32_t slot, dou
     return &queues_.back();
 }
 
-void RoutineScheduler::WaitUntilGameTime(std::uint32_t slot, double seconds) {
-    if (seconds <= 0) return WaitNextFrame(slot);
-    Entry entry{gameTime_ + seconds, frame_, slot, slots_[slot].generation};
-    if (EntryQueue* queue = QueueFor(slot, seconds, false)) return queue->Push(entry);
-    heap_.push_back(entry);
-    std::push_heap(heap_.begin(), heap_.end(), LaterWake<Entry, Entry>);
+void RoutineScheduler::PushToHeap(std::vector<TimedEntry>& heap, const TimedEntry& entry) {
+    heap.push_back(entry);
+    std::push_heap(heap.begin(), heap.end(), LaterWake<TimedEntry, TimedEntry>);
 }
 
 void RoutineScheduler::WaitUntilRealTime(std::uint32_t slot, double seconds) {
-    if (seconds <= 0) return WaitNextFrame(slot);
-    realHeap_.push_back({realTime_ + seconds, frame_, slot, slots_[slot].generation});
-    std::push_heap(realHeap_.begin(), realHeap_.end(), LaterWake<Entry, Entry>);
-}
-
-void RoutineScheduler::WaitNextFrame(std::uint32_t slot) {
-    nextFrame_.push_back({0, frame_, slot, slots_[slot].generation});
+    double wake = realTime_ + seconds;
+    if (!(wake > realTime_)) return WaitNextFrame(slot);
+    TimedEntry entry{wake, slot, slots_[slot].generation};
+    if (EntryQueue* queue = FindOrAddQueue(slot, seconds, true)) return queue->Push(entry);
+    PushToHeap(realHeap_, entry);
 }
 
 bool RoutineScheduler::WaitForRoutine(std::uint32_t slot, RoutineId target) {
@@ -191,9 +192,9 @@ void RoutineScheduler::BeginFrame(double gameTime, double realTime, std::uint64_
 }
 
 void RoutineScheduler::ResumeDue() {
-    // A wait that began in this frame (frame == frame_) is never over before the next frame.
+    // a frame wait that began in this frame lasts until the next one
     thisFrame_.swap(nextFrame_);
-    for (const Entry& entry : thisFrame_) {
+    for (const FrameEntry& entry : thisFrame_) {
         if (entry.frame == frame_) {
             nextFrame_.push_back(entry);
         } else if (IsCurrent(entry)) {
@@ -202,21 +203,22 @@ void RoutineScheduler::ResumeDue() {
     }
     thisFrame_.clear();
 
+    // timed waits always wake after the clock they began at, so none begun in this frame is due
     for (std::size_t q = 0; q < queues_.size(); ++q) {
+        const double now = queues_[q].realTime ? realTime_ : gameTime_;
         while (queues_[q].count > 0) {
-            const Entry entry = queues_[q].Front();
-            double now = queues_[q].realTime ? realTime_ : gameTime_;
-            if (entry.wake > now || entry.frame == frame_) break;
+            const TimedEntry entry = queues_[q].Front();
+            if (entry.wake > now) break;
             queues_[q].Pop();
             if (IsCurrent(entry)) Resume(entry.slot);
         }
     }
 
-    for (std::vector<Entry>* heap : {&heap_, &realHeap_}) {
-        double now = heap == &heap_ ? gameTime_ : realTime_;
-        while (!heap->empty() && heap->front().wake <= now && heap->front().frame != frame_) {
-            std::pop_heap(heap->begin(), heap->end(), LaterWake<Entry, Entry>);
-            Entry entry = heap->back();
+    for (std::vector<TimedEntry>* heap : {&heap_, &realHeap_}) {
+        const double now = heap == &heap_ ? gameTime_ : realTime_;
+        while (!heap->empty() && heap->front().wake <= now) {
+            std::pop_heap(heap->begin(), heap->end(), LaterWake<TimedEntry, TimedEntry>);
+            TimedEntry entry = heap->back();
             heap->pop_back();
             if (IsCurrent(entry)) Resume(entry.slot);
         }
@@ -229,26 +231,6 @@ void RoutineScheduler::ResumeDue() {
         }
         readyBatch_.clear();
     }
-}
-
-void WaitSeconds::await_suspend(Routine::Handle waiter) const {
-    auto& promise = waiter.promise();
-    promise.scheduler->WaitUntilGameTime(promise.slot, seconds);
-}
-
-void WaitRealSeconds::await_suspend(Routine::Handle waiter) const {
-    auto& promise = waiter.promise();
-    promise.scheduler->WaitUntilRealTime(promise.slot, seconds);
-}
-
-void WaitFrame::await_suspend(Routine::Handle waiter) const {
-    auto& promise = waiter.promise();
-    promise.scheduler->WaitNextFrame(promise.slot);
-}
-
-bool WaitRoutine::await_suspend(Routine::Handle waiter) const {
-    auto& promise = waiter.promise();
-    return promise.scheduler->WaitForRoutine(promise.slot, routine);
 }
 
 bool Routine::ChildAwaiter::await_suspend(Routine::Handle waiter) {

@@ -4,6 +4,7 @@
 
 #include "platform/core/world_read_context.h"
 #include "platform/log/log.h"
+#include "platform/physics/physics_world.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/scene_manager.h"
 
@@ -31,6 +32,11 @@ World::~World() {
     for (GameObject* root : roots)
         DestroyNow(*root);
     objects_.clear();
+}
+
+PhysicsWorld& World::physics() {
+    if (!physics_) physics_ = std::make_unique<PhysicsWorld>();
+    return *physics_;
 }
 
 void World::Step(double realSeconds) {
@@ -297,7 +303,7 @@ void World::DestroyComponentNow(Component& component) {
     DisableComponent(component);
     if (component.awoken_) component.OnDestroy();
     component.destroyed_ = true;
-    routines_.StopAllOwnedBy(&component);
+    if (component.firstRoutine_) routines_.StopAllOwnedBy(&component);
     HandleTable::Invalidate(component);
     anyDestroyed_ = true;
 }

@@ -19,6 +19,7 @@
 
 namespace fps {
 
+class PhysicsWorld;
 class Preferences;
 class SceneManager;
 class TypeRegistry;
@@ -53,6 +54,8 @@ public:
     RoutineScheduler& routines() { return routines_; }
     const TypeRegistry& types() const { return *types_; }
     SceneManager& scenes() { return *scenes_; }
+    /// Collision queries over the enabled colliders, created on first use.
+    PhysicsWorld& physics();
 
     /// Runs one frame of `realSeconds` of real time (1/60 s in headless runs).
     void Step(double realSeconds);
@@ -138,6 +141,7 @@ private:
     Random random_;
     RoutineScheduler routines_;
     std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<PhysicsWorld> physics_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;

@@ -1,10 +1,17 @@
 #include "platform/kit/kit_types.h"
+#include "platform/kit/npc_health.h"
+#include "platform/kit/player_vitals.h"
+#include "platform/kit/player_weapon_set.h"
+#include "platform/kit/weapon.h"
 #include "platform/reflect/type_registry.h"
 
 namespace fps {
 
 void RegisterKitCombatTypes(TypeRegistry& registry) {
-    (void)registry;
+    registry.Register<PlayerVitals>("PlayerVitals");
+    registry.Register<PlayerWeaponSet>("PlayerWeaponSet");
+    registry.Register<Weapon>("Weapon");
+    registry.Register<NPCHealth>("NPCHealth");
 }
 
 }  // namespace fps

@@ -1,0 +1,165 @@
+#include <benchmark/benchmark.h>
+
+#include <coroutine>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "alloc_counter.h"
+#include "platform/core/world.h"
+#include "platform/prefs/preferences.h"
+#include "platform/reflect/type_registry.h"
+
+namespace fps {
+namespace {
+
+constexpr int kRoutines = 10000;
+constexpr int kRoutinesPerHost = 100;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+std::uint64_t resumes = 0;
+
+// Owns routines and nothing else: a type with no Update of its own costs the frame nothing.
+class Host : public Component {};
+
+Routine Pulse(double seconds) {
+    for (;;) {
+        ++resumes;
+        co_await WaitSeconds{seconds};
+    }
+}
+
+struct Scene {
+    Scene() : prefs(Preferences::InMemory()) {
+        types.Register<Host>("Host");
+        world = std::make_unique<World>(types, *prefs);
+    }
+    Host* AddHost() { return world->CreateObject("Host")->AddComponent<Host>(); }
+
+    TypeRegistry types;
+    std::unique_ptr<Preferences> prefs;
+    std::unique_ptr<World> world;
+};
+
+void ReportPerItem(benchmark::State& state, std::size_t allocations, double items) {
+    double perIteration = items / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(static_cast<std::int64_t>(items));
+    state.counters["time/item"] =
+        benchmark::Counter(items, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs/item"] = benchmark::Counter(
+        static_cast<double>(allocations) / perIteration, benchmark::Counter::kAvgIterations);
+}
+
+// Items are resumes. The routines start over the frames of one wait, so about the same number
+// is due in every frame, as in a game, rather than all of them in one frame out of eighteen.
+void BM_RoutineResume(benchmark::State& state) {
+    Scene scene;
+    const int waitFrames = 18;  // 0.3 s of 1/60 s frames
+    int started = 0;
+    Host* host = nullptr;
+    for (int frame = 0; started < kRoutines; ++frame) {
+        int due = (kRoutines * (frame + 1)) / waitFrames;
+        for (; started < due && started < kRoutines; ++started) {
+            if (started % kRoutinesPerHost == 0) host = scene.AddHost();
+            host->StartRoutine(Pulse(0.3));
+        }
+        scene.world->Step(kFrameSeconds);
+    }
+    for (int frame = 0; frame < 4 * waitFrames; ++frame)
+        scene.world->Step(kFrameSeconds);
+
+    std::uint64_t resumesBefore = resumes;
+    std::size_t allocationsBefore = bench::AllocationCount();
+    for (auto _ : state)
+        scene.world->Step(kFrameSeconds);
+    ReportPerItem(state, bench::AllocationCount() - allocationsBefore,
+                  static_cast<double>(resumes - resumesBefore));
+}
+BENCHMARK(BM_RoutineResume);
+
+// The floor under a resume: a coroutine with nothing around it, suspended at every turn.
+struct Bare {
+    struct promise_type {
+        Bare get_return_object() {
+            return {std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() {}
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+
+Bare BareLoop() {
+    for (;;) {
+        ++resumes;
+        co_await std::suspend_always{};
+    }
+}
+
+// Arg: how many coroutines take turns, 1 (all in cache) or as many as the routine benchmark.
+void BM_BareCoroutineResume(benchmark::State& state) {
+    std::vector<std::coroutine_handle<>> handles;
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        handles.push_back(BareLoop().handle);
+    std::size_t allocationsBefore = bench::AllocationCount();
+    for (auto _ : state) {
+        for (std::coroutine_handle<> handle : handles)
+            handle.resume();
+    }
+    ReportPerItem(state, bench::AllocationCount() - allocationsBefore,
+                  static_cast<double>(state.iterations()) * static_cast<double>(handles.size()));
+    for (std::coroutine_handle<> handle : handles)
+        handle.destroy();
+}
+BENCHMARK(BM_BareCoroutineResume)->Arg(1)->Arg(kRoutines);
+
+// Frames in which no wait ends: the cost must not grow with the number of waiting routines.
+// Arg: waiting routines, spread over a few wait lengths.
+void BM_FrameWithNothingDue(benchmark::State& state) {
+    Scene scene;
+    Host* host = nullptr;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        if (i % kRoutinesPerHost == 0) host = scene.AddHost();
+        host->StartRoutine(Pulse(1e6 + static_cast<double>(i % 8)));
+    }
+    scene.world->Step(kFrameSeconds);
+
+    std::uint64_t resumesBefore = resumes;
+    std::size_t allocationsBefore = bench::AllocationCount();
+    for (auto _ : state)
+        scene.world->Step(kFrameSeconds);
+    if (resumes != resumesBefore) state.SkipWithError("a routine was resumed");
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(bench::AllocationCount() - allocationsBefore),
+                           benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FrameWithNothingDue)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// Disabling a component stops its routines, and a scene unload disables every component, so
+// this cost must not grow with the routines of other components. Arg: routines elsewhere.
+void BM_DisableAmongManyRoutines(benchmark::State& state) {
+    Scene scene;
+    Host* host = nullptr;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        if (i % kRoutinesPerHost == 0) host = scene.AddHost();
+        host->StartRoutine(Pulse(1e6));
+    }
+    Host* toggled = scene.AddHost();
+    toggled->StartRoutine(Pulse(1e6));
+    toggled->SetEnabled(false);  // the first stop frees a slot, which may grow the free list
+    toggled->SetEnabled(true);
+    std::size_t allocationsBefore = bench::AllocationCount();
+    for (auto _ : state) {
+        toggled->SetEnabled(false);
+        toggled->SetEnabled(true);
+    }
+    ReportPerItem(state, bench::AllocationCount() - allocationsBefore,
+                  static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_DisableAmongManyRoutines)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000);
+
+}  // namespace
+}  // namespace fps

@@ -1,0 +1,42 @@
+#include "gameplay/health_pickup.h"
+
+#include "platform/audio/audio_source.h"
+#include "platform/core/world.h"
+#include "platform/log/log.h"
+
+namespace fps {
+
+void HealthPickup::Describe(Builder<HealthPickup>& type) {
+    type.Field("player", &HealthPickup::player)
+        .Field("radius", &HealthPickup::radius)
+        .Field("pickupSnd", &HealthPickup::pickupSnd)
+        .Field("isUsed", &HealthPickup::isUsed)
+        .Operation("PickUp", &HealthPickup::PickUp);
+}
+
+void HealthPickup::Start() {
+    if (!player) player = world().FindObjectOfType<PlayerVitals>();
+    if (!player) Log::Error("HealthPickup on '" + gameObject().Path() + "': no player to heal");
+}
+
+void HealthPickup::Update() {
+    const PlayerVitals* vitals = player.Get();
+    if (isUsed || !vitals) return;
+    Vec3 offset = vitals->transform().position() - transform().position();
+    if (glm::dot(offset, offset) <= radius * radius) PickUp();
+}
+
+bool HealthPickup::PickUp() {
+    PlayerVitals* vitals = player.Get();
+    if (isUsed || !vitals || vitals->hitPoints >= vitals->maxHitPoints) return false;
+    vitals->HealPlayer(vitals->maxHitPoints - vitals->hitPoints);
+    isUsed = true;
+    if (pickupSnd) {
+        if (AudioSource* source = gameObject().GetComponent<AudioSource>())
+            source->PlayOneShot(pickupSnd, 1.0f);
+    }
+    gameObject().SetActive(false);
+    return true;
+}
+
+}  // namespace fps

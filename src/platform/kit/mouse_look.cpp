@@ -1,0 +1,76 @@
+#include "platform/kit/mouse_look.h"
+
+#include <cmath>
+
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/kit/camera_rig.h"
+#include "platform/kit/input_mapper.h"
+#include "platform/log/log.h"
+
+namespace fps {
+
+void MouseLook::Describe(Builder<MouseLook>& type) {
+    type.Field("sensitivity", &MouseLook::sensitivity)
+        .Field("minimumY", &MouseLook::minimumY)
+        .Field("maximumY", &MouseLook::maximumY)
+        .Field("recoilRecoverySpeed", &MouseLook::recoilRecoverySpeed)
+        .Field("horizontalAngle", &MouseLook::horizontalAngle)
+        .Field("verticalAngle", &MouseLook::verticalAngle)
+        .Field("horizontalDelta", &MouseLook::horizontalDelta)
+        .Field("recoilX", &MouseLook::recoilX)
+        .Field("recoilY", &MouseLook::recoilY)
+        .Field("lastMovedTime", &MouseLook::lastMovedTime)
+        .Field("isThirdPerson", &MouseLook::isThirdPerson)
+        .Field("isIdleRotate", &MouseLook::isIdleRotate)
+        .Field("inputMapper", &MouseLook::inputMapper)
+        .Operation("Kick", &MouseLook::Kick);
+}
+
+void MouseLook::Start() {
+    Vec3 euler = transform().eulerAngles();
+    horizontalAngle = euler.y;
+    verticalAngle = -math::DeltaAngle(0.0f, euler.x);
+    if (!inputMapper) {
+        CameraRig* rig = CameraRig::Main(world());
+        GameObject* player = rig ? rig->playerObj.Get() : nullptr;
+        inputMapper = player ? player->GetComponent<InputMapper>() : nullptr;
+        if (!inputMapper) inputMapper = world().FindObjectOfType<InputMapper>();
+    }
+}
+
+void MouseLook::Update() {
+    const float dt = world().time().deltaTime;
+    horizontalDelta = 0;
+    if (InputMapper* input = inputMapper.Get()) {
+        input->Sample();
+        if (dt > 0 && (input->lookX != 0 || input->lookY != 0)) {
+            lastMovedTime = static_cast<float>(world().time().time);
+            horizontalDelta = input->lookX * sensitivity;
+            horizontalAngle = std::fmod(horizontalAngle + horizontalDelta, 360.0f);
+            verticalAngle =
+                math::Clamp(verticalAngle + input->lookY * sensitivity, minimumY, maximumY);
+        }
+    } else if (!reportedNoInput_) {
+        reportedNoInput_ = true;
+        Log::Error("mouse look on '" + gameObject().Path() + "' has no input mapper to read");
+    }
+    float recover = math::Clamp01(dt * recoilRecoverySpeed);
+    recoilX = math::Lerp(recoilX, 0.0f, recover);
+    recoilY = math::Lerp(recoilY, 0.0f, recover);
+
+    xRotation = math::AngleAxis(horizontalAngle + recoilX, math::kUp);
+    yRotation = math::AngleAxis(-(verticalAngle + recoilY), math::kRight);
+    if (!isThirdPerson) transform().SetRotation(LookRotation());
+}
+
+void MouseLook::Kick(float vertical, float horizontal) {
+    recoilY += vertical;
+    recoilX += horizontal;
+}
+
+Quat MouseLook::LookRotation() const {
+    return glm::normalize(baseRotation * xRotation * yRotation);
+}
+
+}  // namespace fps

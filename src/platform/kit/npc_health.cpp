@@ -1,0 +1,90 @@
+#include "platform/kit/npc_health.h"
+
+#include "platform/audio/audio_source.h"
+#include "platform/core/world.h"
+#include "platform/log/log.h"
+
+namespace fps {
+
+void NPCHealth::Describe(Builder<NPCHealth>& type) {
+    type.Field("hitPoints", &NPCHealth::hitPoints)
+        .Field("initialHitPoints", &NPCHealth::initialHitPoints)
+        .Field("enemyManager", &NPCHealth::enemyManager)
+        .Field("useRagdoll", &NPCHealth::useRagdoll)
+        .Field("deadBodyName", &NPCHealth::deadBodyName)
+        .Field("dieSnd", &NPCHealth::dieSnd)
+        .Field("isDead", &NPCHealth::isDead)
+        .Operation("ApplyDamage", &NPCHealth::ApplyDamage)
+        .Operation("Die", &NPCHealth::Die)
+        .Operation("RagDollDie", &NPCHealth::RagDollDie);
+}
+
+void NPCHealth::Awake() {
+    initialHitPoints = hitPoints;
+}
+
+void NPCHealth::OnEnable() {
+    if (!enemyManager) FindEnemyCounter();
+}
+
+void NPCHealth::FindEnemyCounter() {
+    std::vector<EnemyCounter*> counters;
+    world().FindObjectsOfType(counters);
+    if (!counters.empty()) enemyManager = dynamic_cast<Component*>(counters.front());
+}
+
+void NPCHealth::ApplyDamage(float damage) {
+    if (isDead || damage <= 0) return;
+    hitPoints -= damage;
+    if (hitPoints > 0) return;
+    if (useRagdoll) {
+        RagDollDie();
+    } else {
+        Die();
+    }
+}
+
+void NPCHealth::Die() {
+    if (isDead) return;
+    LowerEnemyCount();
+    isDead = true;
+    StopAllRoutines();
+    ReplaceByDeadBody();
+    world().Destroy(&gameObject());
+}
+
+void NPCHealth::RagDollDie() {
+    if (isDead) return;
+    isDead = true;
+    StopAllRoutines();
+    GameObject* body = ReplaceByDeadBody();
+    if (dieSnd) {
+        AudioSource* source = body ? body->GetComponent<AudioSource>() : nullptr;
+        if (!source) source = gameObject().GetComponent<AudioSource>();
+        if (source) source->PlayOneShot(dieSnd, 1.0f);
+    }
+    LowerEnemyCount();
+    world().Destroy(&gameObject());
+}
+
+void NPCHealth::LowerEnemyCount() {
+    // the count may have been set up after this NPC was enabled
+    if (!enemyManager) FindEnemyCounter();
+    auto* counter = dynamic_cast<EnemyCounter*>(enemyManager.Get());
+    if (!counter) {
+        Log::Error("NPCHealth on '" + gameObject().Path() + "': no enemy count to lower");
+        return;
+    }
+    counter->LowerEnemyCount();
+}
+
+GameObject* NPCHealth::ReplaceByDeadBody() {
+    GameObject* body = deadBodyName.empty() ? nullptr : gameObject().FindChild(deadBodyName);
+    if (!body) return nullptr;
+    // the body outlives the NPC: it leaves the NPC's object before that is destroyed
+    body->SetParent(gameObject().parent(), true);
+    body->SetActive(true);
+    return body;
+}
+
+}  // namespace fps

@@ -1,0 +1,88 @@
+#include "platform/kit/weapon.h"
+
+#include <algorithm>
+
+#include "platform/audio/audio_source.h"
+#include "platform/core/world.h"
+
+namespace fps {
+
+void Weapon::Describe(Builder<Weapon>& type) {
+    type.Field("isOwned", &Weapon::isOwned)
+        .Field("isMelee", &Weapon::isMelee)
+        .Field("isSilent", &Weapon::isSilent)
+        .Field("bulletsPerClip", &Weapon::bulletsPerClip)
+        .Field("bulletsLeft", &Weapon::bulletsLeft)
+        .Field("ammo", &Weapon::ammo)
+        .Field("maxAmmo", &Weapon::maxAmmo)
+        .Field("fireRate", &Weapon::fireRate)
+        .Field("reloadTime", &Weapon::reloadTime)
+        .Field("damage", &Weapon::damage)
+        .Field("shootStartTime", &Weapon::shootStartTime)
+        .Field("isReloading", &Weapon::isReloading)
+        .Field("fireSnd", &Weapon::fireSnd)
+        .Field("reloadSnd", &Weapon::reloadSnd)
+        .Field("emptySnd", &Weapon::emptySnd)
+        .Operation("Fire", &Weapon::Fire)
+        .Operation("Reload", &Weapon::Reload)
+        .Operation("AddAmmo", &Weapon::AddAmmo);
+}
+
+void Weapon::OnDisable() {
+    // putting the weapon away stops its reload routine; the magazine stays as it was
+    isReloading = false;
+}
+
+bool Weapon::Fire() {
+    if (!isOwned || !isActiveAndEnabled() || isReloading) return false;
+    double now = world().time().time;
+    if (now - shootStartTime < fireRate) return false;
+    if (!isMelee) {
+        if (bulletsLeft <= 0) {
+            if (ammo > 0) {
+                Reload();
+            } else {
+                PlaySound(emptySnd);
+            }
+            return false;
+        }
+        --bulletsLeft;
+    }
+    shootStartTime = now;
+    PlaySound(fireSnd);
+    return true;
+}
+
+void Weapon::Reload() {
+    if (isMelee || isReloading || !isActiveAndEnabled()) return;
+    if (bulletsLeft >= bulletsPerClip || ammo <= 0) return;
+    StartRoutine(ReloadRoutine());
+}
+
+Routine Weapon::ReloadRoutine() {
+    isReloading = true;
+    PlaySound(reloadSnd);
+    co_await WaitSeconds{reloadTime};
+    int moved = std::min(ammo, bulletsPerClip - bulletsLeft);
+    bulletsLeft += moved;
+    ammo -= moved;
+    isReloading = false;
+}
+
+void Weapon::AddAmmo(int rounds) {
+    if (rounds <= 0) return;
+    // a reserve already above the limit (set in the scene) is never cut down
+    ammo = std::max(ammo, std::min(maxAmmo, ammo + rounds));
+}
+
+bool Weapon::IsSwinging() const {
+    return isMelee && world().time().time - shootStartTime < fireRate;
+}
+
+void Weapon::PlaySound(const AudioClip& sound) {
+    if (!sound) return;
+    if (AudioSource* source = gameObject().GetComponent<AudioSource>())
+        source->PlayOneShot(sound, 1.0f);
+}
+
+}  // namespace fps

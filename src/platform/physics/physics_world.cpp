@@ -1,0 +1,483 @@
+#include "platform/physics/physics_world.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/game_object.h"
+#include "platform/log/log.h"
+#include "platform/physics/collider.h"
+
+namespace fps {
+
+namespace {
+// Bullet loses precision on very long rays; no level is this large.
+constexpr float kLongestCast = 100000.0f;
+
+btVector3 ToBullet(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 FromBullet(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBullet(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+
+Collider* ColliderOf(const btCollisionObject* object) {
+    return static_cast<Collider*>(object->getUserPointer());
+}
+
+Vec3 AbsScale(const Transform& transform) {
+    return glm::abs(transform.lossyScale());
+}
+
+/// Which colliders a query or a contact test looks at.
+struct Filter {
+    LayerMask mask;
+    TriggerHits triggers = TriggerHits::Ignore;
+
+    bool Accepts(const Collider& collider) const {
+        if (collider.isTrigger && triggers == TriggerHits::Ignore) return false;
+        return mask.Contains(collider.gameObject().layer());
+    }
+    bool Accepts(const btBroadphaseProxy* proxy) const {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const Collider* collider = object ? ColliderOf(object) : nullptr;
+        return collider && Accepts(*collider);
+    }
+};
+
+/// Keeps the nearest hit of each collider.
+class HitList {
+public:
+    void Offer(const btCollisionObject* object, float fraction, Vec3 point, Vec3 normal) {
+        for (Entry& entry : entries_) {
+            if (entry.object != object) continue;
+            if (fraction < entry.fraction) entry = {object, fraction, point, normal};
+            return;
+        }
+        entries_.push_back({object, fraction, point, normal});
+    }
+
+    std::vector<RaycastHit> Hits(Vec3 direction, float length) const {
+        std::vector<RaycastHit> hits;
+        hits.reserve(entries_.size());
+        for (const Entry& entry : entries_) {
+            Collider* collider = ColliderOf(entry.object);
+            RaycastHit hit;
+            hit.point = entry.point;
+            hit.normal = glm::dot(entry.normal, direction) > 0 ? -entry.normal : entry.normal;
+            hit.distance = entry.fraction * length;
+            hit.collider = collider;
+            hit.object = &collider->gameObject();
+            hits.push_back(hit);
+        }
+        return hits;
+    }
+
+private:
+    struct Entry {
+        const btCollisionObject* object;
+        float fraction;
+        Vec3 point;
+        Vec3 normal;
+    };
+    std::vector<Entry> entries_;
+};
+
+class AllRayHits final : public btCollisionWorld::RayResultCallback {
+public:
+    AllRayHits(Filter filter, btVector3 from, btVector3 to)
+        : filter_(filter), from_(from), to_(to) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.Accepts(proxy); }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
+                             bool normalInWorldSpace) override {
+        m_collisionObject = result.m_collisionObject;
+        btVector3 normal = normalInWorldSpace
+                               ? result.m_hitNormalLocal
+                               : result.m_collisionObject->getWorldTransform().getBasis() *
+                                     result.m_hitNormalLocal;
+        btVector3 point = from_.lerp(to_, result.m_hitFraction);
+        hits.Offer(result.m_collisionObject, result.m_hitFraction, FromBullet(point),
+                   FromBullet(normal.safeNormalize()));
+        // keep the whole ray open, so that every collider on it reports
+        return m_closestHitFraction;
+    }
+
+    HitList hits;
+
+private:
+    Filter filter_;
+    btVector3 from_;
+    btVector3 to_;
+};
+
+class AllSweepHits final : public btCollisionWorld::ConvexResultCallback {
+public:
+    explicit AllSweepHits(Filter filter) : filter_(filter) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.Accepts(proxy); }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                             bool normalInWorldSpace) override {
+        btVector3 normal = normalInWorldSpace
+                               ? result.m_hitNormalLocal
+                               : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                     result.m_hitNormalLocal;
+        // Bullet reports the hit point of a sweep in world space
+        hits.Offer(result.m_hitCollisionObject, result.m_hitFraction,
+                   FromBullet(result.m_hitPointLocal), FromBullet(normal.safeNormalize()));
+        return m_closestHitFraction;
+    }
+
+    HitList hits;
+
+private:
+    Filter filter_;
+};
+
+class OverlapCollector final : public btCollisionWorld::ContactResultCallback {
+public:
+    explicit OverlapCollector(Filter filter) : filter_(filter) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.Accepts(proxy); }
+
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        if (point.getDistance() > 0) return 0;
+        const btCollisionObject* other =
+            a->getCollisionObject() == &probe ? b->getCollisionObject() : a->getCollisionObject();
+        Collider* collider = ColliderOf(other);
+        if (std::find(found.begin(), found.end(), collider) == found.end())
+            found.push_back(collider);
+        return 0;
+    }
+
+    btCollisionObject probe;
+    std::vector<Collider*> found;
+
+private:
+    Filter filter_;
+};
+
+}  // namespace
+
+/// A collider's presence in the Bullet world: its object, its shape and what they were built
+/// from, so that only changes are pushed to Bullet.
+struct PhysicsBody {
+    btCollisionObject object;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleMesh> mesh;
+    ColliderShape builtFrom;
+    Vec3 builtScale{-1.0f};
+    Vec3 position{0.0f};
+    Quat rotation{1, 0, 0, 0};
+    bool inWorld = false;
+};
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+
+    Impl() { world.setForceUpdateAllAabbs(false); }
+};
+
+namespace {
+
+std::unique_ptr<btCollisionShape> BuildConvex(const ColliderShape& shape, Vec3 scale) {
+    switch (shape.kind) {
+        case ColliderShape::Kind::Box: {
+            Vec3 half = glm::max(glm::abs(shape.size) * scale * 0.5f, Vec3(1e-4f));
+            auto box = std::make_unique<btBoxShape>(ToBullet(half));
+            float smallest = std::min({half.x, half.y, half.z});
+            box->setMargin(std::min(0.04f, smallest * 0.5f));
+            return box;
+        }
+        case ColliderShape::Kind::Sphere: {
+            float largest = std::max({scale.x, scale.y, scale.z});
+            return std::make_unique<btSphereShape>(std::max(1e-4f, shape.radius * largest));
+        }
+        case ColliderShape::Kind::Capsule: {
+            int axis = std::clamp(shape.axis, 0, 2);
+            float across = axis == 0   ? std::max(scale.y, scale.z)
+                           : axis == 1 ? std::max(scale.x, scale.z)
+                                       : std::max(scale.x, scale.y);
+            float radius = std::max(1e-4f, shape.radius * across);
+            float length = std::max(0.0f, shape.height * scale[axis] - 2.0f * radius);
+            if (axis == 0) return std::make_unique<btCapsuleShapeX>(radius, length);
+            if (axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, length);
+            return std::make_unique<btCapsuleShape>(radius, length);
+        }
+        case ColliderShape::Kind::Mesh:
+            break;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<btTriangleMesh> BuildMesh(const Collider& collider, const ColliderShape& shape,
+                                          Vec3 scale) {
+    auto mesh = std::make_unique<btTriangleMesh>();
+    const auto& vertices = *shape.vertices;
+    const auto& triangles = *shape.triangles;
+    bool reported = false;
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
+        auto valid = [&](int index) {
+            return index >= 0 && static_cast<std::size_t>(index) < vertices.size();
+        };
+        if (!valid(a) || !valid(b) || !valid(c)) {
+            if (!reported) {
+                Log::Error("mesh collider on '" + collider.gameObject().Path() + "': triangle " +
+                           std::to_string(i / 3) + " names a vertex that does not exist");
+                reported = true;
+            }
+            continue;
+        }
+        mesh->addTriangle(ToBullet(vertices[a] * scale), ToBullet(vertices[b] * scale),
+                          ToBullet(vertices[c] * scale));
+    }
+    return mesh;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Collider* collider : colliders_) {
+        if (collider->body_->inWorld) impl_->world.removeCollisionObject(&collider->body_->object);
+        delete collider->body_;
+        collider->body_ = nullptr;
+        collider->physics_ = nullptr;
+    }
+}
+
+void PhysicsWorld::Add(Collider& collider) {
+    if (collider.body_) return;
+    collider.body_ = new PhysicsBody();
+    collider.body_->object.setUserPointer(&collider);
+    collider.physics_ = this;
+    colliders_.push_back(&collider);
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+    if (!collider.body_) return;
+    PhysicsBody* body = collider.body_;
+    if (body->inWorld) impl_->world.removeCollisionObject(&body->object);
+    delete body;
+    collider.body_ = nullptr;
+    collider.physics_ = nullptr;
+    std::erase(colliders_, &collider);
+    const std::uint64_t id =
+        std::uint64_t(collider.HandleIndex()) << 32 | collider.HandleGeneration();
+    std::erase_if(ignoredPairs_,
+                  [id](const PairKey& pair) { return pair.first == id || pair.second == id; });
+}
+
+void PhysicsWorld::SyncBody(Collider& collider) {
+    PhysicsBody& body = *collider.body_;
+    const Transform& transform = collider.transform();
+    ColliderShape shape = collider.Shape();
+    Vec3 scale = AbsScale(transform);
+    bool rebuild = !body.shape || shape != body.builtFrom || scale != body.builtScale;
+    if (rebuild) {
+        if (body.inWorld) {
+            impl_->world.removeCollisionObject(&body.object);
+            body.inWorld = false;
+        }
+        body.shape.reset();
+        body.mesh.reset();
+        if (shape.kind == ColliderShape::Kind::Mesh) {
+            body.mesh = BuildMesh(collider, shape, scale);
+            if (body.mesh->getNumTriangles() > 0) {
+                body.shape = std::make_unique<btBvhTriangleMeshShape>(body.mesh.get(), true);
+            } else {
+                body.shape = std::make_unique<btEmptyShape>();
+            }
+        } else {
+            body.shape = BuildConvex(shape, scale);
+        }
+        body.object.setCollisionShape(body.shape.get());
+        body.builtFrom = shape;
+        body.builtScale = scale;
+    }
+    Vec3 position = transform.TransformPoint(shape.center);
+    Quat rotation = transform.rotation();
+    bool moved = rebuild || position != body.position || rotation != body.rotation;
+    if (moved) {
+        body.object.setWorldTransform(btTransform(ToBullet(rotation), ToBullet(position)));
+        body.position = position;
+        body.rotation = rotation;
+    }
+    if (!body.inWorld) {
+        impl_->world.addCollisionObject(&body.object);
+        body.inWorld = true;
+    } else if (moved) {
+        impl_->world.updateSingleAabb(&body.object);
+    }
+}
+
+void PhysicsWorld::Sync() {
+    for (Collider* collider : colliders_)
+        SyncBody(*collider);
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                                 LayerMask mask, TriggerHits triggers) {
+    Vec3 unit = math::Normalized(direction);
+    float length = std::min(maxDistance, kLongestCast);
+    if (unit == Vec3(0.0f) || !(length > 0)) return {};
+    Sync();
+    btVector3 from = ToBullet(origin);
+    btVector3 to = ToBullet(origin + unit * length);
+    AllRayHits callback({mask, triggers}, from, to);
+    impl_->world.rayTest(from, to, callback);
+    return callback.hits.Hits(unit, length);
+}
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                           RaycastHit* hit, TriggerHits triggers) {
+    std::vector<RaycastHit> hits = RaycastAll(origin, direction, maxDistance, mask, triggers);
+    if (hits.empty()) return false;
+    if (hit) {
+        *hit = *std::min_element(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
+            return a.distance < b.distance;
+        });
+    }
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 direction,
+                                                    float maxDistance, LayerMask mask,
+                                                    TriggerHits triggers) {
+    Vec3 unit = math::Normalized(direction);
+    float length = std::min(maxDistance, kLongestCast);
+    if (unit == Vec3(0.0f) || !(length > 0)) return {};
+    Sync();
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btTransform from(btQuaternion::getIdentity(), ToBullet(origin));
+    btTransform to(btQuaternion::getIdentity(), ToBullet(origin + unit * length));
+    AllSweepHits callback({mask, triggers});
+    impl_->world.convexSweepTest(&sphere, from, to, callback);
+    return callback.hits.Hits(unit, length);
+}
+
+bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                              LayerMask mask, RaycastHit* hit, TriggerHits triggers) {
+    std::vector<RaycastHit> hits =
+        SphereCastAll(origin, radius, direction, maxDistance, mask, triggers);
+    if (hits.empty()) return false;
+    if (hit) {
+        *hit = *std::min_element(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
+            return a.distance < b.distance;
+        });
+    }
+    return true;
+}
+
+bool PhysicsWorld::Linecast(Vec3 start, Vec3 end, LayerMask mask, RaycastHit* hit,
+                            TriggerHits triggers) {
+    return Raycast(start, end - start, math::Distance(start, end), mask, hit, triggers);
+}
+
+std::vector<Ref<Collider>> PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerMask mask,
+                                                       TriggerHits triggers) {
+    Sync();
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    OverlapCollector callback({mask, triggers});
+    callback.probe.setCollisionShape(&sphere);
+    callback.probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(center)));
+    impl_->world.contactTest(&callback.probe, callback);
+    return {callback.found.begin(), callback.found.end()};
+}
+
+namespace {
+class ContactCollector final : public btCollisionWorld::ContactResultCallback {
+public:
+    ContactCollector(const btCollisionObject& self, const GameObject& owner, LayerMask mask,
+                     const std::function<bool(const Collider&)>& ignored)
+        : self_(self), owner_(owner), mask_(mask), ignored_(ignored) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object == &self_) return false;
+        const Collider* other = object ? ColliderOf(object) : nullptr;
+        if (!other || other->isTrigger || &other->gameObject() == &owner_) return false;
+        return mask_.Contains(other->gameObject().layer()) && !ignored_(*other);
+    }
+
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        float depth = -point.getDistance();
+        if (!(depth > 0)) return 0;
+        bool selfIsA = a->getCollisionObject() == &self_;
+        const btCollisionObject* other =
+            selfIsA ? b->getCollisionObject() : a->getCollisionObject();
+        // the normal points from B towards A
+        Vec3 normal = FromBullet(point.m_normalWorldOnB) * (selfIsA ? 1.0f : -1.0f);
+        Vec3 where =
+            FromBullet(selfIsA ? point.getPositionWorldOnB() : point.getPositionWorldOnA());
+        Collider* collider = ColliderOf(other);
+        for (Contact& contact : contacts) {
+            if (contact.other.Get() != collider) continue;
+            if (depth > contact.depth) contact = {where, normal, depth, collider};
+            return 0;
+        }
+        contacts.push_back({where, normal, depth, collider});
+        return 0;
+    }
+
+    std::vector<Contact> contacts;
+
+private:
+    const btCollisionObject& self_;
+    const GameObject& owner_;
+    LayerMask mask_;
+    const std::function<bool(const Collider&)>& ignored_;
+};
+}  // namespace
+
+std::vector<Contact> PhysicsWorld::Contacts(const Collider& body, LayerMask mask) {
+    if (!body.body_) return {};
+    Sync();
+    std::function<bool(const Collider&)> ignored = [&](const Collider& other) {
+        return IsIgnoringCollision(body, other);
+    };
+    ContactCollector callback(body.body_->object, body.gameObject(), mask, ignored);
+    impl_->world.contactTest(&body.body_->object, callback);
+    return callback.contacts;
+}
+
+PhysicsWorld::PairKey PhysicsWorld::KeyOf(const Collider& a, const Collider& b) {
+    std::uint64_t first = std::uint64_t(a.HandleIndex()) << 32 | a.HandleGeneration();
+    std::uint64_t second = std::uint64_t(b.HandleIndex()) << 32 | b.HandleGeneration();
+    return first < second ? PairKey{first, second} : PairKey{second, first};
+}
+
+void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
+    if (&a == &b) return;
+    if (!a.body_ || !b.body_) {
+        // the pair would be forgotten at once, as a disabled collider forgets its pairs
+        Log::Error("ignore collision between '" + a.gameObject().Path() + "' and '" +
+                   b.gameObject().Path() + "': a collider that is not enabled");
+        return;
+    }
+    if (ignore) {
+        ignoredPairs_.insert(KeyOf(a, b));
+    } else {
+        ignoredPairs_.erase(KeyOf(a, b));
+    }
+}
+
+bool PhysicsWorld::IsIgnoringCollision(const Collider& a, const Collider& b) const {
+    return ignoredPairs_.contains(KeyOf(a, b));
+}
+
+}  // namespace fps

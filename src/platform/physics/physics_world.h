@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/physics/layer_mask.h"
+#include "platform/physics/raycast_hit.h"
+
+namespace fps {
+
+class Collider;
+
+/// Whether a query sees trigger colliders.
+enum class TriggerHits { Ignore, Collide };
+
+/// Collision queries over the enabled colliders of a world, on Bullet's collision world.
+/// Colliders add and remove themselves as they are enabled and disabled; before every query the
+/// world takes their current poses and shapes from their transforms, so a query always sees the
+/// scene as it stands. Main thread only.
+///
+/// Casts that return every hit report one hit per collider (its nearest), in no promised order.
+/// Casts start outside shapes: a ray or sphere that starts inside a collider does not hit it.
+class PhysicsWorld {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// Every collider of `mask` that the ray from `origin` along `direction` meets within
+    /// `maxDistance` metres. A zero direction meets nothing.
+    std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                       LayerMask mask = LayerMask::All(),
+                                       TriggerHits triggers = TriggerHits::Ignore);
+    /// The nearest hit of the same ray; false when it meets nothing.
+    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                 RaycastHit* hit = nullptr, TriggerHits triggers = TriggerHits::Ignore);
+    /// Every collider that a sphere of `radius` swept from `origin` along `direction` meets
+    /// within `maxDistance`; distances are those of the sphere's centre.
+    std::vector<RaycastHit> SphereCastAll(Vec3 origin, float radius, Vec3 direction,
+                                          float maxDistance, LayerMask mask = LayerMask::All(),
+                                          TriggerHits triggers = TriggerHits::Ignore);
+    bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, LayerMask mask,
+                    RaycastHit* hit = nullptr, TriggerHits triggers = TriggerHits::Ignore);
+    /// Whether any collider of `mask` lies on the segment from `start` to `end`; `hit` gets the
+    /// one nearest to `start`.
+    bool Linecast(Vec3 start, Vec3 end, LayerMask mask = LayerMask::All(),
+                  RaycastHit* hit = nullptr, TriggerHits triggers = TriggerHits::Ignore);
+    /// The colliders of `mask` that overlap the sphere, each once.
+    std::vector<Ref<Collider>> OverlapSphere(Vec3 center, float radius,
+                                             LayerMask mask = LayerMask::All(),
+                                             TriggerHits triggers = TriggerHits::Ignore);
+
+    /// The solid colliders of `mask` that `body` overlaps, with the way out of each. Pairs set to
+    /// ignore each other are left out; so are triggers and the body's own object.
+    std::vector<Contact> Contacts(const Collider& body, LayerMask mask = LayerMask::All());
+
+    /// Contacts between the two colliders are ignored from now on (or again taken into account).
+    /// Queries are not affected. Disabling either collider forgets the pair.
+    void IgnoreCollision(const Collider& a, const Collider& b, bool ignore = true);
+    bool IsIgnoringCollision(const Collider& a, const Collider& b) const;
+
+    std::size_t ColliderCount() const { return colliders_.size(); }
+
+    // Used by Collider.
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+
+private:
+    struct Impl;
+    using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+    static PairKey KeyOf(const Collider& a, const Collider& b);
+    void Sync();
+    void SyncBody(Collider& collider);
+
+    std::unique_ptr<Impl> impl_;
+    std::vector<Collider*> colliders_;
+    std::set<PairKey> ignoredPairs_;
+};
+
+}  // namespace fps

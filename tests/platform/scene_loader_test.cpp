@@ -1,0 +1,272 @@
+#include "platform/scene/scene_loader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/scene_manager.h"
+#include "platform/test_world.h"
+
+namespace fps {
+
+namespace {
+// internal, so that no other test program's enum of the same name can clash with it
+enum class Team { Red, Blue };
+}  // namespace
+
+template <>
+struct EnumNames<Team> {
+    static constexpr std::array<std::string_view, 2> names{"Red", "Blue"};
+};
+
+namespace {
+
+using test::Journal;
+using test::JournalOf;
+using test::Note;
+using test::Recorder;
+using test::TestWorld;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class Settings : public Recorder {
+public:
+    // notes what its fields hold when it wakes, to show they are in place by then
+    void Awake() override {
+        Recorder::Awake();
+        Note(Label() + ".target " + ReferenceText(target.Get()));
+    }
+
+    static void Describe(Builder<Settings>& type) {
+        type.Field("speed", &Settings::speed)
+            .Field("lives", &Settings::lives)
+            .Field("god", &Settings::god)
+            .Field("title", &Settings::title)
+            .Field("team", &Settings::team)
+            .Field("target", &Settings::target)
+            .Field("peer", &Settings::peer);
+    }
+
+    float speed = 1;
+    int lives = 3;
+    bool god = false;
+    std::string title;
+    Team team = Team::Red;
+    Ref<GameObject> target;
+    Ref<Settings> peer;
+};
+
+Routine TickEveryFrame(Component* self) {
+    for (;;) {
+        Note(self->gameObject().name() + ".tick");
+        co_await WaitFrame{};
+    }
+}
+
+class SceneLoaderTest : public ::testing::Test {
+protected:
+    SceneLoaderTest() { env.types.Register<Settings>("Settings"); }
+
+    TestWorld env;
+    World& world = env.world();
+};
+
+TEST_F(SceneLoaderTest, LoadsObjectsComponentsFieldsAndReferencesByPath) {
+    env.AddScene("Good", R"({"objects": [
+        {"name": "Player", "layer": 8, "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+         "components": [{"type": "Settings", "speed": 2.5, "lives": 5, "god": true, "title": "Hero",
+                         "team": "Blue", "target": "World/Spawn", "peer": "World/Spawn:Settings"}],
+         "children": [{"name": "Camera", "components": [{"type": "Recorder"}]}]},
+        {"name": "World", "children": [
+            {"name": "Spawn", "components": [{"type": "Settings", "enabled": false}]},
+            {"name": "Hidden", "active": false, "components": [{"type": "Recorder"}]}]}]})");
+    env.Load("Good");
+
+    GameObject* player = world.FindByPath("Player");
+    GameObject* spawn = world.FindByPath("World/Spawn");
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(spawn, nullptr);
+    EXPECT_EQ(player->layer(), 8);
+    EXPECT_EQ(player->transform().localPosition(), Vec3(1, 2, 3));
+    EXPECT_LT(glm::length(player->transform().forward() - Vec3(1, 0, 0)), 1e-5f);
+    EXPECT_EQ(player->transform().localScale(), Vec3(2, 2, 2));
+    ASSERT_NE(world.FindByPath("Player/Camera"), nullptr);
+
+    auto* settings = player->GetComponent<Settings>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->speed, 2.5f);
+    EXPECT_EQ(settings->lives, 5);
+    EXPECT_TRUE(settings->god);
+    EXPECT_EQ(settings->title, "Hero");
+    EXPECT_EQ(settings->team, Team::Blue);
+    EXPECT_EQ(settings->target.Get(), spawn) << "a reference may name an object later in the file";
+    EXPECT_EQ(settings->peer.Get(), spawn->GetComponent<Settings>());
+
+    EXPECT_THAT(JournalOf("Player"), ElementsAre("Awake", "target World/Spawn", "OnEnable"));
+    EXPECT_THAT(JournalOf("Spawn"), ElementsAre("Awake", "target none")) << "disabled: wakes only";
+    EXPECT_THAT(JournalOf("Hidden"), IsEmpty()) << "inactive: not created yet";
+    EXPECT_FALSE(spawn->GetComponent<Settings>()->enabled());
+    EXPECT_EQ(world.scenes().activeSceneName(), "Good");
+    EXPECT_THAT(env.Errors(), IsEmpty());
+}
+
+struct BadScene {
+    const char* name;
+    std::string json;
+    std::vector<const char*> mentions;  // besides the file
+};
+
+// Every bad file starts with good objects, so a load that ran any of it would show in the
+// journal; this one puts the given component at "Base/Door".
+std::string WithDoorComponent(const char* component) {
+    return std::string(R"({"objects": [
+        {"name": "Early", "components": [{"type": "Recorder"}, {"type": "Settings"}]},
+        {"name": "Base", "components": [{"type": "Recorder"}], "children": [
+            {"name": "Door", "components": [{"type": "Recorder"}, )") +
+           component + "]}]}]}";
+}
+
+std::string WithBase(const char* base) {
+    return std::string(
+               R"({"objects": [{"name": "Early", "components": [{"type": "Recorder"}]}, )") +
+           base + "]}";
+}
+
+const BadScene kBadScenes[] = {
+    {"UnknownComponentType", WithDoorComponent(R"({"type": "Bogus"})"), {"Base/Door", "Bogus"}},
+    {"UnknownComponentField",
+     WithDoorComponent(R"({"type": "Settings", "sped": 2})"),
+     {"Base/Door", "sped"}},
+    {"WrongFieldType",
+     WithDoorComponent(R"({"type": "Settings", "lives": "many"})"),
+     {"Base/Door", "lives"}},
+    {"FractionForWholeNumber",
+     WithDoorComponent(R"({"type": "Settings", "lives": 2.5})"),
+     {"Base/Door", "lives"}},
+    {"UnknownEnumName",
+     WithDoorComponent(R"({"type": "Settings", "team": "Green"})"),
+     {"Base/Door", "team", "Green"}},
+    {"PathLeadsNowhere",
+     WithDoorComponent(R"({"type": "Settings", "target": "Base/Window"})"),
+     {"Base/Door", "target", "Base/Window"}},
+    {"ReferenceWithoutTheComponent",
+     WithDoorComponent(R"({"type": "Settings", "peer": "Base"})"),
+     {"Base/Door", "peer"}},
+    {"WrongTypeForEnabled",
+     WithDoorComponent(R"({"type": "Recorder", "enabled": 1})"),
+     {"Base/Door", "enabled"}},
+    {"UnknownObjectField",
+     WithBase(R"({"name": "Base", "colour": [1, 0, 0]})"),
+     {"Base", "colour"}},
+    {"WrongTypeForActive",
+     WithBase(R"({"name": "Base", "children": [{"name": "Door", "active": "yes"}]})"),
+     {"Base/Door", "active"}},
+    {"ShortPosition", WithBase(R"({"name": "Base", "position": [1, 2]})"), {"Base", "position"}},
+    {"NotJson", WithBase(R"({"name": "Base",)"), {}},
+};
+
+void PrintTo(const BadScene& bad, std::ostream* out) {
+    *out << bad.name;
+}
+
+class BadSceneTest : public SceneLoaderTest, public ::testing::WithParamInterface<BadScene> {};
+
+TEST_P(BadSceneTest, FailsWithOneErrorAndLeavesTheRunningScene) {
+    env.AddScene("Good",
+                 R"({"objects": [{"name": "Keeper", "components": [{"type": "Recorder"}]}]})");
+    std::string file = env.AddScene("Bad", GetParam().json);
+    env.Load("Good");
+    env.Step();
+    Ref<GameObject> keeper = world.FindByPath("Keeper");
+    std::size_t liveHandles = HandleTable::LiveCount();
+    env.log.Clear();
+    Journal().clear();
+
+    world.scenes().LoadScene("Bad");
+    env.Step();
+
+    ASSERT_EQ(env.Errors().size(), 1u) << testing::PrintToString(env.Errors());
+    std::string error = env.Errors()[0];
+    EXPECT_THAT(error, HasSubstr(file));
+    for (const char* mention : GetParam().mentions)
+        EXPECT_THAT(error, HasSubstr(mention));
+    EXPECT_THAT(Journal(), ElementsAre("Keeper.Update", "Keeper.LateUpdate"))
+        << "nothing of the bad file ran and the running scene went on";
+    EXPECT_FALSE(keeper.IsNone());
+    ASSERT_EQ(world.roots().size(), 1u);
+    EXPECT_EQ(world.roots()[0], keeper.Get());
+    EXPECT_EQ(world.scenes().activeSceneName(), "Good");
+    EXPECT_EQ(HandleTable::LiveCount(), liveHandles) << "the staged objects are all gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BadSceneTest, ::testing::ValuesIn(kBadScenes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneLoaderTest, AsyncLoadReplacesTheSceneOnALaterFrame) {
+    env.AddScene("A", R"({"objects": [{"name": "Old", "components": [{"type": "Recorder"}]}]})");
+    env.AddScene("B", R"({"objects": [{"name": "New", "components": [{"type": "Recorder"}]}]})");
+    env.Load("A");
+    env.Step();
+    world.scenes().asyncFrames = 3;
+    std::shared_ptr<AsyncLoad> load = world.scenes().LoadSceneAsync("B");
+
+    // asyncFrames frames of loading, during which the old scene runs on; the next frame swaps
+    float progress = load->progress;
+    for (int frame = 1; frame <= 3; ++frame) {
+        Journal().clear();
+        env.Step();
+        EXPECT_FALSE(load->isDone) << "frame " << frame;
+        EXPECT_GE(load->progress, progress);
+        EXPECT_LT(load->progress, 1.0f);
+        progress = load->progress;
+        EXPECT_THAT(Journal(), ElementsAre("Old.Update", "Old.LateUpdate"));
+    }
+    Journal().clear();
+    env.Step();
+    EXPECT_TRUE(load->isDone);
+    EXPECT_FALSE(load->failed);
+    EXPECT_EQ(load->progress, 1.0f);
+    EXPECT_THAT(Journal(), ElementsAre("Old.Update", "Old.LateUpdate", "Old.OnDisable",
+                                       "Old.OnDestroy", "New.Awake", "New.OnEnable"));
+    EXPECT_EQ(world.scenes().activeSceneName(), "B");
+}
+
+TEST_F(SceneLoaderTest, KeptObjectsSurviveALoadWithTheirChildrenAndRoutines) {
+    env.AddScene("A", R"({"objects": [
+        {"name": "Music", "components": [{"type": "Recorder"}],
+         "children": [{"name": "Track", "components": [{"type": "Recorder"}]}]},
+        {"name": "Level", "components": [{"type": "Recorder"}]}]})");
+    env.AddScene("B", R"({"objects": [{"name": "Level", "components": [{"type": "Recorder"}]}]})");
+    env.Load("A");
+    Ref<GameObject> music = world.FindByPath("Music");
+    Ref<GameObject> track = world.FindByPath("Music/Track");
+    Ref<GameObject> oldLevel = world.FindByPath("Level");
+    world.KeepOnLoad(track.Get());  // keeps the whole root
+    track->GetComponent<Recorder>()->StartRoutine(TickEveryFrame(track->GetComponent<Recorder>()));
+    env.Step();
+
+    Journal().clear();
+    world.scenes().LoadScene("B");
+    env.Step();
+    EXPECT_FALSE(music.IsNone());
+    EXPECT_FALSE(track.IsNone());
+    EXPECT_TRUE(oldLevel.IsNone());
+    EXPECT_THAT(JournalOf("Music"), ElementsAre("Update", "LateUpdate"));
+    EXPECT_THAT(JournalOf("Level"),
+                ElementsAre("Update", "LateUpdate", "OnDisable", "OnDestroy", "Awake", "OnEnable"));
+    ASSERT_EQ(world.roots().size(), 2u);
+    EXPECT_EQ(world.roots()[0], music.Get());
+
+    Journal().clear();
+    env.Step();
+    EXPECT_THAT(JournalOf("Track"), ElementsAre("Update", "tick", "LateUpdate"));
+    EXPECT_THAT(JournalOf("Level"), ElementsAre("Start", "Update", "LateUpdate"));
+}
+
+}  // namespace
+}  // namespace fps

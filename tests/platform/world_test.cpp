@@ -1,0 +1,297 @@
+#include "platform/core/world.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/device_bridge.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/test_world.h"
+
+namespace fps {
+namespace {
+
+using test::Journal;
+using test::JournalOf;
+using test::Note;
+using test::Recorder;
+using test::TestWorld;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class FakeDevice final : public DeviceBridge {
+public:
+    DeviceObject FindClass(std::string_view) override { return {}; }
+    DeviceObject GetStaticObject(DeviceObject, std::string_view) override { return {}; }
+    void Call(DeviceObject, std::string_view, std::span<const DeviceArg>) override {}
+    std::string CallString(DeviceObject, std::string_view, std::span<const DeviceArg>) override {
+        return {};
+    }
+    void PollMessages(double, std::vector<DeviceMessage>& out) override {
+        for (DeviceMessage& message : queued)
+            out.push_back(std::move(message));
+        queued.clear();
+    }
+    std::vector<DeviceMessage> queued;
+};
+
+// Touches every stage of the frame on its second frame, so one journal shows their order.
+class Probe : public Component {
+public:
+    void Start() override {
+        Note("Probe.Start");
+        StartRoutine(AfterAFrame());
+    }
+    void Update() override {
+        Note(world().input().GetButtonDown("Fire") ? "Probe.Update fire" : "Probe.Update");
+        if (world().time().frameCount != 2) return;
+        world().Destroy(victim.Get());
+        world().scenes().LoadScene("Next");
+    }
+    void LateUpdate() override { Note("Probe.LateUpdate"); }
+    void OnMessage(std::string text) { Note("Probe.message " + text); }
+
+    static void Describe(Builder<Probe>& type) { type.Operation("OnMessage", &Probe::OnMessage); }
+
+    Ref<GameObject> victim;
+
+private:
+    static Routine AfterAFrame() {
+        co_await WaitFrame{};
+        Note("Probe.routine");
+    }
+};
+
+// On frame 1 enables a disabled component and adds a new one, both mid-Update.
+class Enabler : public Component {
+public:
+    void Update() override {
+        if (world().time().frameCount != 1) return;
+        target->SetEnabled(true);
+        world().CreateObject("Added")->AddComponent<Recorder>();
+    }
+    Ref<Recorder> target;
+};
+
+class Killer : public Component {
+public:
+    void Update() override { world().Destroy(target.Get()); }
+    void LateUpdate() override { Note(target ? "Killer.sees alive" : "Killer.sees none"); }
+    Ref<GameObject> target;
+};
+
+// The usual singleton: the first one is kept across loads, any later one removes its object.
+class Singleton : public Recorder {
+public:
+    static inline Singleton* instance = nullptr;
+    void Awake() override {
+        Recorder::Awake();
+        if (instance && instance != this) {
+            world().DestroyImmediate(&gameObject());
+            return;
+        }
+        instance = this;
+        world().KeepOnLoad(&gameObject());
+    }
+    void OnDestroy() override {
+        Recorder::OnDestroy();
+        if (instance == this) instance = nullptr;
+    }
+};
+
+class WorldTest : public ::testing::Test {
+protected:
+    WorldTest() : env(&device) {
+        Singleton::instance = nullptr;
+        env.types.Register<Probe>("Probe");
+        env.types.Register<Enabler>("Enabler");
+        env.types.Register<Killer>("Killer");
+        env.types.Register<Singleton>("Singleton");
+    }
+    FakeDevice device;
+    TestWorld env;
+    World& world = env.world();
+};
+
+TEST_F(WorldTest, FrameRunsItsStagesInOrder) {
+    env.AddScene("Next",
+                 R"({"objects": [{"name": "Newcomer", "components": [{"type": "Recorder"}]}]})");
+    GameObject* probeObject = env.Create("Probe");
+    Probe* probe = probeObject->AddComponent<Probe>();
+    world.KeepOnLoad(probeObject);
+    probe->victim = env.Create("Victim");
+    probe->victim->AddComponent<Recorder>();
+    env.Step();
+
+    env.Create("Late")->AddComponent<Recorder>();
+    world.input().QueueButton("Fire", true);
+    device.queued.push_back({"Probe", "OnMessage", "hi"});
+    Journal().clear();
+    env.Step();
+
+    EXPECT_THAT(Journal(), ElementsAre("Late.Start", "Probe.Update fire", "Victim.Update",
+                                       "Late.Update", "Probe.routine", "Probe.LateUpdate",
+                                       "Victim.LateUpdate", "Late.LateUpdate", "Victim.OnDisable",
+                                       "Victim.OnDestroy", "Late.OnDisable", "Late.OnDestroy",
+                                       "Newcomer.Awake", "Newcomer.OnEnable", "Probe.message hi"));
+
+    Journal().clear();
+    env.Step();
+    EXPECT_THAT(Journal(), ElementsAre("Newcomer.Start", "Probe.Update", "Newcomer.Update",
+                                       "Probe.LateUpdate", "Newcomer.LateUpdate"));
+}
+
+TEST_F(WorldTest, WakesAtOnceAndStartsOnceBeforeTheFirstUpdate) {
+    Recorder* recorder = env.Create("A")->AddComponent<Recorder>();
+    EXPECT_THAT(JournalOf("A"), ElementsAre("Awake", "OnEnable"));
+    env.Step(2);
+    EXPECT_THAT(JournalOf("A"), ElementsAre("Awake", "OnEnable", "Start", "Update", "LateUpdate",
+                                            "Update", "LateUpdate"));
+
+    Journal().clear();
+    recorder->SetEnabled(false);
+    recorder->SetEnabled(true);
+    env.Step();
+    EXPECT_THAT(JournalOf("A"), ElementsAre("OnDisable", "OnEnable", "Update", "LateUpdate"));
+}
+
+TEST_F(WorldTest, ComponentEnabledOrAddedDuringUpdateStartsNextFrame) {
+    Enabler* enabler = env.Create("Enabler")->AddComponent<Enabler>();
+    Recorder* sleeper = env.Create("Sleeper")->AddComponent<Recorder>();
+    sleeper->SetEnabled(false);
+    enabler->target = sleeper;
+    Journal().clear();
+
+    env.Step();
+    EXPECT_THAT(Journal(), ElementsAre("Sleeper.OnEnable", "Added.Awake", "Added.OnEnable"));
+
+    Journal().clear();
+    env.Step();
+    EXPECT_THAT(Journal(), ElementsAre("Sleeper.Start", "Added.Start", "Sleeper.Update",
+                                       "Added.Update", "Sleeper.LateUpdate", "Added.LateUpdate"));
+}
+
+TEST_F(WorldTest, SetActiveCascadesToChildrenThatAreActiveThemselves) {
+    GameObject* parent = env.Create("P");
+    parent->AddComponent<Recorder>();
+    GameObject* child = env.Create("C", parent);
+    child->AddComponent<Recorder>();
+    GameObject* hidden = env.Create("H", parent);
+    hidden->SetActive(false);
+    hidden->AddComponent<Recorder>();
+    env.Step();
+    EXPECT_THAT(JournalOf("H"), IsEmpty()) << "no Awake before the object is first active";
+
+    Journal().clear();
+    parent->SetActive(false);
+    EXPECT_THAT(Journal(), ElementsAre("P.OnDisable", "C.OnDisable"));
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    env.Step();
+    child->SetActive(true);  // already active itself: still hidden by its parent
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_THAT(Journal(), ElementsAre("P.OnDisable", "C.OnDisable"));
+
+    Journal().clear();
+    parent->SetActive(true);
+    EXPECT_THAT(Journal(), ElementsAre("P.OnEnable", "C.OnEnable"));
+    EXPECT_FALSE(hidden->activeInHierarchy());
+
+    Journal().clear();
+    hidden->SetActive(true);
+    env.Step();
+    EXPECT_THAT(JournalOf("H"), ElementsAre("Awake", "OnEnable", "Start", "Update", "LateUpdate"));
+}
+
+TEST_F(WorldTest, DestroyTakesEffectAtTheEndOfTheFrame) {
+    GameObject* target = env.Create("X");
+    Ref<Recorder> recorder = target->AddComponent<Recorder>();
+    GameObject* child = env.Create("Y", target);
+    Ref<Recorder> childRecorder = child->AddComponent<Recorder>();
+    Ref<GameObject> targetRef = target;
+    Ref<GameObject> childRef = child;
+    env.Create("Killer")->AddComponent<Killer>()->target = target;
+    env.Step();
+
+    EXPECT_THAT(Journal(), testing::Contains("Killer.sees alive"));
+    EXPECT_THAT(JournalOf("X"), ElementsAre("Awake", "OnEnable", "Start", "Update", "LateUpdate",
+                                            "OnDisable", "OnDestroy"));
+    EXPECT_THAT(JournalOf("Y"), ElementsAre("Awake", "OnEnable", "Start", "Update", "LateUpdate",
+                                            "OnDisable", "OnDestroy"));
+    EXPECT_TRUE(targetRef.IsNone());
+    EXPECT_TRUE(childRef.IsNone());
+    EXPECT_TRUE(recorder.IsNone());
+    EXPECT_TRUE(childRecorder.IsNone());
+    EXPECT_EQ(world.Find("X"), nullptr);
+
+    Journal().clear();
+    env.Step();
+    EXPECT_THAT(Journal(), ElementsAre("Killer.sees none"));
+}
+
+TEST_F(WorldTest, DestroyingOneComponentLeavesItsObject) {
+    GameObject* object = env.Create("A");
+    Ref<Recorder> first = object->AddComponent<Recorder>();
+    Ref<Killer> second = object->AddComponent<Killer>();
+    world.Destroy(first.Get());
+    EXPECT_FALSE(first.IsNone());
+    env.Step();
+    EXPECT_TRUE(first.IsNone());
+    EXPECT_FALSE(second.IsNone());
+    EXPECT_EQ(object->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(world.Find("A"), object);
+}
+
+TEST_F(WorldTest, DuplicateSingletonDestroyingItselfInAwakeNeverRuns) {
+    Ref<Singleton> first = env.Create("First")->AddComponent<Singleton>();
+    Ref<GameObject> duplicate = env.Create("Second");
+    Ref<Singleton> second = duplicate->AddComponent<Singleton>();
+    EXPECT_TRUE(duplicate.IsNone()) << "DestroyImmediate takes effect at once";
+    EXPECT_TRUE(second.IsNone());
+    env.Step(2);
+    EXPECT_EQ(Singleton::instance, first.Get());
+    EXPECT_THAT(JournalOf("Second"), ElementsAre("Awake", "OnDestroy"));
+    EXPECT_THAT(JournalOf("First"), ElementsAre("Awake", "OnEnable", "Start", "Update",
+                                                "LateUpdate", "Update", "LateUpdate"));
+}
+
+TEST_F(WorldTest, DuplicateSingletonInAReloadedSceneLeavesTheKeptOneAndTheRest) {
+    env.AddScene("Level", R"({"objects": [
+        {"name": "Manager", "components": [{"type": "Singleton"}]},
+        {"name": "Player", "components": [{"type": "Recorder"}]}]})");
+    env.Load("Level");
+    Ref<Singleton> kept = Singleton::instance;
+    ASSERT_FALSE(kept.IsNone());
+    env.Step();
+    Journal().clear();
+
+    env.Load("Level");
+    EXPECT_EQ(Singleton::instance, kept.Get());
+    int managers = 0;
+    for (GameObject* root : world.roots())
+        managers += root->name() == "Manager";
+    EXPECT_EQ(managers, 1);
+    EXPECT_THAT(JournalOf("Manager"), ElementsAre("Awake", "OnDestroy")) << "only the duplicate";
+    EXPECT_THAT(JournalOf("Player"), ElementsAre("OnDisable", "OnDestroy", "Awake", "OnEnable"));
+}
+
+// A child destroyed in its Awake leaves its parent's child list while the list is being
+// walked; the sibling that slides into its place must not be skipped.
+TEST_F(WorldTest, SiblingOfAChildDestroyedInAwakeStillWakes) {
+    env.AddScene("Level", R"({"objects": [
+        {"name": "Manager", "components": [{"type": "Singleton"}]},
+        {"name": "Level", "children": [
+            {"name": "Guard", "components": [{"type": "Singleton"}]},
+            {"name": "Enemy", "components": [{"type": "Recorder"}]}]}]})");
+    env.Load("Level");
+    EXPECT_THAT(JournalOf("Guard"), ElementsAre("Awake", "OnDestroy"));
+    EXPECT_THAT(JournalOf("Enemy"), ElementsAre("Awake", "OnEnable"));
+    GameObject* enemy = world.FindByPath("Level/Enemy");
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_TRUE(enemy->activeInHierarchy());
+}
+
+}  // namespace
+}  // namespace fps
