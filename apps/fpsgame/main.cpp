@@ -1,11 +1,15 @@
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
 #include "game/game.h"
 #include "game/scenario/script_runner.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/window/game_window.h"
 
 namespace {
 
@@ -14,8 +18,44 @@ struct CommonOptions {
     std::string prefs;
 };
 
-int Play(const fps::GameOptions& options, double seconds, const std::string& scene,
-         const std::string& logFile) {
+struct PlayOptions {
+    double seconds = 5.0;  ///< headless run length; a window plays until closed unless given
+    bool secondsGiven = false;
+    bool headless = false;
+    bool openUrls = false;
+    std::string scene;
+    std::string logFile;
+    std::string screenshot;
+};
+
+// Real time drives the windowed game; a long stall (a dragged window) counts as one frame's
+// worth, so the game never jumps ahead.
+void PlayInWindow(fps::Game& game, fps::GameWindow& window, const PlayOptions& play) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kFrame = std::chrono::microseconds(16667);
+    fps::World& world = game.world();
+    auto last = Clock::now();
+    const auto end = last + std::chrono::duration<double>(play.seconds);
+    while (window.PumpEvents(world) && !world.application().IsQuitRequested()) {
+        auto now = Clock::now();
+        if (play.secondsGiven && now >= end) break;
+        double elapsed = std::chrono::duration<double>(now - last).count();
+        last = now;
+        world.Step(std::min(elapsed, 0.1));
+        window.Present(world);
+        std::this_thread::sleep_until(now + kFrame);
+    }
+    if (!play.screenshot.empty()) {
+        std::string error;
+        window.Draw(world);
+        if (!window.SaveScreenshot(play.screenshot, error))
+            std::fprintf(stderr, "cannot save the screenshot %s: %s\n", play.screenshot.c_str(),
+                         error.c_str());
+    }
+}
+
+int Play(const fps::GameOptions& options, const PlayOptions& play) {
+    const std::string& logFile = play.logFile;
     fps::TerminalLogSink terminal;
     fps::ScopedLogSink toTerminal(&terminal);
     std::unique_ptr<fps::FileLogSink> file;
@@ -27,18 +67,27 @@ int Play(const fps::GameOptions& options, double seconds, const std::string& sce
     std::optional<fps::ScopedLogSink> toFile;
     if (file && file->IsOpen()) toFile.emplace(file.get());
 
+    std::unique_ptr<fps::GameWindow> window;
+    std::string why = "asked for";
+    if (!play.headless) window = fps::GameWindow::Open("fpsgame", 1280, 720, why);
+    if (!window) std::printf("headless (%s)\n", why.c_str());
+
     fps::Game game(options);
     std::string error;
-    if (!game.Boot(scene, error)) {
+    if (!game.Boot(play.scene, error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 1;
     }
-    int frames = static_cast<int>(seconds * 60.0);
-    game.RunFrames(frames);
     fps::World& world = game.world();
-    std::printf("played %llu frames (%.1f s of game time) headless; scene '%s'%s\n",
+    world.application().SetOpenExternally(play.openUrls);
+    if (window) {
+        PlayInWindow(game, *window, play);
+    } else {
+        game.RunFrames(static_cast<int>(play.seconds * 60.0));
+    }
+    std::printf("played %llu frames (%.1f s of game time) %s; scene '%s'%s\n",
                 static_cast<unsigned long long>(world.time().frameCount), world.time().time,
-                world.scenes().activeSceneName().c_str(),
+                window ? "in a window" : "headless", world.scenes().activeSceneName().c_str(),
                 world.application().IsQuitRequested() ? "; the game asked to quit" : "");
     std::printf("native calls made: %zu\n", game.device().Calls().size());
     game.Shutdown();
@@ -57,14 +106,23 @@ int main(int argc, char** argv) {
     app.add_option("--prefs", common.prefs, "preferences file (default: the user's data folder)");
     app.add_option("--seed", options.seed, "random seed of the run");
 
-    double seconds = 5.0;
-    std::string scene;
-    std::string logFile;
-    CLI::App* play = app.add_subcommand("play", "play the game (headless: fixed 1/60 s frames)");
-    play->add_option("--seconds", seconds, "seconds of real time to run headless")
+    PlayOptions playOptions;
+    CLI::App* play = app.add_subcommand(
+        "play",
+        "play the game: in a window when there is a display, else headless in fixed "
+        "1/60 s frames");
+    play->add_option("--seconds", playOptions.seconds,
+                     "seconds of real time to play (headless default 5; a window plays until "
+                     "closed)")
         ->check(CLI::NonNegativeNumber);
-    play->add_option("--scene", scene, "start from this scene instead of the first one");
-    play->add_option("--log", logFile, "also write the log to this file");
+    play->add_flag("--headless", playOptions.headless, "never open a window");
+    play->add_flag("--open-urls", playOptions.openUrls,
+                   "hand store and web pages to the desktop's browser (otherwise only logged)");
+    play->add_option("--scene", playOptions.scene,
+                     "start from this scene instead of the first one");
+    play->add_option("--log", playOptions.logFile, "also write the log to this file");
+    play->add_option("--screenshot", playOptions.screenshot,
+                     "in a window, save the last frame to this BMP file");
 
     std::string scriptFile;
     bool verbose = false;
@@ -82,5 +140,6 @@ int main(int argc, char** argv) {
         runner.SetVerbose(verbose);
         return runner.RunFile(scriptFile);
     }
-    return Play(options, seconds, scene, logFile);
+    playOptions.secondsGiven = play->count("--seconds") > 0;
+    return Play(options, playOptions);
 }

@@ -54,6 +54,7 @@ public:
     RoutineScheduler& routines() { return routines_; }
     const TypeRegistry& types() const { return *types_; }
     SceneManager& scenes() { return *scenes_; }
+    const SceneManager& scenes() const { return *scenes_; }
     /// Collision queries over the enabled colliders, created on first use.
     PhysicsWorld& physics();
 
@@ -80,6 +81,10 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const;
     template <class T>
     void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
+    /// Visits the objects depth first in scene order (active ones only, unless asked) until
+    /// `visit` returns true.
+    template <class F>
+    void ForEachObject(const F& visit, bool includeInactive = false) const;
 
     /// Calls a public operation by name with the given arguments; false (with the reason in
     /// `error`) when there is no such operation or an argument does not fit.
@@ -126,9 +131,6 @@ private:
     void DeliverDeviceMessages(double realSeconds);
     void Detach(GameObject& object);
     void Compact(std::vector<Component*>& list, int Component::*slot, std::size_t& holes);
-    template <class F>
-    void ForEachObject(const F& visit, bool includeInactive) const;
-
     const TypeRegistry* types_;
     Preferences* prefs_;
     DeviceBridge* device_;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/color.h"
+#include "platform/core/object.h"
+
+namespace fps {
+
+class Button;
+class World;
+
+struct ViewRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool Contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+};
+
+/// One thing to draw, in window pixels. Lines run from (x, y) to (x + w, y + h).
+struct DrawCommand {
+    enum class Kind { Fill, Outline, Line, Text };
+    Kind kind = Kind::Fill;
+    ViewRect rect;
+    Color color;
+    std::string text;  ///< for Text: drawn with the pixel font at `scale` pixels per font pixel
+    int scale = 2;
+};
+
+/// A place that presses a button when clicked.
+struct ClickTarget {
+    ViewRect rect;
+    Ref<Button> button;
+};
+
+struct ViewFrame {
+    std::vector<DrawCommand> commands;
+    std::vector<ClickTarget> targets;
+};
+
+/// What the window shows of a running scene: on the left a map seen from above, centred on the
+/// player, with the NPCs, the player's facing and the camera; on the right the screen's active
+/// controls in scene order, buttons to click, texts, bars and sliders. Kept apart from the
+/// renderer so it can be checked without a display.
+void BuildSceneView(const World& world, int width, int height, ViewFrame& out);
+
+/// Map scale: pixels per metre.
+inline constexpr float kMapPixelsPerMetre = 8.0f;
+
+}  // namespace fps
