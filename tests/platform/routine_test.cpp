@@ -91,7 +91,11 @@ protected:
 struct ScaleCase {
     float timeScale;
     const char* gameWaitEnds;  // journal line of the 1 s game-time wait
+    const char* name;
 };
+void PrintTo(const ScaleCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class WaitScaleTest : public RoutineTest, public ::testing::WithParamInterface<ScaleCase> {};
 
@@ -109,9 +113,10 @@ TEST_P(WaitScaleTest, GameWaitsCountScaledTimeAndRealWaitsDoNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, WaitScaleTest,
-                         ::testing::Values(ScaleCase{1.0f, "game at 4"},
-                                           ScaleCase{0.5f, "game at 8"},
-                                           ScaleCase{2.0f, "game at 2"}));
+                         ::testing::Values(ScaleCase{1.0f, "game at 4", "Normal"},
+                                           ScaleCase{0.5f, "game at 8", "Half"},
+                                           ScaleCase{2.0f, "game at 2", "Double"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RoutineTest, GameWaitsStandStillAtTimeScaleZeroWhileFramesGoOn) {
     Runner* runner = AddRunner();
@@ -175,9 +180,21 @@ TEST_P(NextFrameTest, WaitLastsUntilTheNextFrame) {
     EXPECT_THAT(Journal(), ElementsAre("at 1", "at 2", "at 3"));
 }
 
+std::string NextFrameWaitName(const ::testing::TestParamInfo<NextFrameWait>& info) {
+    switch (info.param) {
+        case NextFrameWait::Frame:
+            return "Frame";
+        case NextFrameWait::ZeroSeconds:
+            return "ZeroSeconds";
+        case NextFrameWait::NegativeSeconds:
+            return "NegativeSeconds";
+    }
+    return "Unknown";
+}
 INSTANTIATE_TEST_SUITE_P(Kinds, NextFrameTest,
                          ::testing::Values(NextFrameWait::Frame, NextFrameWait::ZeroSeconds,
-                                           NextFrameWait::NegativeSeconds));
+                                           NextFrameWait::NegativeSeconds),
+                         NextFrameWaitName);
 
 using Parent = Routine (*)(Runner*, double);
 class WaitForRoutineTest : public RoutineTest, public ::testing::WithParamInterface<Parent> {};
@@ -190,7 +207,10 @@ TEST_P(WaitForRoutineTest, ParentGoesOnInTheFrameTheChildEnds) {
     EXPECT_FALSE(runner->IsRoutineRunning(parent));
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, WaitForRoutineTest, ::testing::Values(&ParentById, &ParentNested));
+INSTANTIATE_TEST_SUITE_P(Forms, WaitForRoutineTest, ::testing::Values(&ParentById, &ParentNested),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "ById" : "Nested");
+                         });
 
 TEST_F(RoutineTest, WaiterOfAStoppedRoutineGoesOn) {
     Runner* runner = AddRunner();
@@ -237,6 +257,9 @@ struct OwnerEndCase {
     std::function<void(World&, Runner&)> revive;  // empty when there is no coming back
     int lastTick;                                 // a destroy waits for the end of the frame
 };
+void PrintTo(const OwnerEndCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class OwnerEndTest : public RoutineTest, public ::testing::WithParamInterface<OwnerEndCase> {};
 
