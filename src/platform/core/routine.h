@@ -29,8 +29,14 @@ struct RoutineId {
 class [[nodiscard]] Routine {
 public:
     struct promise_type {
+        // What the waits need lives here, beside the coroutine's own locals, so a wait does not
+        // reach into the scheduler's tables.
         RoutineScheduler* scheduler = nullptr;
         std::uint32_t slot = 0;
+        std::uint32_t generation = 0;
+        std::uint32_t lastQueue = ~0u;  // the wait queue this routine used last
+        bool running = false;           // on the call stack now
+        bool stopRequested = false;     // stopped while running: ends when it gives control back
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -59,8 +59,6 @@ RoutineId RoutineScheduler::Start(Routine routine, Component* owner) {
     Slot& slot = slots_[index];
     slot.handle = handle;
     slot.owner = owner;
-    slot.running = false;
-    slot.stopRequested = false;
     slot.prevOwned = 0;
     slot.nextOwned = 0;
     if (owner) {
@@ -68,8 +66,10 @@ RoutineId RoutineScheduler::Start(Routine routine, Component* owner) {
         if (owner->firstRoutine_) slots_[owner->firstRoutine_].prevOwned = index;
         owner->firstRoutine_ = index;
     }
-    handle.promise().scheduler = this;
-    handle.promise().slot = index;
+    Promise& promise = handle.promise();
+    promise.scheduler = this;
+    promise.slot = index;
+    promise.generation = slot.generation;
     ++running_;
     RoutineId id{index, slot.generation};
     Resume(index);
@@ -83,9 +83,10 @@ bool RoutineScheduler::IsRunning(RoutineId id) const {
 
 void RoutineScheduler::Stop(RoutineId id) {
     if (!IsRunning(id)) return;
-    if (slots_[id.slot].running) {
+    Promise& promise = slots_[id.slot].handle.promise();
+    if (promise.running) {
         // it is on the call stack: end it once it gives control back
-        slots_[id.slot].stopRequested = true;
+        promise.stopRequested = true;
         return;
     }
     Finish(id.slot);
@@ -102,14 +103,13 @@ void RoutineScheduler::StopAllOwnedBy(const Component* owner) {
     }
 }
 
-void RoutineScheduler::Resume(std::uint32_t index) {
+inline void RoutineScheduler::Resume(std::uint32_t index) {
     Routine::Handle handle = slots_[index].handle;
-    slots_[index].running = true;
+    Promise& promise = handle.promise();
+    promise.running = true;
     handle.resume();
-    // the slot table may have grown while the routine ran
-    Slot& slot = slots_[index];
-    slot.running = false;
-    if (handle.done() || slot.stopRequested) Finish(index);
+    promise.running = false;
+    if (handle.done() || promise.stopRequested) Finish(index);
 }
 
 void RoutineScheduler::Finish(std::uint32_t index) {
@@ -150,11 +150,11 @@ void RoutineScheduler::WakeWaitersOf(RoutineId target) {
     }
 }
 
-RoutineScheduler::EntryQueue* RoutineScheduler::FindOrAddQueue(std::uint32_t slot, double duration,
+RoutineScheduler::EntryQueue* RoutineScheduler::FindOrAddQueue(Promise& waiter, double duration,
                                                                bool realTime) {
     for (std::uint32_t i = 0; i < queues_.size(); ++i) {
         if (queues_[i].duration == duration && queues_[i].realTime == realTime) {
-            slots_[slot].lastQueue = i;
+            waiter.lastQueue = i;
             return &queues_[i];
         }
     }
@@ -162,7 +162,7 @@ RoutineScheduler::EntryQueue* RoutineScheduler::FindOrAddQueue(std::uint32_t slo
     queues_.emplace_back();
     queues_.back().duration = duration;
     queues_.back().realTime = realTime;
-    slots_[slot].lastQueue = static_cast<std::uint32_t>(queues_.size() - 1);
+    waiter.lastQueue = static_cast<std::uint32_t>(queues_.size() - 1);
     return &queues_.back();
 }
 
@@ -171,17 +171,17 @@ void RoutineScheduler::PushToHeap(std::vector<TimedEntry>& heap, const TimedEntr
     std::push_heap(heap.begin(), heap.end(), LaterWake<TimedEntry, TimedEntry>);
 }
 
-void RoutineScheduler::WaitUntilRealTime(std::uint32_t slot, double seconds) {
+void RoutineScheduler::WaitUntilRealTime(Promise& waiter, double seconds) {
     double wake = realTime_ + seconds;
-    if (!(wake > realTime_)) return WaitNextFrame(slot);
-    TimedEntry entry{wake, slot, slots_[slot].generation};
-    if (EntryQueue* queue = FindOrAddQueue(slot, seconds, true)) return queue->Push(entry);
+    if (!(wake > realTime_)) return WaitNextFrame(waiter);
+    TimedEntry entry{wake, waiter.slot, waiter.generation};
+    if (EntryQueue* queue = FindOrAddQueue(waiter, seconds, true)) return queue->Push(entry);
     PushToHeap(realHeap_, entry);
 }
 
-bool RoutineScheduler::WaitForRoutine(std::uint32_t slot, RoutineId target) {
+bool RoutineScheduler::WaitForRoutine(const Promise& waiter, RoutineId target) {
     if (!IsRunning(target)) return false;
-    waiters_.push_back({target, {slot, slots_[slot].generation}});
+    waiters_.push_back({target, {waiter.slot, waiter.generation}});
     return true;
 }
 
@@ -239,7 +239,7 @@ bool Routine::ChildAwaiter::await_suspend(Routine::Handle waiter) {
     std::uint32_t slot = promise.slot;
     // the child runs under the parent's owner, so stopping the owner stops both
     started = scheduler->Start(std::move(child), scheduler->OwnerOf(slot));
-    return scheduler->WaitForRoutine(slot, started);
+    return scheduler->WaitForRoutine(promise, started);
 }
 
 }  // namespace fps

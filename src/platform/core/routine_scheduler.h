@@ -39,24 +39,22 @@ public:
     Component* OwnerOf(std::uint32_t slot) const { return slots_[slot].owner; }
 
     // Called by the awaitables; the common waits are inline, they run on every resume.
-    void WaitUntilGameTime(std::uint32_t slot, double seconds);
-    void WaitUntilRealTime(std::uint32_t slot, double seconds);
-    void WaitNextFrame(std::uint32_t slot) {
-        nextFrame_.push_back({frame_, slot, slots_[slot].generation});
+    using Promise = Routine::promise_type;
+    void WaitUntilGameTime(Promise& waiter, double seconds);
+    void WaitUntilRealTime(Promise& waiter, double seconds);
+    void WaitNextFrame(const Promise& waiter) {
+        nextFrame_.push_back({frame_, waiter.slot, waiter.generation});
     }
     /// False when `target` has already ended, so the waiter goes on at once.
-    bool WaitForRoutine(std::uint32_t slot, RoutineId target);
+    bool WaitForRoutine(const Promise& waiter, RoutineId target);
 
 private:
     struct Slot {
         Routine::Handle handle;
         Component* owner = nullptr;
         std::uint32_t generation = 1;
-        std::uint32_t lastQueue = 0;
         std::uint32_t prevOwned = 0;  // the owner's list of routines; 0 ends it
         std::uint32_t nextOwned = 0;
-        bool running = false;
-        bool stopRequested = false;
     };
     struct TimedEntry {
         double wake;
@@ -97,7 +95,7 @@ private:
     void Finish(std::uint32_t slot);
     void Free(std::uint32_t slot);
     void WakeWaitersOf(RoutineId target);
-    EntryQueue* FindOrAddQueue(std::uint32_t slot, double duration, bool realTime);
+    EntryQueue* FindOrAddQueue(Promise& waiter, double duration, bool realTime);
     void PushToHeap(std::vector<TimedEntry>& heap, const TimedEntry& entry);
     template <class Entry>
     bool IsCurrent(const Entry& entry) const {
@@ -120,38 +118,37 @@ private:
     std::size_t running_ = 0;
 };
 
-inline void RoutineScheduler::WaitUntilGameTime(std::uint32_t slot, double seconds) {
+inline void RoutineScheduler::WaitUntilGameTime(Promise& waiter, double seconds) {
     double wake = gameTime_ + seconds;
     // a wait too short to move the clock lasts until the next frame, never the current one
-    if (!(wake > gameTime_)) return WaitNextFrame(slot);
-    Slot& owner = slots_[slot];
-    TimedEntry entry{wake, slot, owner.generation};
-    if (owner.lastQueue < queues_.size()) {
-        EntryQueue& cached = queues_[owner.lastQueue];
+    if (!(wake > gameTime_)) return WaitNextFrame(waiter);
+    TimedEntry entry{wake, waiter.slot, waiter.generation};
+    if (waiter.lastQueue < queues_.size()) {
+        EntryQueue& cached = queues_[waiter.lastQueue];
         if (cached.duration == seconds && !cached.realTime) return cached.Push(entry);
     }
-    if (EntryQueue* queue = FindOrAddQueue(slot, seconds, false)) return queue->Push(entry);
+    if (EntryQueue* queue = FindOrAddQueue(waiter, seconds, false)) return queue->Push(entry);
     PushToHeap(heap_, entry);
 }
 
 inline void WaitSeconds::await_suspend(Routine::Handle waiter) const {
     auto& promise = waiter.promise();
-    promise.scheduler->WaitUntilGameTime(promise.slot, seconds);
+    promise.scheduler->WaitUntilGameTime(promise, seconds);
 }
 
 inline void WaitRealSeconds::await_suspend(Routine::Handle waiter) const {
     auto& promise = waiter.promise();
-    promise.scheduler->WaitUntilRealTime(promise.slot, seconds);
+    promise.scheduler->WaitUntilRealTime(promise, seconds);
 }
 
 inline void WaitFrame::await_suspend(Routine::Handle waiter) const {
     auto& promise = waiter.promise();
-    promise.scheduler->WaitNextFrame(promise.slot);
+    promise.scheduler->WaitNextFrame(promise);
 }
 
 inline bool WaitRoutine::await_suspend(Routine::Handle waiter) const {
     auto& promise = waiter.promise();
-    return promise.scheduler->WaitForRoutine(promise.slot, routine);
+    return promise.scheduler->WaitForRoutine(promise, routine);
 }
 
 }  // namespace fps
