@@ -268,5 +268,37 @@ TEST_F(SceneLoaderTest, KeptObjectsSurviveALoadWithTheirChildrenAndRoutines) {
     EXPECT_THAT(JournalOf("Level"), ElementsAre("Start", "Update", "LateUpdate"));
 }
 
+// Looks around the scene when it wakes, as a level's controller looks for its level set-up.
+class Looker : public Recorder {
+public:
+    void Awake() override {
+        GameObject* later = gameObject().world().Find("Later");
+        Note(Label() + ".sees Later " + (later ? "yes" : "no"));
+        if (gameObject().world().Find("Hidden"))
+            Note(Label() + ".sees Hidden");
+        if (hideLater && later) later->SetActive(false);
+    }
+    bool hideLater = false;
+    static void Describe(Builder<Looker>& type) { type.Field("hideLater", &Looker::hideLater); }
+};
+
+TEST_F(SceneLoaderTest, AnAwakeFindsObjectsLaterInTheSceneButNotInactiveOnes) {
+    env.types.Register<Looker>("Looker");
+    env.AddScene("A", R"({"objects": [
+        {"name": "First", "components": [{"type": "Looker", "hideLater": true}]},
+        {"name": "Hidden", "active": false, "components": [{"type": "Recorder"}]},
+        {"name": "Later", "components": [{"type": "Recorder"}],
+         "children": [{"name": "Child", "components": [{"type": "Recorder"}]}]}]})");
+    env.Load("A");
+    EXPECT_THAT(JournalOf("First"), ElementsAre("sees Later yes", "OnEnable"));
+    // hidden by an earlier Awake before its own turn came: it wakes when it is shown
+    EXPECT_THAT(JournalOf("Later"), IsEmpty());
+    EXPECT_THAT(JournalOf("Child"), IsEmpty());
+    EXPECT_THAT(JournalOf("Hidden"), IsEmpty());
+    world.FindByPath("Later")->SetActive(true);
+    EXPECT_THAT(JournalOf("Later"), ElementsAre("Awake", "OnEnable"));
+    EXPECT_THAT(JournalOf("Child"), ElementsAre("Awake", "OnEnable"));
+}
+
 }  // namespace
 }  // namespace fps

@@ -145,22 +145,13 @@ void World::DisableComponent(Component& component) {
 void World::SetHierarchyActive(GameObject& object, bool active) {
     if (object.activeInHierarchy_ == active || object.destroyed_) return;
     object.activeInHierarchy_ = active;
-    auto& components = object.components_;
-    // index loops: a component may add components or children while it wakes
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        Component& component = *components[i];
-        if (component.destroyed_) continue;
-        if (active) {
-            if (!component.awoken_) {
-                component.awoken_ = true;
-                component.Awake();
-            }
-            if (object.destroyed_ || !object.activeInHierarchy_) return;
-            if (component.enabled_) EnableComponent(component);
-        } else {
-            DisableComponent(component);
+    if (active) {
+        if (!WakeComponents(object)) return;
+    } else {
+        for (std::size_t i = 0; i < object.components_.size(); ++i) {
+            if (!object.components_[i]->destroyed_) DisableComponent(*object.components_[i]);
+            if (object.destroyed_) return;
         }
-        if (object.destroyed_) return;
     }
     for (std::size_t i = 0; i < object.children_.size();) {
         GameObject* child = object.children_[i];
@@ -169,6 +160,23 @@ void World::SetHierarchyActive(GameObject& object, bool active) {
         // a child destroyed while it woke has left the list; its next sibling took its place
         if (i < object.children_.size() && object.children_[i] == child) ++i;
     }
+}
+
+bool World::WakeComponents(GameObject& object) {
+    auto& components = object.components_;
+    // index loop: a component may add components or children while it wakes
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        Component& component = *components[i];
+        if (component.destroyed_) continue;
+        if (!component.awoken_) {
+            component.awoken_ = true;
+            component.Awake();
+        }
+        if (object.destroyed_ || !object.activeInHierarchy_) return false;
+        if (component.enabled_) EnableComponent(component);
+        if (object.destroyed_) return false;
+    }
+    return true;
 }
 
 void World::OnAttached(GameObject& object, Component& component) {
@@ -249,10 +257,26 @@ void World::InstallScene(std::span<GameObject* const> stagedRoots) {
     for (GameObject* root : stagedRoots)
         roots_.push_back(root);
     time_.sceneLoadTime = time_.time;
+    // The whole scene reads as active before its first object wakes, so an Awake finds the
+    // objects that come later in the file, as level designers expect of a loaded scene.
+    std::vector<GameObject*> waking;
     for (GameObject* root : stagedRoots) {
-        if (root->activeSelf_ && !root->destroyed_) SetHierarchyActive(*root, true);
+        if (root->activeSelf_ && !root->destroyed_) MarkActiveForWake(*root, waking);
+    }
+    for (GameObject* object : waking) {
+        // an earlier Awake may have deactivated or destroyed it; then it wakes when shown again
+        if (object->destroyed_ || !object->activeInHierarchy_) continue;
+        WakeComponents(*object);
     }
     FlushDestroyed();
+}
+
+void World::MarkActiveForWake(GameObject& object, std::vector<GameObject*>& waking) {
+    object.activeInHierarchy_ = true;
+    waking.push_back(&object);
+    for (GameObject* child : object.children_) {
+        if (child->activeSelf_ && !child->destroyed_) MarkActiveForWake(*child, waking);
+    }
 }
 
 void World::KeepOnLoad(GameObject* object) {

@@ -119,6 +119,10 @@ private:
     };
 
     void SetHierarchyActive(GameObject& object, bool active);
+    /// Awake (once) and enable every component; false when the object was deactivated or
+    /// destroyed while it woke.
+    bool WakeComponents(GameObject& object);
+    void MarkActiveForWake(GameObject& object, std::vector<GameObject*>& waking);
     void EnableComponent(Component& component);
     void DisableComponent(Component& component);
     void DestroyNow(GameObject& object);
