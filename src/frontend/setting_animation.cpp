@@ -46,7 +46,10 @@ void SettingAnimation::PlayPanelClip(const std::string& clip) {
                    "': Panel has no animation to play " + clip);
         return;
     }
-    animation->Play(clip);
+    if (!animation->Play(clip)) {
+        Log::Error("SettingAnimation on '" + gameObject().Path() + "': the animation of '" +
+                   panel->Path() + "' has no clip " + clip);
+    }
 }
 
 }  // namespace fps

@@ -20,7 +20,6 @@ constexpr float kWinAbove = 5.1f;
 constexpr float kSlowMotionBeforeGameOver = 0.7f;
 constexpr float kSlowMotionBeforeLevelComplete = 0.4f;
 constexpr double kSwitchDelay = 2;  // seconds of game time
-constexpr int kLevelCount = 20;
 }  // namespace
 
 void GameMaster::Describe(Builder<GameMaster>& type) {

@@ -29,6 +29,7 @@ public:
     static constexpr const char* kPausePanel = "PausePanel";
     static constexpr const char* kGameOverPanel = "GameOverPanel";
     static constexpr const char* kLevelCompletPanel = "LevelCompletPanel";
+    static constexpr int kLevelCount = 20;  ///< level indices 0 to 19
 
     Ref<GameObject> GamePlayPanel;
     Ref<GameObject> PausePanel;

@@ -7,7 +7,6 @@
 namespace fps {
 
 namespace {
-constexpr int kLevelCount = 20;
 constexpr float kFullHitPoints = 100;
 }  // namespace
 

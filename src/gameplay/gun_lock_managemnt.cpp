@@ -24,7 +24,17 @@ void GunLockManagemnt::Awake() {
         Log::Error("GunLockManagemnt on '" + gameObject().Path() +
                    "': no player weapon set in the scene; the starting weapon is left as it is");
     }
+    if (!ammoText) {
+        Log::Error("GunLockManagemnt on '" + gameObject().Path() +
+                   "': ammoText is not assigned; the ammunition is not shown");
+    }
     _weapon = world().prefs().GetInt("currentWeapon");
+    if (_weapon < 0 || _weapon >= static_cast<int>(WeaponObj.size())) {
+        Log::Error("GunLockManagemnt on '" + gameObject().Path() +
+                   "': the stored \"currentWeapon\" " + std::to_string(_weapon) +
+                   " names none of the " + std::to_string(WeaponObj.size()) +
+                   " weapons; the player owns none of them");
+    }
     Switch();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/object_switch.h"
+#include "platform/ui/scene_switch.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
@@ -20,6 +21,7 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     registry.Register<Slider>("Slider");
     registry.Register<Button>("Button");
     registry.Register<ObjectSwitch>("ObjectSwitch");
+    registry.Register<SceneSwitch>("SceneSwitch");
     registry.Register<AudioSource>("AudioSource");
     registry.Register<AudioListener>("AudioListener");
     registry.Register<Animation>("Animation");

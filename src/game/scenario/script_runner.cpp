@@ -139,6 +139,7 @@ private:
         if (command == "native") return Native(line);
         if (command == "key") return Key(line);
         if (command == "axis") return Axis(line);
+        if (command == "timescale") return Timescale(line);
         if (command == "expect") return Expect(line);
         return ScriptError("unknown command '" + command + "'");
     }
@@ -339,6 +340,15 @@ private:
         for (std::size_t i = 1; i + 1 < line.size(); ++i)
             name += (i > 1 ? " " : "") + line.Unquoted(i);
         game_->world().input().SetAxis(name, static_cast<float>(value));
+        return Ok();
+    }
+
+    Outcome Timescale(const ScriptLine& line) {
+        if (Outcome booted = NeedBoot(); booted.code != Code::Ok) return booted;
+        double scale = 0;
+        if (line.size() != 2 || !ParseDouble(line[1], scale) || scale < 0)
+            return ScriptError("use: timescale X (X >= 0)");
+        game_->world().time().timeScale = static_cast<float>(scale);
         return Ok();
     }
 

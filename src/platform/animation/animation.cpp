@@ -29,6 +29,7 @@ void Animation::Describe(Builder<Animation>& type) {
         .Field("playAutomatically", &Animation::playAutomatically)
         .Field("wrapMode", &Animation::wrapMode)
         .Field("defaultFadeLength", &Animation::defaultFadeLength)
+        .ReadOnly("isPlaying", &Animation::isPlaying)
         .Operation("Play", &Animation::Play)
         .Operation("Play", &Animation::PlayDefault)
         .Operation("CrossFade", &Animation::CrossFade)

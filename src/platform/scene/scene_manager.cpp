@@ -32,18 +32,20 @@ void SceneManager::LoadScene(int buildIndex) {
 }
 
 std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(std::string_view name) {
-    auto progress = std::make_shared<AsyncLoad>();
-    if (auto index = Resolve(name)) {
-        pending_ = Pending{*index, asyncFrames, progress};
-    } else {
-        progress->failed = progress->isDone = true;
-    }
-    return progress;
+    return StartAsync(Resolve(name));
 }
 
 std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int buildIndex) {
+    return StartAsync(Resolve(buildIndex));
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::StartAsync(std::optional<int> index) {
+    // asking again for the scene already loading (a key held over several frames) must not
+    // restart its countdown, or the load would never finish while the request repeats
+    if (index && pending_ && pending_->index == *index && pending_->progress)
+        return pending_->progress;
     auto progress = std::make_shared<AsyncLoad>();
-    if (auto index = Resolve(buildIndex)) {
+    if (index) {
         pending_ = Pending{*index, asyncFrames, progress};
     } else {
         progress->failed = progress->isDone = true;

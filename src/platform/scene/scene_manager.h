@@ -30,7 +30,8 @@ public:
     /// Replaces the scene at the end of this frame. An unknown scene is logged and ignored.
     void LoadScene(std::string_view name);
     void LoadScene(int buildIndex);
-    /// Replaces the scene on a later frame (after `asyncFrames` frames of loading).
+    /// Replaces the scene on a later frame (after `asyncFrames` frames of loading). Asking again
+    /// for the scene that is already loading returns the load under way.
     std::shared_ptr<AsyncLoad> LoadSceneAsync(std::string_view name);
     std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
     /// Loads at once, outside the frame loop (boot). False with the reason in `error`.
@@ -53,6 +54,7 @@ private:
     };
     std::optional<int> Resolve(std::string_view name) const;
     std::optional<int> Resolve(int buildIndex) const;
+    std::shared_ptr<AsyncLoad> StartAsync(std::optional<int> index);
     bool LoadIndex(int index, std::string& error);
 
     World& world_;

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "gameplay/level_fixture.h"
+#include "platform/kit/player_vitals.h"
+#include "platform/kit/player_weapon_set.h"
+#include "platform/kit/weapon.h"
+
+namespace fps {
+namespace {
+
+using test::GameplayWorld;
+
+// Three weapons under one set: a melee weapon, a pistol (4 rounds, 6 in reserve, a shot every
+// 0.5 s, a reload of 1 s) and a rifle the player does not own.
+constexpr const char* kArmedPlayer = R"({"objects": [
+    {"name": "Player", "components": [{"type": "PlayerVitals", "hitPoints": 50}], "children": [
+        {"name": "Weapons", "components": [{"type": "PlayerWeaponSet",
+            "weaponOrder": ["Player/Weapons/Knife:Weapon", "Player/Weapons/Pistol:Weapon",
+                            "Player/Weapons/Rifle:Weapon"], "firstWeapon": 1}],
+         "children": [
+            {"name": "Knife", "components": [{"type": "Weapon", "isOwned": true, "isMelee": true,
+                "bulletsPerClip": 0, "bulletsLeft": 0, "ammo": 0, "fireRate": 0.5}]},
+            {"name": "Pistol", "components": [{"type": "Weapon", "isOwned": true,
+                "bulletsPerClip": 4, "bulletsLeft": 4, "ammo": 6, "fireRate": 0.5,
+                "reloadTime": 1}]},
+            {"name": "Rifle", "components": [{"type": "Weapon", "isOwned": false}]}]}]}
+]})";
+
+class PlayerKit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game.AddScene("Armed", kArmedPlayer);
+        game.Load("Armed");
+        game.Step();
+    }
+    GameplayWorld game;
+    PlayerWeaponSet& set() { return game.Get<PlayerWeaponSet>("Player/Weapons"); }
+    Weapon& pistol() { return game.Get<Weapon>("Player/Weapons/Pistol"); }
+};
+
+TEST_F(PlayerKit, AGunFiresOncePerIntervalAndReloadsFromItsReserve) {
+    ASSERT_EQ(set().CurrentWeapon(), &pistol());
+    EXPECT_TRUE(pistol().Fire());
+    EXPECT_FALSE(pistol().Fire());  // within its interval
+    game.Step(2);                   // 0.5 s
+    EXPECT_TRUE(pistol().Fire());
+    EXPECT_EQ(pistol().bulletsLeft, 2);
+
+    pistol().bulletsLeft = 0;
+    game.Step(2);
+    EXPECT_FALSE(pistol().Fire());  // an empty magazine starts the reload instead
+    EXPECT_TRUE(pistol().isReloading);
+    game.world().time().timeScale = 0;
+    game.Step(8);  // a frozen game does not reload
+    EXPECT_EQ(pistol().bulletsLeft, 0);
+    game.world().time().timeScale = 1;
+    game.Step(4);
+    EXPECT_FALSE(pistol().isReloading);
+    EXPECT_EQ(pistol().bulletsLeft, 4);
+    EXPECT_EQ(pistol().ammo, 2);
+    pistol().bulletsLeft = 1;
+    pistol().Reload();
+    game.Step(4);
+    EXPECT_EQ(pistol().bulletsLeft, 3);  // only what the reserve held
+    EXPECT_EQ(pistol().ammo, 0);
+}
+
+TEST_F(PlayerKit, SwitchingSkipsWeaponsThePlayerDoesNotOwn) {
+    EXPECT_FALSE(set().SelectWeapon(2));
+    EXPECT_FALSE(set().SelectWeapon(7));
+    EXPECT_EQ(set().currentWeapon, 1);
+    set().NextWeapon();  // past the rifle, round to the knife
+    EXPECT_EQ(set().currentWeapon, 0);
+    EXPECT_TRUE(game.Object("Player/Weapons/Knife").activeSelf());
+    EXPECT_FALSE(game.Object("Player/Weapons/Pistol").activeSelf());
+    EXPECT_FALSE(pistol().Fire());  // put away
+    set().PreviousWeapon();
+    EXPECT_EQ(set().currentWeapon, 1);
+}
+
+TEST(PlayerKitStart, AStartingWeaponNotOwnedGivesWayToTheFirstOwnedOne) {
+    GameplayWorld game;
+    game.AddScene("Armed", kArmedPlayer);
+    game.Load("Armed");
+    game.Get<PlayerWeaponSet>("Player/Weapons").firstWeapon = 2;
+    game.Step();
+    EXPECT_EQ(game.Get<PlayerWeaponSet>("Player/Weapons").currentWeapon, 0);
+}
+
+TEST_F(PlayerKit, HitPointsStayBetweenZeroAndFull) {
+    auto& vitals = game.Get<PlayerVitals>("Player");
+    vitals.HealPlayer(80);
+    EXPECT_FLOAT_EQ(vitals.hitPoints, 100);
+    vitals.ApplyDamage(-5);
+    EXPECT_FLOAT_EQ(vitals.hitPoints, 100);
+    vitals.ApplyDamage(130);
+    EXPECT_FLOAT_EQ(vitals.hitPoints, 0);
+    EXPECT_TRUE(vitals.IsDead());
+    EXPECT_EQ(vitals.weaponObj.Get(), &game.Object("Player/Weapons"));
+}
+
+}  // namespace
+}  // namespace fps
