@@ -6,6 +6,7 @@
 #include "platform/kit/kit_types.h"
 #include "platform/physics/physics_types.h"
 #include "platform/reflect/type_registry.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/object_switch.h"
@@ -25,6 +26,7 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     registry.Register<AudioSource>("AudioSource");
     registry.Register<AudioListener>("AudioListener");
     registry.Register<Animation>("Animation");
+    registry.Register<MeshRenderer>("MeshRenderer");
     RegisterPhysicsTypes(registry);
     RegisterKitCombatTypes(registry);
     RegisterKitMovementTypes(registry);

@@ -1,9 +1,11 @@
 #include "platform/physics/physics_world.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "platform/core/game_object.h"
@@ -91,7 +93,11 @@ private:
 class AllRayHits final : public btCollisionWorld::RayResultCallback {
 public:
     AllRayHits(Filter filter, btVector3 from, btVector3 to)
-        : filter_(filter), from_(from), to_(to) {}
+        : filter_(filter), from_(from), to_(to) {
+        // the exact test: the approximate one is millimetres off, and a walker standing on
+        // its hits would shiver
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.Accepts(proxy); }
 
@@ -227,6 +233,11 @@ std::unique_ptr<btTriangleMesh> BuildMesh(const Collider& collider, const Collid
     const auto& vertices = *shape.vertices;
     const auto& triangles = *shape.triangles;
     bool reported = false;
+    if (triangles.size() % 3 != 0) {
+        Log::Error("mesh collider on '" + collider.gameObject().Path() +
+                   "': " + std::to_string(triangles.size()) +
+                   " triangle indices, not a multiple of three; the last ones are left out");
+    }
     for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
         int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
         auto valid = [&](int index) {

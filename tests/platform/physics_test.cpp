@@ -1,0 +1,248 @@
+#include "platform/physics/physics_world.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/core/world_read_context.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_types.h"
+#include "platform/test_world.h"
+
+namespace fps {
+namespace {
+
+using test::TestWorld;
+
+std::vector<RaycastHit> ByDistance(std::vector<RaycastHit> hits) {
+    std::sort(hits.begin(), hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return hits;
+}
+
+/// Three unit boxes on the z axis, at 5 and 10 (level geometry) and 15 (an NPC), and the
+/// origin of every cast at 0, looking down +z.
+class PhysicsTest : public ::testing::Test {
+protected:
+    PhysicsTest() {
+        RegisterPhysicsTypes(env.types);
+        near = AddBox("Near", {0, 0, 5}, layers::kDefault);
+        far = AddBox("Far", {0, 0, 10}, layers::kDefault);
+        npc = AddBox("Npc", {0, 0, 15}, layers::kNPC);
+    }
+
+    BoxCollider* AddBox(std::string name, Vec3 position, int layer, Vec3 size = Vec3(1.0f)) {
+        GameObject* object = env.Create(std::move(name));
+        object->SetLayer(layer);
+        object->transform().SetPosition(position);
+        auto* box = object->AddComponent<BoxCollider>();
+        box->size = size;
+        return box;
+    }
+
+    PhysicsWorld& physics() { return env.world().physics(); }
+
+    TestWorld env;
+    BoxCollider* near = nullptr;
+    BoxCollider* far = nullptr;
+    BoxCollider* npc = nullptr;
+};
+
+TEST_F(PhysicsTest, RayReportsEveryColliderItMeets) {
+    auto hits = ByDistance(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20));
+    ASSERT_EQ(hits.size(), 3u);
+    const float faces[] = {4.5f, 9.5f, 14.5f};
+    const Collider* colliders[] = {near, far, npc};
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(hits[i].distance, faces[i], 1e-3);
+        EXPECT_NEAR(hits[i].point.z, faces[i], 1e-3);
+        EXPECT_NEAR(hits[i].normal.z, -1, 1e-3);
+        EXPECT_EQ(hits[i].collider.Get(), colliders[i]);
+        EXPECT_EQ(hits[i].object.Get(), &colliders[i]->gameObject());
+    }
+    // the reach ends the ray, and the nearest hit is the one a single cast reports
+    EXPECT_EQ(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 9).size(), 1u);
+    RaycastHit nearest;
+    ASSERT_TRUE(physics().Raycast({0, 0, 0}, {0, 0, 3}, 20, LayerMask::All(), &nearest));
+    EXPECT_EQ(nearest.collider.Get(), near);
+}
+
+TEST_F(PhysicsTest, LayerMasksChooseTheColliders) {
+    struct Case {
+        const char* name;
+        LayerMask mask;
+        std::size_t hits;
+    };
+    const Case cases[] = {
+        {"every layer", LayerMask::All(), 3},
+        {"no layer", LayerMask::None(), 0},
+        {"level geometry", LayerMask::Of(layers::kDefault), 2},
+        {"NPCs", LayerMask::Of(layers::kNPC), 1},
+        {"all but level geometry", LayerMask::All().Without(layers::kDefault), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20, c.mask).size(), c.hits);
+        EXPECT_EQ(physics().SphereCastAll({0, 0, 0}, 0.2f, {0, 0, 1}, 20, c.mask).size(), c.hits);
+    }
+    // a collider follows its object's layer as it changes
+    npc->gameObject().SetLayer(layers::kDefault);
+    EXPECT_EQ(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20, LayerMask::Of(0)).size(), 3u);
+}
+
+TEST_F(PhysicsTest, SphereCastReportsTheCentresDistanceAndMeetsWhatTheRayPasses) {
+    // a box beside the axis: the ray passes it, a sphere of radius 0.5 grazes it
+    BoxCollider* beside = AddBox("Beside", {0.9f, 0, 3}, layers::kDefault);
+    auto rays = physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 4);
+    EXPECT_TRUE(rays.empty());
+    auto hits = ByDistance(physics().SphereCastAll({0, 0, 0}, 0.5f, {0, 0, 1}, 20));
+    ASSERT_EQ(hits.size(), 4u);
+    EXPECT_EQ(hits[0].collider.Get(), beside);
+    EXPECT_EQ(hits[1].collider.Get(), near);
+    // the centre stops half a metre short of the face
+    EXPECT_NEAR(hits[1].distance, 4.0f, 0.02f);
+    EXPECT_NEAR(hits[1].point.z, 4.5f, 0.02f);
+    RaycastHit first;
+    ASSERT_TRUE(physics().SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 20, LayerMask::All(), &first));
+    EXPECT_EQ(first.collider.Get(), beside);
+}
+
+TEST_F(PhysicsTest, TriggersAreSeenOnlyWhenAskedFor) {
+    BoxCollider* water = AddBox("Water", {0, 0, 2}, layers::kWater);
+    water->isTrigger = true;
+    EXPECT_EQ(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 3).size(), 0u);
+    auto hits =
+        physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 3, LayerMask::All(), TriggerHits::Collide);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].collider.Get(), water);
+    auto inside = physics().OverlapSphere({0, 0, 2}, 0.01f, LayerMask::All(), TriggerHits::Collide);
+    EXPECT_THAT(inside, ::testing::ElementsAre(Ref<Collider>(water)));
+}
+
+TEST_F(PhysicsTest, LinecastAnswersWhetherAnythingLiesBetween) {
+    RaycastHit hit;
+    EXPECT_FALSE(physics().Linecast({0, 0, 0}, {0, 0, 4}));
+    ASSERT_TRUE(physics().Linecast({0, 0, 0}, {0, 0, 12}, LayerMask::All(), &hit));
+    EXPECT_EQ(hit.collider.Get(), near);
+    EXPECT_FALSE(physics().Linecast({0, 0, 0}, {0, 0, 12}, LayerMask::Of(layers::kNPC)));
+}
+
+TEST_F(PhysicsTest, IgnoredPairsLoseTheirContactsButNotTheirCasts) {
+    // a box sunk into the near box from below
+    BoxCollider* body = AddBox("Body", {0, -0.8f, 5}, layers::kPlayer);
+    auto contacts = physics().Contacts(*body);
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(contacts[0].other.Get(), near);
+    EXPECT_NEAR(contacts[0].normal.y, -1, 1e-3);  // out of the near box is downwards
+    EXPECT_NEAR(contacts[0].depth, 0.2f, 0.02f);
+
+    physics().IgnoreCollision(*body, *near);
+    EXPECT_TRUE(physics().IsIgnoringCollision(*near, *body));
+    EXPECT_TRUE(physics().Contacts(*body).empty());
+    std::vector<Ref<Collider>> met;
+    for (const RaycastHit& cast : physics().RaycastAll({0, -0.4f, 0}, {0, 0, 1}, 8))
+        met.push_back(cast.collider);
+    EXPECT_THAT(met, ::testing::UnorderedElementsAre(Ref<Collider>(near), Ref<Collider>(body)));
+
+    // a disabled collider forgets its pairs
+    body->SetEnabled(false);
+    body->SetEnabled(true);
+    EXPECT_FALSE(physics().IsIgnoringCollision(*near, *body));
+    EXPECT_EQ(physics().Contacts(*body).size(), 1u);
+}
+
+TEST_F(PhysicsTest, QueriesSeeMovesShapeChangesAndDisabledColliders) {
+    near->gameObject().transform().SetPosition({0, 0, 2});
+    auto hits = ByDistance(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20));
+    ASSERT_FALSE(hits.empty());
+    EXPECT_NEAR(hits[0].distance, 1.5f, 1e-3);
+
+    near->size = {1, 1, 3};
+    hits = ByDistance(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20));
+    EXPECT_NEAR(hits[0].distance, 0.5f, 1e-3);
+
+    near->SetEnabled(false);
+    EXPECT_EQ(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20).size(), 2u);
+    env.world().Destroy(&far->gameObject());
+    env.Step();
+    EXPECT_EQ(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20).size(), 1u);
+}
+
+TEST_F(PhysicsTest, CapsulesSpheresAndMeshesAreHit) {
+    GameObject* shapes = env.Create("Shapes");
+    shapes->transform().SetPosition({0, 0, -5});
+    auto* ball = shapes->AddComponent<SphereCollider>();
+    ball->radius = 1;
+    GameObject* pole = env.Create("Pole");
+    pole->transform().SetPosition({5, 0, 0});
+    auto* capsule = pole->AddComponent<CapsuleCollider>();
+    capsule->radius = 0.5f;
+    capsule->height = 4;
+    GameObject* ramp = env.Create("Ramp");
+    auto* mesh = ramp->AddComponent<MeshCollider>();
+    mesh->vertices = {{-1, -2, -1}, {1, -2, -1}, {1, -2, 1}, {-1, -2, 1}};
+    mesh->triangles = {0, 2, 1, 0, 3, 2};
+    mesh->MarkChanged();
+
+    RaycastHit hit;
+    ASSERT_TRUE(physics().Raycast({0, 0, 0}, {0, 0, -1}, 20, LayerMask::All(), &hit));
+    EXPECT_NEAR(hit.distance, 4, 1e-3);
+    ASSERT_TRUE(physics().Raycast({0, 1.9f, 0}, {1, 0, 0}, 20, LayerMask::All(), &hit));
+    EXPECT_EQ(hit.collider.Get(), capsule);
+    // 0.4 above the cap's centre the rounded cap is 0.3 wide
+    EXPECT_NEAR(hit.distance, 4.7f, 0.01f);
+    ASSERT_TRUE(physics().Raycast({0, 0, 0}, {0, -1, 0}, 20, LayerMask::All(), &hit));
+    EXPECT_EQ(hit.collider.Get(), mesh);
+    EXPECT_NEAR(hit.distance, 2, 1e-3);
+}
+
+TEST_F(PhysicsTest, AMeshNamingAMissingVertexIsReportedAndTheRestStays) {
+    GameObject* ramp = env.Create("Ramp");
+    auto* mesh = ramp->AddComponent<MeshCollider>();
+    mesh->vertices = {{-1, -2, -1}, {1, -2, -1}, {1, -2, 1}, {-1, -2, 1}};
+    mesh->triangles = {0, 2, 1, 0, 3, 9};
+    mesh->MarkChanged();
+    RaycastHit hit;
+    EXPECT_TRUE(physics().Raycast({0.5f, 0, -0.3f}, {0, -1, 0}, 20, LayerMask::All(), &hit));
+    EXPECT_THAT(env.Errors(), ::testing::ElementsAre(
+                                  ::testing::HasSubstr("mesh collider on 'Ramp': triangle 1")));
+}
+
+TEST(LayerMaskTest, ScenesWriteMasksAsBitsOrLayerLists) {
+    TestWorld env;
+    struct Case {
+        const char* text;
+        bool ok;
+        std::uint32_t bits;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"-1", true, 0xFFFFFFFFu, ""},
+        {"257", true, 257u, ""},
+        {R"(["Default", "Player", 9])", true, 1u | 1u << 8 | 1u << 9, ""},
+        {"NPC", true, 1u << 9, ""},
+        {R"(["Default", "Walls"])", false, 0, "item 1: no layer named 'Walls'"},
+        {"[32]", false, 0, "a layer is a whole number from 0 to 31"},
+        {"0.5", false, 0, "a layer mask is a whole number of 32 bits"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LayerMask mask;
+        std::string error;
+        bool ok = Codec<LayerMask>::Read(FieldValue::FromText(c.text), mask,
+                                         WorldReadContext(env.world()), error);
+        EXPECT_EQ(ok, c.ok);
+        if (ok) {
+            EXPECT_EQ(mask.value, c.bits);
+        } else {
+            EXPECT_THAT(error, ::testing::HasSubstr(c.error));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace fps
