@@ -29,6 +29,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     } else {
         world_->roots_.push_back(this);
     }
+    transform_.MarkChanged();
     if (keepWorldPose) {
         transform_.SetPosition(position);
         transform_.SetRotation(rotation);

@@ -17,6 +17,7 @@ Vec3 Transform::position() const {
 void Transform::SetPosition(Vec3 position) {
     const Transform* up = parent();
     localPosition_ = up ? up->InverseTransformPoint(position) : position;
+    MarkChanged();
 }
 
 Quat Transform::rotation() const {
@@ -27,6 +28,7 @@ Quat Transform::rotation() const {
 void Transform::SetRotation(Quat rotation) {
     const Transform* up = parent();
     localRotation_ = up ? glm::normalize(glm::inverse(up->rotation()) * rotation) : rotation;
+    MarkChanged();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -47,6 +49,13 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 void Transform::LookAt(Vec3 worldPoint, Vec3 up) {
     SetRotation(math::LookRotation(worldPoint - position(), up));
+}
+
+bool Transform::ChangedSince(Stamp stamp) const {
+    for (const Transform* t = this; t; t = t->parent()) {
+        if (t->changed_ > stamp) return true;
+    }
+    return false;
 }
 
 }  // namespace fps

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/math.h"
 
 namespace fps {
@@ -16,13 +18,22 @@ public:
     Transform* parent() const;
 
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 position) { localPosition_ = position; }
+    void SetLocalPosition(Vec3 position) {
+        localPosition_ = position;
+        MarkChanged();
+    }
     Quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat rotation) { localRotation_ = rotation; }
+    void SetLocalRotation(Quat rotation) {
+        localRotation_ = rotation;
+        MarkChanged();
+    }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 scale) { localScale_ = scale; }
+    void SetLocalScale(Vec3 scale) {
+        localScale_ = scale;
+        MarkChanged();
+    }
     Vec3 localEulerAngles() const { return math::ToEuler(localRotation_); }
-    void SetLocalEulerAngles(Vec3 degrees) { localRotation_ = math::FromEuler(degrees); }
+    void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(math::FromEuler(degrees)); }
 
     Vec3 position() const;
     void SetPosition(Vec3 position);
@@ -43,12 +54,23 @@ public:
     Vec3 InverseTransformDirection(Vec3 world) const { return glm::inverse(rotation()) * world; }
 
     /// Turns by Euler angles in local space.
-    void Rotate(Vec3 degrees) { localRotation_ = localRotation_ * math::FromEuler(degrees); }
+    void Rotate(Vec3 degrees) { SetLocalRotation(localRotation_ * math::FromEuler(degrees)); }
     void Translate(Vec3 worldOffset) { SetPosition(position() + worldOffset); }
     void LookAt(Vec3 worldPoint, Vec3 up = math::kUp);
 
+    /// Change tracking for caches of world poses (the physics bodies): every change of a local
+    /// value, or of the parent, takes a new stamp from one ever-growing counter.
+    using Stamp = std::uint64_t;
+    static Stamp CurrentStamp() { return clock_; }
+    void MarkChanged() { changed_ = ++clock_; }
+    /// Whether this transform or one up its parent chain changed after `stamp`.
+    bool ChangedSince(Stamp stamp) const;
+
 private:
+    static inline Stamp clock_ = 0;  // the game runs its frames on one thread
+
     GameObject* owner_;
+    Stamp changed_ = 0;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};

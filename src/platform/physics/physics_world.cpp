@@ -183,6 +183,7 @@ struct PhysicsBody {
     Vec3 builtScale{-1.0f};
     Vec3 position{0.0f};
     Quat rotation{1, 0, 0, 0};
+    Transform::Stamp synced = 0;  // the transform stamp the pose was taken at
     bool inWorld = false;
 };
 
@@ -296,6 +297,10 @@ void PhysicsWorld::SyncBody(Collider& collider) {
     PhysicsBody& body = *collider.body_;
     const Transform& transform = collider.transform();
     ColliderShape shape = collider.Shape();
+    // the world pose costs a walk up the parent chain: take it only when something moved
+    const bool posed = body.inWorld && !transform.ChangedSince(body.synced);
+    if (posed && shape == body.builtFrom) return;
+    body.synced = Transform::CurrentStamp();
     Vec3 scale = AbsScale(transform);
     bool rebuild = !body.shape || shape != body.builtFrom || scale != body.builtScale;
     if (rebuild) {
