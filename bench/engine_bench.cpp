@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "per_item.h"
 #include "platform/core/world.h"
 #include "platform/prefs/preferences.h"
 #include "platform/reflect/type_registry.h"
@@ -54,25 +54,7 @@ struct Scene {
     std::unique_ptr<World> world;
 };
 
-// Reports time and heap allocations per item beside the benchmark's time per iteration.
-class PerItem {
-public:
-    explicit PerItem(benchmark::State& state)
-        : state_(state), allocationsBefore_(bench::AllocationCount()) {}
-    void Finish(double items) {
-        std::size_t allocations = bench::AllocationCount() - allocationsBefore_;
-        double perIteration = items / static_cast<double>(state_.iterations());
-        state_.SetItemsProcessed(static_cast<std::int64_t>(items));
-        state_.counters["time/item"] =
-            benchmark::Counter(items, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-        state_.counters["allocs/item"] = benchmark::Counter(
-            static_cast<double>(allocations) / perIteration, benchmark::Counter::kAvgIterations);
-    }
-
-private:
-    benchmark::State& state_;
-    std::size_t allocationsBefore_;
-};
+using bench::PerItem;
 
 void BM_FrameOfPerFrameComponents(benchmark::State& state) {
     Scene scene;
@@ -125,9 +107,7 @@ void BM_SteadyFrame(benchmark::State& state) {
     std::size_t allocationsBefore = bench::AllocationCount();
     for (auto _ : state)
         scene.world->Step(kFrameSeconds);
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(bench::AllocationCount() - allocationsBefore),
-                           benchmark::Counter::kAvgIterations);
+    bench::ReportAllocationsPerFrame(state, allocationsBefore);
     state.counters["time/object"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kObjects,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "per_item.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_types.h"
@@ -41,19 +42,23 @@ private:
 
 void BM_RaycastAll(benchmark::State& state) {
     BoxField field(static_cast<int>(state.range(0)));
+    bench::PerItem perItem(state);
     for (auto _ : state) {
         auto hits = field.physics().RaycastAll({-1, 0.5f, 0.1f}, {1, 0, 0}, 1000);
         benchmark::DoNotOptimize(hits);
     }
+    perItem.Finish();
 }
 BENCHMARK(BM_RaycastAll)->Arg(8)->Arg(16)->Arg(32);
 
 void BM_SphereCastAll(benchmark::State& state) {
     BoxField field(static_cast<int>(state.range(0)));
+    bench::PerItem perItem(state);
     for (auto _ : state) {
         auto hits = field.physics().SphereCastAll({-1, 0.5f, 0.1f}, 0.3f, {1, 0, 0}, 1000);
         benchmark::DoNotOptimize(hits);
     }
+    perItem.Finish();
 }
 BENCHMARK(BM_SphereCastAll)->Arg(8)->Arg(16)->Arg(32);
 
@@ -61,6 +66,7 @@ BENCHMARK(BM_SphereCastAll)->Arg(8)->Arg(16)->Arg(32);
 void BM_ShortSphereCastWithAMovingCollider(benchmark::State& state) {
     BoxField field(static_cast<int>(state.range(0)));
     float x = 0;
+    bench::PerItem perItem(state);
     for (auto _ : state) {
         x += 0.01f;
         field.mover().transform().SetPosition({x, 3, 0});
@@ -68,6 +74,7 @@ void BM_ShortSphereCastWithAMovingCollider(benchmark::State& state) {
         benchmark::DoNotOptimize(
             field.physics().SphereCast({1, 0.5f, 1}, 0.3f, {0, 0, 1}, 5, LayerMask::All(), &hit));
     }
+    perItem.Finish();
 }
 BENCHMARK(BM_ShortSphereCastWithAMovingCollider)->Arg(8)->Arg(32);
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "per_item.h"
 #include "platform/core/world.h"
 #include "platform/prefs/preferences.h"
 #include "platform/reflect/type_registry.h"
@@ -42,15 +42,6 @@ struct Scene {
     std::unique_ptr<World> world;
 };
 
-void ReportPerItem(benchmark::State& state, std::size_t allocations, double items) {
-    double perIteration = items / static_cast<double>(state.iterations());
-    state.SetItemsProcessed(static_cast<std::int64_t>(items));
-    state.counters["time/item"] =
-        benchmark::Counter(items, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs/item"] = benchmark::Counter(
-        static_cast<double>(allocations) / perIteration, benchmark::Counter::kAvgIterations);
-}
-
 // Items are resumes. The routines start over the frames of one wait, so about the same number
 // is due in every frame, as in a game, rather than all of them in one frame out of eighteen.
 void BM_RoutineResume(benchmark::State& state) {
@@ -70,11 +61,10 @@ void BM_RoutineResume(benchmark::State& state) {
         scene.world->Step(kFrameSeconds);
 
     std::uint64_t resumesBefore = resumes;
-    std::size_t allocationsBefore = bench::AllocationCount();
+    bench::PerItem perItem(state);
     for (auto _ : state)
         scene.world->Step(kFrameSeconds);
-    ReportPerItem(state, bench::AllocationCount() - allocationsBefore,
-                  static_cast<double>(resumes - resumesBefore));
+    perItem.Finish(static_cast<double>(resumes - resumesBefore));
 }
 BENCHMARK(BM_RoutineResume);
 
@@ -104,13 +94,12 @@ void BM_BareCoroutineResume(benchmark::State& state) {
     std::vector<std::coroutine_handle<>> handles;
     for (std::int64_t i = 0; i < state.range(0); ++i)
         handles.push_back(BareLoop().handle);
-    std::size_t allocationsBefore = bench::AllocationCount();
+    bench::PerItem perItem(state);
     for (auto _ : state) {
         for (std::coroutine_handle<> handle : handles)
             handle.resume();
     }
-    ReportPerItem(state, bench::AllocationCount() - allocationsBefore,
-                  static_cast<double>(state.iterations()) * static_cast<double>(handles.size()));
+    perItem.Finish(static_cast<double>(state.iterations()) * static_cast<double>(handles.size()));
     for (std::coroutine_handle<> handle : handles)
         handle.destroy();
 }
@@ -132,9 +121,7 @@ void BM_FrameWithNothingDue(benchmark::State& state) {
     for (auto _ : state)
         scene.world->Step(kFrameSeconds);
     if (resumes != resumesBefore) state.SkipWithError("a routine was resumed");
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(bench::AllocationCount() - allocationsBefore),
-                           benchmark::Counter::kAvgIterations);
+    bench::ReportAllocationsPerFrame(state, allocationsBefore);
 }
 BENCHMARK(BM_FrameWithNothingDue)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
 
@@ -151,13 +138,12 @@ void BM_DisableAmongManyRoutines(benchmark::State& state) {
     toggled->StartRoutine(Pulse(1e6));
     toggled->SetEnabled(false);  // the first stop frees a slot, which may grow the free list
     toggled->SetEnabled(true);
-    std::size_t allocationsBefore = bench::AllocationCount();
+    bench::PerItem perItem(state);
     for (auto _ : state) {
         toggled->SetEnabled(false);
         toggled->SetEnabled(true);
     }
-    ReportPerItem(state, bench::AllocationCount() - allocationsBefore,
-                  static_cast<double>(state.iterations()));
+    perItem.Finish();
 }
 BENCHMARK(BM_DisableAmongManyRoutines)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000);
 
