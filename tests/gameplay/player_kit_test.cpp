@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/level_fixture.h"
+#include "platform/kit/npc_health.h"
 #include "platform/kit/player_vitals.h"
 #include "platform/kit/player_weapon_set.h"
 #include "platform/kit/weapon.h"
@@ -97,6 +98,51 @@ TEST_F(PlayerKit, HitPointsStayBetweenZeroAndFull) {
     EXPECT_FLOAT_EQ(vitals.hitPoints, 0);
     EXPECT_TRUE(vitals.IsDead());
     EXPECT_EQ(vitals.weaponObj.Get(), &game.Object("Player/Weapons"));
+}
+
+// A pistol and a knife facing down +z, an NPC five metres ahead, another behind, and a wall that
+// can be moved between the pistol and the NPC ahead.
+constexpr const char* kRange = R"({"objects": [
+    {"name": "Weapons", "components": [{"type": "PlayerWeaponSet",
+        "weaponOrder": ["Weapons/Pistol:Weapon", "Weapons/Knife:Weapon"], "firstWeapon": 0}],
+     "children": [
+        {"name": "Pistol", "components": [{"type": "Weapon", "isOwned": true, "damage": 30}]},
+        {"name": "Knife", "components": [{"type": "Weapon", "isOwned": true, "isMelee": true,
+            "range": 2, "damage": 50}]}]},
+    {"name": "Ahead", "layer": 9, "position": [0, -0.9, 5], "components": [
+        {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
+        {"type": "NPCHealth", "hitPoints": 100}]},
+    {"name": "Behind", "layer": 9, "position": [0, -0.9, -5], "components": [
+        {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
+        {"type": "NPCHealth", "hitPoints": 100}]},
+    {"name": "Wall", "active": false, "position": [0, 0, 2.5], "components": [
+        {"type": "BoxCollider", "size": [4, 4, 0.2]}]}
+]})";
+
+TEST(WeaponHits, AShotDamagesTheFirstNpcAheadAndAWallOrTheReachStopsIt) {
+    GameplayWorld game;
+    game.AddScene("Range", kRange);
+    game.Load("Range");
+    game.Step();
+    Weapon& pistol = game.Get<Weapon>("Weapons/Pistol");
+    NPCHealth& ahead = game.Get<NPCHealth>("Ahead");
+    ASSERT_TRUE(pistol.Fire());
+    EXPECT_EQ(ahead.hitPoints, 70);
+    EXPECT_EQ(pistol.lastHit().Get(), &game.Object("Ahead"));
+    EXPECT_EQ(game.Get<NPCHealth>("Behind").hitPoints, 100);
+
+    game.Object("Wall").SetActive(true);
+    game.Step();
+    ASSERT_TRUE(pistol.Fire());
+    EXPECT_EQ(ahead.hitPoints, 70);
+    EXPECT_EQ(pistol.lastHit().Get(), &game.Object("Wall"));
+
+    game.Object("Wall").SetActive(false);
+    game.Get<PlayerWeaponSet>("Weapons").SelectWeapon(1);
+    game.Step();
+    ASSERT_TRUE(game.Get<Weapon>("Weapons/Knife").Fire());
+    EXPECT_EQ(ahead.hitPoints, 70) << "five metres is beyond arm's length";
+    EXPECT_TRUE(game.Get<Weapon>("Weapons/Knife").lastHit().IsNone());
 }
 
 }  // namespace

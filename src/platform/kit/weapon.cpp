@@ -3,7 +3,12 @@
 #include <algorithm>
 
 #include "platform/audio/audio_source.h"
+#include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/kit/camera_rig.h"
+#include "platform/kit/npc_health.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/raycast_hit.h"
 
 namespace fps {
 
@@ -18,6 +23,9 @@ void Weapon::Describe(Builder<Weapon>& type) {
         .Field("fireRate", &Weapon::fireRate)
         .Field("reloadTime", &Weapon::reloadTime)
         .Field("damage", &Weapon::damage)
+        .Field("range", &Weapon::range)
+        .Field("hitMask", &Weapon::hitMask)
+        .ReadOnly("lastHit", &Weapon::lastHit)
         .Field("shootStartTime", &Weapon::shootStartTime)
         .Field("isReloading", &Weapon::isReloading)
         .Field("fireSnd", &Weapon::fireSnd)
@@ -50,7 +58,22 @@ bool Weapon::Fire() {
     }
     shootStartTime = now;
     PlaySound(fireSnd);
+    Strike();
     return true;
+}
+
+void Weapon::Strike() {
+    // the view decides what is aimed at, so a shot goes where the crosshair is, in first and
+    // third person alike; without a camera rig the weapon's own facing serves
+    const CameraRig* rig = CameraRig::Main(world());
+    const Transform& aim = rig ? rig->transform() : transform();
+    RaycastHit hit;
+    lastHit_ = nullptr;
+    if (!world().physics().Raycast(aim.position(), aim.forward(), range, hitMask, &hit)) return;
+    lastHit_ = hit.object;
+    GameObject* struck = hit.object.Get();
+    if (NPCHealth* npc = struck ? struck->GetComponentInParent<NPCHealth>() : nullptr)
+        npc->ApplyDamage(damage);
 }
 
 void Weapon::Reload() {
