@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     play->add_option("--seconds", playOptions.seconds,
                      "seconds of real time to play (headless default 5; a window plays until "
                      "closed)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(0.0, 1.0e6));
     play->add_flag("--headless", playOptions.headless, "never open a window");
     play->add_flag("--open-urls", playOptions.openUrls,
                    "hand store and web pages to the desktop's browser (otherwise only logged)");
