@@ -13,3 +13,16 @@ endif()
 if(FPS_BUILD_BENCH)
     find_package(benchmark CONFIG REQUIRED)
 endif()
+
+# Recast/Detour ship neither a CMake config nor a .pc file. RecastAlloc.h includes
+# <RecastAssert.h> by its bare name, so the folder and its parent are both on the include path.
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+get_filename_component(RECAST_INCLUDE_PARENT ${RECAST_INCLUDE_DIR} DIRECTORY)
+foreach(part Recast Detour DetourCrowd)
+    find_library(RECAST_${part}_LIBRARY ${part} REQUIRED)
+    add_library(Recast::${part} UNKNOWN IMPORTED)
+    set_target_properties(Recast::${part} PROPERTIES
+        IMPORTED_LOCATION ${RECAST_${part}_LIBRARY}
+        INTERFACE_INCLUDE_DIRECTORIES "${RECAST_INCLUDE_DIR};${RECAST_INCLUDE_PARENT}")
+endforeach()
+set_target_properties(Recast::DetourCrowd PROPERTIES INTERFACE_LINK_LIBRARIES Recast::Detour)

@@ -4,6 +4,7 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/kit/kit_types.h"
+#include "platform/navigation/navigation_types.h"
 #include "platform/physics/physics_types.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/render/mesh_renderer.h"
@@ -28,6 +29,7 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     registry.Register<Animation>("Animation");
     registry.Register<MeshRenderer>("MeshRenderer");
     RegisterPhysicsTypes(registry);
+    RegisterNavigationTypes(registry);
     RegisterKitCombatTypes(registry);
     RegisterKitMovementTypes(registry);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/core/world_read_context.h"
 #include "platform/log/log.h"
+#include "platform/navigation/navigation.h"
 #include "platform/physics/physics_world.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/scene_manager.h"
@@ -39,6 +40,11 @@ PhysicsWorld& World::physics() {
     return *physics_;
 }
 
+Navigation& World::navigation() {
+    if (!navigation_) navigation_ = std::make_unique<Navigation>(*this);
+    return *navigation_;
+}
+
 void World::Step(double realSeconds) {
     time_.unscaledDeltaTime = static_cast<float>(realSeconds);
     time_.deltaTime = static_cast<float>(realSeconds * time_.timeScale);
@@ -57,6 +63,7 @@ void World::Step(double realSeconds) {
     RunStarts();
     RunUpdates();
     routines_.ResumeDue();
+    if (navigation_) navigation_->Step(time_.deltaTime);
     RunLateUpdates();
     FlushDestroyed();
     scenes_->ProcessPendingLoads();
@@ -246,6 +253,8 @@ void World::InstallScene(std::span<GameObject* const> stagedRoots) {
     for (GameObject* root : old) {
         if (!root->keepOnLoad_) DestroyNow(*root);
     }
+    // the new scene's level is baked when something first needs it
+    if (navigation_) navigation_->Invalidate();
     std::vector<GameObject*> stack(stagedRoots.begin(), stagedRoots.end());
     while (!stack.empty()) {
         GameObject* object = stack.back();

@@ -19,6 +19,7 @@
 
 namespace fps {
 
+class Navigation;
 class PhysicsWorld;
 class Preferences;
 class SceneManager;
@@ -27,7 +28,8 @@ struct TypeInfo;
 
 /// The running game: every scene object, the clocks, the routines and the services the game
 /// logic reaches. One frame (Step) runs, in order: input is sampled; components enabled since
-/// the last frame start; every Update; routines whose wait is over; every LateUpdate; objects
+/// the last frame start; every Update; routines whose wait is over; the navigation agents move
+/// (once navigation is in use); every LateUpdate; objects
 /// destroyed during the frame go away; scene loads that are ready replace the scene; messages
 /// from the device are delivered.
 class World {
@@ -57,6 +59,8 @@ public:
     const SceneManager& scenes() const { return *scenes_; }
     /// Collision queries over the enabled colliders, created on first use.
     PhysicsWorld& physics();
+    /// The navigation mesh and its agents, created on first use (by an agent or a query).
+    Navigation& navigation();
 
     /// Runs one frame of `realSeconds` of real time (1/60 s in headless runs).
     void Step(double realSeconds);
@@ -148,6 +152,7 @@ private:
     RoutineScheduler routines_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<Navigation> navigation_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;

@@ -1,0 +1,139 @@
+#include "platform/navigation/nav_crowd.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+
+namespace fps {
+
+namespace {
+
+const float* Floats(const Vec3& v) {
+    return &v.x;
+}
+Vec3 ToVec3(const float* p) {
+    return {p[0], p[1], p[2]};
+}
+
+dtCrowdAgentParams DetourParams(const NavAgentParams& params) {
+    dtCrowdAgentParams out{};
+    out.radius = params.radius;
+    out.height = params.height;
+    out.maxSpeed = params.speed;
+    out.maxAcceleration = params.acceleration;
+    // the ranges Detour's own tuning starts from: neighbours within a dozen radii, the path
+    // straightened over thirty
+    out.collisionQueryRange = params.radius * 12.0f;
+    out.pathOptimizationRange = params.radius * 30.0f;
+    out.separationWeight = 2.0f;
+    out.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE |
+                      DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    out.obstacleAvoidanceType = 0;
+    out.queryFilterType = 0;
+    return out;
+}
+
+}  // namespace
+
+std::unique_ptr<NavCrowd> NavCrowd::Create(NavMesh& mesh, int capacity, float maxRadius) {
+    dtCrowd* crowd = dtAllocCrowd();
+    if (!crowd || !crowd->init(capacity, maxRadius, &mesh.detourMesh())) {
+        dtFreeCrowd(crowd);
+        return nullptr;
+    }
+    // Detour starts every avoidance setting at its finest sampling (five refinement passes);
+    // one pass steers NPCs about as well at a fraction of the cost
+    dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
+    avoidance.adaptiveDivs = 5;
+    avoidance.adaptiveRings = 2;
+    avoidance.adaptiveDepth = 1;
+    crowd->setObstacleAvoidanceParams(0, &avoidance);
+    return std::unique_ptr<NavCrowd>(new NavCrowd(crowd, capacity, maxRadius));
+}
+
+NavCrowd::NavCrowd(dtCrowd* crowd, int capacity, float maxRadius)
+    : crowd_(crowd), capacity_(capacity), maxRadius_(maxRadius) {}
+
+NavCrowd::~NavCrowd() {
+    dtFreeCrowd(crowd_);
+}
+
+int NavCrowd::Add(Vec3 position, const NavAgentParams& params) {
+    dtCrowdAgentParams detour = DetourParams(params);
+    int slot = crowd_->addAgent(Floats(position), &detour);
+    if (slot < 0) return -1;
+    if (crowd_->getAgent(slot)->state != DT_CROWDAGENT_STATE_WALKING) {
+        crowd_->removeAgent(slot);
+        return -1;
+    }
+    return slot;
+}
+
+void NavCrowd::Remove(int slot) {
+    crowd_->removeAgent(slot);
+}
+
+void NavCrowd::SetParams(int slot, const NavAgentParams& params) {
+    dtCrowdAgentParams detour = DetourParams(params);
+    crowd_->updateAgentParameters(slot, &detour);
+}
+
+bool NavCrowd::RequestMove(int slot, NavPolygonId polygon, Vec3 target) {
+    return crowd_->requestMoveTarget(slot, polygon, Floats(target));
+}
+
+void NavCrowd::ClearMove(int slot) {
+    crowd_->resetMoveTarget(slot);
+}
+
+void NavCrowd::Halt(int slot, Vec3 position) {
+    crowd_->resetMoveTarget(slot);
+    dtCrowdAgent* agent = crowd_->getEditableAgent(slot);
+    // the corridor follows on the next update, by a walk over the surface from where it was
+    dtVcopy(agent->npos, Floats(position));
+    dtVset(agent->vel, 0, 0, 0);
+    dtVset(agent->nvel, 0, 0, 0);
+    dtVset(agent->dvel, 0, 0, 0);
+}
+
+void NavCrowd::Update(float deltaTime) {
+    crowd_->update(deltaTime, nullptr);
+}
+
+NavAgentState NavCrowd::State(int slot) {
+    const dtCrowdAgent& agent = *crowd_->getAgent(slot);
+    NavAgentState state;
+    state.position = ToVec3(agent.npos);
+    state.velocity = ToVec3(agent.vel);
+    switch (agent.targetState) {
+        case DT_CROWDAGENT_TARGET_NONE:
+        case DT_CROWDAGENT_TARGET_VELOCITY:
+            state.move = NavMove::None;
+            return state;
+        case DT_CROWDAGENT_TARGET_FAILED:
+            state.move = NavMove::Failed;
+            return state;
+        case DT_CROWDAGENT_TARGET_VALID:
+            state.move = NavMove::Moving;
+            break;
+        default:
+            state.move = NavMove::Pending;
+            return state;
+    }
+    // the crowd keeps only the next few corners; past the last one the rest is counted straight
+    state.pathEnd = ToVec3(agent.corridor.getTarget());
+    Vec3 from = state.position;
+    float distance = 0;
+    bool reachedEnd = false;
+    for (int i = 0; i < agent.ncorners; ++i) {
+        Vec3 corner = ToVec3(&agent.cornerVerts[i * 3]);
+        distance += glm::distance(from, corner);
+        from = corner;
+        reachedEnd = (agent.cornerFlags[i] & DT_STRAIGHTPATH_END) != 0;
+    }
+    if (!reachedEnd) distance += glm::distance(from, state.pathEnd);
+    state.remainingDistance = distance;
+    return state;
+}
+
+}  // namespace fps

@@ -1,0 +1,34 @@
+#include "platform/navigation/nav_mesh_surface.h"
+
+#include "platform/core/world.h"
+#include "platform/navigation/navigation.h"
+
+namespace fps {
+
+void NavMeshSurface::Describe(Builder<NavMeshSurface>& type) {
+    type.Field("cellSize", &NavMeshSurface::cellSize)
+        .Field("cellHeight", &NavMeshSurface::cellHeight)
+        .Field("agentRadius", &NavMeshSurface::agentRadius)
+        .Field("agentHeight", &NavMeshSurface::agentHeight)
+        .Field("agentMaxClimb", &NavMeshSurface::agentMaxClimb)
+        .Field("agentMaxSlope", &NavMeshSurface::agentMaxSlope)
+        .Field("layerMask", &NavMeshSurface::layerMask)
+        .Operation("BuildNavMesh", &NavMeshSurface::BuildNavMesh);
+}
+
+NavMeshBuildSettings NavMeshSurface::Settings() const {
+    NavMeshBuildSettings settings;
+    settings.cellSize = cellSize;
+    settings.cellHeight = cellHeight;
+    settings.agentRadius = agentRadius;
+    settings.agentHeight = agentHeight;
+    settings.agentMaxClimb = agentMaxClimb;
+    settings.agentMaxSlope = agentMaxSlope;
+    return settings;
+}
+
+void NavMeshSurface::BuildNavMesh() {
+    world().navigation().Rebake();
+}
+
+}  // namespace fps

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/navigation/nav_crowd.h"
+#include "platform/navigation/nav_mesh.h"
+
+namespace fps {
+
+class NavMeshAgent;
+class World;
+
+/// The navigation of the running scene: its mesh, baked from the scene's NavMeshSurface the
+/// first time anything needs it after the scene loaded, and the crowd that moves the enabled
+/// NavMeshAgents over it. World::Step runs Step once a frame, after the routines and before
+/// LateUpdate. Main thread only.
+///
+/// The mesh is the level as it stood at the bake: colliders added or moved later change it only
+/// through Rebake (NavMeshSurface.BuildNavMesh). A failed bake is logged once, naming the
+/// surface's object, and the scene then has no mesh until the next load or rebake.
+class Navigation {
+public:
+    explicit Navigation(World& world);
+    ~Navigation();
+    Navigation(const Navigation&) = delete;
+    Navigation& operator=(const Navigation&) = delete;
+
+    /// The scene's mesh, baked now if this is the first need since the scene loaded; null when
+    /// the scene has none.
+    NavMesh* mesh();
+    /// The on-mesh test: the point of the mesh nearest to `position` within `maxDistance`.
+    bool SamplePosition(Vec3 position, float maxDistance, NavMeshHit* hit = nullptr);
+    /// The corners of the walk from `from` to `to` (see NavMesh::FindPath).
+    NavPathStatus CalculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners);
+    /// Whether an edge of the mesh lies on the straight walk from `from` to `to`.
+    bool Raycast(Vec3 from, Vec3 to, NavMeshHit* hit = nullptr);
+
+    /// Drops the mesh and takes every agent off it; the next need bakes again. Run when a scene
+    /// is installed.
+    void Invalidate();
+    /// Bakes again now and puts the agents on the new mesh.
+    void Rebake();
+
+    /// The frame stage: moves the agents on the mesh by `deltaTime` seconds of game time,
+    /// writes their positions to their objects and turns them. Nothing moves when it is 0.
+    void Step(float deltaTime);
+
+    std::size_t agentCount() const { return agents_.size(); }
+
+    // Used by NavMeshAgent.
+    void Add(NavMeshAgent& agent);
+    void Remove(NavMeshAgent& agent);
+    bool SetDestination(NavMeshAgent& agent, Vec3 position);
+    void ResetPath(NavMeshAgent& agent);
+    bool Warp(NavMeshAgent& agent);
+    /// Takes the agent's fields and its stop state to the crowd now.
+    void Refresh(NavMeshAgent& agent);
+
+private:
+    void Bake();
+    bool EnsureCrowd();
+    void GrowCrowd(const NavMeshAgent& adding);
+    bool Place(NavMeshAgent& agent);
+    void Unplace(NavMeshAgent& agent);
+    void Follow(NavMeshAgent& agent, float deltaTime);
+
+    World* world_;
+    std::unique_ptr<NavMesh> mesh_;
+    std::unique_ptr<NavCrowd> crowd_;  // after the mesh: it must go first
+    bool bakeTried_ = false;
+    int placedCount_ = 0;
+    std::vector<NavMeshAgent*> agents_;
+};
+
+}  // namespace fps

@@ -1,0 +1,324 @@
+#include "platform/navigation/navigation.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/navigation/nav_mesh.h"
+#include "platform/navigation/nav_mesh_agent.h"
+#include "platform/navigation/navigation_types.h"
+#include "platform/physics/physics_types.h"
+#include "platform/test_world.h"
+
+namespace fps {
+namespace {
+
+using test::TestWorld;
+using ::testing::HasSubstr;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// A 20 m floor with a 12 m wall across its middle, and an agent 5 m in front of the wall.
+constexpr const char* kWalledFloor = R"({"objects": [
+  {"name": "Level", "components": [{"type": "NavMeshSurface"}], "children": [
+    {"name": "Floor", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
+    {"name": "Wall", "position": [0, 1, 0],
+     "components": [{"type": "BoxCollider", "size": [12, 2, 1]}]}
+  ]},
+  {"name": "Walker", "position": [0, 0, -5],
+   "components": [{"type": "NavMeshAgent", "stoppingDistance": 0.5}]}
+]})";
+
+Vec3 Flat(Vec3 v) {
+    return {v.x, 0.0f, v.z};
+}
+
+class NavigationTest : public ::testing::Test {
+protected:
+    NavigationTest() {
+        RegisterPhysicsTypes(env.types);
+        RegisterNavigationTypes(env.types);
+    }
+
+    void LoadScene(const std::string& name, const char* json) {
+        env.AddScene(name, json);
+        env.Load(name);
+    }
+
+    NavMeshAgent& Walker() {
+        GameObject* object = env.world().Find("Walker");
+        EXPECT_NE(object, nullptr);
+        return *object->GetComponent<NavMeshAgent>();
+    }
+
+    static bool Arrived(const NavMeshAgent& agent) {
+        return agent.hasPath() && agent.remainingDistance() <= agent.stoppingDistance &&
+               glm::length(agent.velocity()) == 0.0f;
+    }
+
+    Navigation& navigation() { return env.world().navigation(); }
+
+    TestWorld env;
+};
+
+TEST_F(NavigationTest, AgentWalksAroundTheWallAndStopsWithinItsStoppingDistance) {
+    LoadScene("Walled", kWalledFloor);
+    NavMeshAgent& agent = Walker();
+    ASSERT_TRUE(agent.isOnNavMesh());
+    const Vec3 goal(0, 0, 5);
+    ASSERT_TRUE(agent.SetDestination(goal));
+
+    Transform& body = agent.transform();
+    float crossingX = 0;
+    Vec3 lastStep(0.0f);
+    int frames = 0;
+    for (; frames < 600 && !Arrived(agent); ++frames) {
+        Vec3 before = body.position();
+        env.Step(1, kFrame);
+        Vec3 after = body.position();
+        if (before.z < 0 && after.z >= 0) crossingX = after.x;
+        if (glm::length(Flat(after - before)) > 1e-4f) lastStep = Flat(after - before);
+        // never through the wall, which stands from x -6 to 6 and z -0.5 to 0.5
+        EXPECT_FALSE(std::abs(after.x) < 6.0f && std::abs(after.z) < 0.5f) << "frame " << frames;
+    }
+    ASSERT_LT(frames, 600) << "still walking at " << body.position().x << ", " << body.position().z;
+    // around an end of the wall, keeping the agent's radius from it
+    EXPECT_GE(std::abs(crossingX), 6.3f);
+    EXPECT_LE(glm::distance(Flat(body.position()), goal), agent.stoppingDistance + 0.01f);
+    EXPECT_LT(math::Angle(body.forward(), lastStep), 20.0f);
+    EXPECT_NEAR(body.position().y, 0.0f, 0.2f);
+
+    // arrived, it stays put
+    const Vec3 stood = body.position();
+    env.Step(60, kFrame);
+    EXPECT_EQ(body.position(), stood);
+    EXPECT_TRUE(agent.hasPath());
+}
+
+TEST_F(NavigationTest, OnMeshTestFindsTheFloorAndNothingFarFromIt) {
+    LoadScene("Walled", kWalledFloor);
+    struct Case {
+        const char* name;
+        Vec3 point;
+        float maxDistance;
+        bool found;
+    };
+    const Case cases[] = {
+        {"on the floor", {3, 0, 3}, 0.5f, true},
+        {"a little above it", {3, 0.8f, 3}, 1.0f, true},
+        {"too far above it", {3, 3, 3}, 1.0f, false},
+        {"far off the level", {100, 0, 100}, 5.0f, false},
+        {"inside the wall: the free floor beside it", {0, 0, 0}, 2.0f, true},
+        {"inside the wall, asking too close", {0, 0, 0}, 0.5f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavMeshHit hit;
+        ASSERT_EQ(navigation().SamplePosition(c.point, c.maxDistance, &hit), c.found);
+        EXPECT_EQ(hit.hit, c.found);
+        if (!c.found) continue;
+        EXPECT_LE(hit.distance, c.maxDistance);
+        EXPECT_NEAR(hit.distance, glm::distance(hit.position, c.point), 1e-4f);
+        EXPECT_NEAR(hit.position.y, 0.0f, 0.2f);
+        // the mesh keeps the agent radius from the wall
+        EXPECT_FALSE(std::abs(hit.position.x) < 6.4f && std::abs(hit.position.z) < 0.9f);
+    }
+}
+
+TEST_F(NavigationTest, PathsAndRaysGoAroundTheWall) {
+    LoadScene("Walled", kWalledFloor);
+    std::vector<Vec3> corners;
+    ASSERT_EQ(navigation().CalculatePath({0, 0, -5}, {0, 0, 5}, corners), NavPathStatus::Complete);
+    ASSERT_GE(corners.size(), 3u);
+    EXPECT_LT(glm::distance(Flat(corners.front()), Vec3(0, 0, -5)), 0.01f);
+    EXPECT_LT(glm::distance(Flat(corners.back()), Vec3(0, 0, 5)), 0.01f);
+    for (std::size_t i = 1; i + 1 < corners.size(); ++i)
+        EXPECT_GE(std::abs(corners[i].x), 6.3f) << "corner " << i;
+
+    NavMeshHit hit;
+    ASSERT_TRUE(navigation().Raycast({0, 0, -5}, {0, 0, 5}, &hit));
+    // the wall's face, and the agent radius off it to a cell
+    EXPECT_NEAR(hit.position.z, -0.5f - 0.5f - 0.1f, 0.15f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 0.01f);
+    EXPECT_FALSE(navigation().Raycast({-8, 0, -5}, {8, 0, -5}));
+}
+
+TEST_F(NavigationTest, NothingMovesAtTimeScaleZero) {
+    LoadScene("Walled", kWalledFloor);
+    NavMeshAgent& agent = Walker();
+    ASSERT_TRUE(agent.SetDestination({0, 0, 5}));
+    env.world().time().timeScale = 0;
+    const Vec3 position = agent.transform().position();
+    const Quat rotation = agent.transform().rotation();
+    env.Step(60, kFrame);
+    EXPECT_EQ(agent.transform().position(), position);
+    EXPECT_EQ(agent.transform().rotation(), rotation);
+
+    env.world().time().timeScale = 1;
+    env.Step(30, kFrame);
+    EXPECT_GT(glm::distance(agent.transform().position(), position), 0.5f);
+}
+
+TEST_F(NavigationTest, StopHoldsTheAgentAndResumeGoesOnAtTheNewSpeed) {
+    LoadScene("Walled", kWalledFloor);
+    NavMeshAgent& agent = Walker();
+    ASSERT_TRUE(agent.SetDestination({0, 0, 5}));
+    env.Step(60, kFrame);
+    agent.Stop();
+    EXPECT_TRUE(agent.isStopped());
+    env.Step(60, kFrame);  // braking from 3.5 m/s at 8 m/s² takes under half a second
+    const Vec3 held = agent.transform().position();
+    EXPECT_NEAR(glm::length(agent.velocity()), 0.0f, 1e-4f);
+    env.Step(30, kFrame);
+    EXPECT_LT(glm::distance(agent.transform().position(), held), 1e-3f);
+    EXPECT_TRUE(agent.hasPath());
+
+    agent.speed = 1.0f;
+    agent.Resume();
+    env.Step(60, kFrame);
+    const float speed = glm::length(agent.velocity());
+    EXPECT_GT(speed, 0.5f);
+    EXPECT_LE(speed, 1.0f + 1e-3f);
+    EXPECT_GT(glm::distance(agent.transform().position(), held), 0.5f);
+}
+
+TEST_F(NavigationTest, NewSceneBakesItsOwnMesh) {
+    LoadScene("Walled", kWalledFloor);
+    env.world().KeepOnLoad(env.world().Find("Walker"));
+    EXPECT_TRUE(navigation().SamplePosition({5, 0, 5}, 0.5f));
+
+    // a 10 m floor far from the first level, with an agent of its own
+    LoadScene("Island", R"({"objects": [
+      {"name": "Level", "components": [{"type": "NavMeshSurface"}], "children": [
+        {"name": "Floor", "position": [100, -0.5, 0],
+         "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]}
+      ]},
+      {"name": "Islander", "position": [100, 0, 0], "components": [{"type": "NavMeshAgent"}]}
+    ]})");
+    EXPECT_FALSE(navigation().SamplePosition({5, 0, 5}, 0.5f));
+    EXPECT_TRUE(navigation().SamplePosition({102, 0, 2}, 0.5f));
+    EXPECT_TRUE(env.world().Find("Islander")->GetComponent<NavMeshAgent>()->isOnNavMesh());
+    int bakes = 0;
+    for (const CapturedLine& line : env.log.Lines())
+        bakes += line.text.starts_with("navigation mesh of 'Level': ") &&
+                 line.text.find(" polygons from ") != std::string::npos;
+    EXPECT_EQ(bakes, 2);
+
+    // the kept agent was left off the new level until it is put on it
+    NavMeshAgent& kept = Walker();
+    env.Step(1, kFrame);
+    EXPECT_FALSE(kept.isOnNavMesh());
+    EXPECT_TRUE(kept.Warp({98, 0, -2}));
+    EXPECT_TRUE(kept.isOnNavMesh());
+    EXPECT_TRUE(kept.SetDestination({102, 0, 2}));
+}
+
+TEST_F(NavigationTest, AgentWithoutAMeshSaysSoAndDoesNothing) {
+    struct Case {
+        const char* scene;
+        const char* json;
+        const char* error;  // empty when nothing is wrong with the content
+    };
+    const Case cases[] = {
+        {"NoSurface",
+         R"({"objects": [{"name": "Walker", "components": [{"type": "NavMeshAgent"}]}]})",
+         "the scene has no active NavMeshSurface"},
+        {"NoGeometry", R"({"objects": [
+           {"name": "Level", "components": [{"type": "NavMeshSurface"}]},
+           {"name": "Walker", "components": [{"type": "NavMeshAgent"}]}]})",
+         "navigation mesh of 'Level' from 0 colliders: no geometry to walk on"},
+        {"TriggerFloor", R"({"objects": [
+           {"name": "Level", "components": [{"type": "NavMeshSurface"},
+             {"type": "BoxCollider", "isTrigger": true, "size": [20, 1, 20]}]},
+           {"name": "Walker", "components": [{"type": "NavMeshAgent"}]}]})",
+         "navigation mesh of 'Level' from 0 colliders"},
+        {"BrokenRamp", R"({"objects": [
+           {"name": "Level", "components": [{"type": "NavMeshSurface"}], "children": [
+             {"name": "Ramp", "components": [{"type": "MeshCollider",
+               "vertices": [[-2, 0, -3], [2, 0, -3], [2, 1.5, 3]], "triangles": [0, 2, 7]}]}]},
+           {"name": "Walker", "components": [{"type": "NavMeshAgent"}]}]})",
+         "mesh collider on 'Level/Ramp': triangle 0 names a vertex that does not exist"},
+        {"HighAboveTheFloor", R"({"objects": [
+           {"name": "Level", "components": [{"type": "NavMeshSurface"}], "children": [
+             {"name": "Floor", "position": [0, -0.5, 0],
+              "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]}]},
+           {"name": "Walker", "position": [0, 10, 0], "components": [{"type": "NavMeshAgent"}]}]})",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        env.log.Clear();
+        LoadScene(c.scene, c.json);
+        NavMeshAgent& agent = Walker();
+        const Vec3 start = agent.transform().position();
+        EXPECT_FALSE(agent.SetDestination({1, 0, 1}));
+        env.Step(10, kFrame);
+        EXPECT_FALSE(agent.isOnNavMesh());
+        EXPECT_FALSE(agent.hasPath());
+        EXPECT_EQ(agent.velocity(), Vec3(0.0f));
+        EXPECT_EQ(agent.transform().position(), start);
+        if (*c.error) {
+            EXPECT_THAT(env.Errors(), ::testing::Contains(HasSubstr(c.error)));
+        } else {
+            EXPECT_THAT(env.Errors(), ::testing::IsEmpty());
+        }
+    }
+}
+
+TEST(NavMeshBuildTest, BadInputIsRefusedWithTheReason) {
+    const std::vector<Vec3> quad = {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}, {10, 0, 0}};
+    const std::vector<int> quadTriangles = {0, 1, 2, 0, 2, 3};
+    const float inf = std::numeric_limits<float>::infinity();
+    NavMeshBuildSettings noCells;
+    noCells.cellSize = 0;
+    NavMeshBuildSettings vertical;
+    vertical.agentMaxSlope = 90;
+    struct Case {
+        const char* name;
+        std::vector<Vec3> vertices;
+        std::vector<int> triangles;
+        NavMeshBuildSettings settings;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}, {}, "no geometry to walk on"},
+        {"a dangling index", quad, {0, 1, 7}, {}, "triangle 0 names vertex 7 of 4"},
+        {"a partial triangle", quad, {0, 1, 2, 0}, {}, "4 triangle indices, not a multiple"},
+        {"a point at infinity",
+         {{0, 0, 0}, {inf, 0, 0}, {0, 0, 1}},
+         {0, 1, 2},
+         {},
+         "vertex 1 is not a finite point"},
+        {"no cell size", quad, quadTriangles, noCells, "cellSize is 0.000000, must be > 0"},
+        {"a vertical slope limit", quad, quadTriangles, vertical, "agentMaxSlope is 90"},
+        {"a level 10 km across",
+         {{0, 0, 0}, {0, 0, 1e4f}, {1e4f, 0, 0}},
+         {0, 1, 2},
+         {},
+         "too large for cells of 0.2"},
+        {"only a wall",
+         {{0, 0, 0}, {0, 3, 0}, {3, 3, 0}, {3, 0, 0}},
+         quadTriangles,
+         {},
+         "nothing in 2 triangles is walkable"},
+        {"a floor seen from below", quad, {0, 2, 1, 0, 3, 2}, {}, "is walkable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_EQ(NavMesh::Build(c.vertices, c.triangles, c.settings, error), nullptr);
+        EXPECT_THAT(error, HasSubstr(c.error));
+    }
+    std::string error;
+    auto mesh = NavMesh::Build(quad, quadTriangles, {}, error);
+    ASSERT_NE(mesh, nullptr) << error;
+    EXPECT_GT(mesh->polygonCount(), 0);
+}
+
+}  // namespace
+}  // namespace fps
