@@ -35,6 +35,9 @@ TEST(ScriptRunner, ExitStatusTellsPassFailAndScriptError) {
         {"frames 3\n", 2, "test.script:1: error: the game is not booted yet"},
         {"boot\nexpect NoSuchType.x 1\n", 2, "no component type 'NoSuchType'"},
         {"# only a comment\n\n", 0, ""},
+        // a reference given by an override names an object of the scene being loaded
+        {"override GameMaster.LoadingSplash Enemies\nboot GamePlay\nexpect hidden Enemies\n", 0,
+         ""},
     };
     for (const Case& c : cases) {
         RunResult result = RunScript(c.script);

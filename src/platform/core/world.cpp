@@ -190,7 +190,7 @@ void World::OnAttached(GameObject& object, Component& component) {
     // on a staged object the scene loader applies the overrides after the scene's values
     if (!object.loaded_) return;
     std::string error;
-    if (!ApplyOverrides(component, error)) Log::Error(error);
+    if (!ApplyOverrides(component, WorldReadContext(*this), error)) Log::Error(error);
     if (!object.activeInHierarchy_) return;
     component.awoken_ = true;
     component.Awake();
@@ -231,11 +231,10 @@ void World::DiscardStaged(std::span<GameObject* const> stagedRoots) {
     FlushDestroyed();
 }
 
-bool World::ApplyOverrides(Component& component, std::string& error) {
+bool World::ApplyOverrides(Component& component, const ReadContext& context, std::string& error) {
     for (const Override& entry : overrides_) {
         if (entry.type != component.type_) continue;
         const FieldInfo* field = entry.type->FindField(entry.field);
-        WorldReadContext context(*this);
         if (!field || !field->read(static_cast<void*>(&component), entry.value, context, error)) {
             error = "override " + entry.type->name + "." + entry.field + ": " + error;
             return false;

@@ -21,6 +21,7 @@ namespace fps {
 
 class Navigation;
 class PhysicsWorld;
+class ReadContext;
 class Preferences;
 class SceneManager;
 class TypeRegistry;
@@ -107,7 +108,8 @@ public:
     // Used by the scene loader.
     GameObject* CreateStagedObject(std::string name, GameObject* parent);
     void DiscardStaged(std::span<GameObject* const> stagedRoots);
-    bool ApplyOverrides(Component& component, std::string& error);
+    /// References in the values are looked up through `context` (the scene being staged).
+    bool ApplyOverrides(Component& component, const ReadContext& context, std::string& error);
     /// Replaces the running scene: every object not kept is destroyed, then the staged roots
     /// become the scene and wake up.
     void InstallScene(std::span<GameObject* const> stagedRoots);

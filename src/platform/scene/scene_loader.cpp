@@ -69,7 +69,7 @@ public:
         }
         for (Component* component : components_) {
             std::string error;
-            if (!world_.ApplyOverrides(*component, error))
+            if (!world_.ApplyOverrides(*component, context, error))
                 return Fail("object '" + component->gameObject().Path() + "'", error);
         }
         return true;
