@@ -274,8 +274,7 @@ public:
     void Awake() override {
         GameObject* later = gameObject().world().Find("Later");
         Note(Label() + ".sees Later " + (later ? "yes" : "no"));
-        if (gameObject().world().Find("Hidden"))
-            Note(Label() + ".sees Hidden");
+        if (gameObject().world().Find("Hidden")) Note(Label() + ".sees Hidden");
         if (hideLater && later) later->SetActive(false);
     }
     bool hideLater = false;

@@ -1,6 +1,5 @@
 #include "platform/app/build_settings.h"
 
-
 #include "platform/log/log.h"
 
 namespace fps {

@@ -1,6 +1,5 @@
 #include "platform/audio/audio_clip.h"
 
-
 namespace fps {
 
 std::map<std::string, float, std::less<>>& AudioClipLibrary::Lengths() {
