@@ -84,9 +84,9 @@ void MusicManager::EnforceMusic() {
 }
 
 void MusicManager::SetListenersEnabled(bool enabled) {
-    std::vector<AudioListener*> listeners;
-    world().FindObjectsOfType(listeners);
-    for (AudioListener* listener : listeners)
+    listeners_.clear();
+    world().FindObjectsOfType(listeners_);
+    for (AudioListener* listener : listeners_)
         listener->SetEnabled(enabled);
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/reflect/type_info.h"
 
 namespace fps {
+
+class AudioListener;
 
 /// The sound and music switches of the settings panel. The choices live only in the store
 /// ("SoundOn", "MusicOn": "True" or "False") and are enforced every frame: sound off disables
@@ -36,6 +39,7 @@ private:
               const Ref<GameObject>& offIndicator);
 
     bool reportedNoMusic_ = false;
+    std::vector<AudioListener*> listeners_;  // refilled every frame; kept for its capacity
 };
 
 }  // namespace fps
