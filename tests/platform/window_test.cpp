@@ -8,6 +8,7 @@
 #include "platform/kit/player_vitals.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "platform/window/first_person_view.h"
 #include "platform/window/game_window.h"
 #include "platform/window/pixel_font.h"
 #include "test_world.h"
@@ -120,6 +121,21 @@ TEST_F(WindowTest, KeysPressTouchButtonsAndMoveAxesAndClosingAsksToQuit) {
     SDL_PushEvent(&quit);
     EXPECT_FALSE(window->PumpEvents(w.world()));
     EXPECT_TRUE(w.world().application().IsQuitRequested());
+}
+
+TEST(FirstPersonView, ProjectsAheadToTheCentreRightToTheRightAndNothingBehind) {
+    const ViewRect area{0, 0, 400, 300};
+    const ViewCamera camera{{0, 1, 0}, math::FromEuler({0, 90, 0}), 90};  // looking down +x
+    float x = 0, y = 0;
+    ASSERT_TRUE(ProjectPoint(camera, area, {5, 1, 0}, x, y));
+    EXPECT_NEAR(x, 200, 1e-3);
+    EXPECT_NEAR(y, 150, 1e-3);
+    // at 90 degrees the top edge of the view is as far up as the point is ahead
+    ASSERT_TRUE(ProjectPoint(camera, area, {5, 6, 0}, x, y));
+    EXPECT_NEAR(y, 0, 1e-3);
+    ASSERT_TRUE(ProjectPoint(camera, area, {5, 1, -1}, x, y));
+    EXPECT_GT(x, 200) << "-z is to the right when looking down +x";
+    EXPECT_FALSE(ProjectPoint(camera, area, {-5, 1, 0}, x, y));
 }
 
 TEST(PixelFont, LowerCaseDrawsAsUpperCaseAndUnknownCharactersAsOneBoxEach) {

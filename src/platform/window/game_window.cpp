@@ -176,6 +176,9 @@ void GameWindow::Draw(const World& world) {
             case DrawCommand::Kind::Line:
                 SDL_RenderDrawLine(renderer_, rect.x, rect.y, rect.x + rect.w, rect.y + rect.h);
                 break;
+            case DrawCommand::Kind::Clip:
+                SDL_RenderSetClipRect(renderer_, rect.w > 0 ? &rect : nullptr);
+                break;
             case DrawCommand::Kind::Text:
                 pixels.clear();
                 pixel_font::Layout(command.text, [&](int px, int py) {

@@ -5,6 +5,7 @@
 
 #include "platform/audio/audio_listener.h"
 #include "platform/core/world.h"
+#include "platform/kit/camera_rig.h"
 #include "platform/kit/npc_health.h"
 #include "platform/kit/player_vitals.h"
 #include "platform/scene/scene_manager.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/window/first_person_view.h"
 #include "platform/window/pixel_font.h"
 
 namespace fps {
@@ -50,7 +52,23 @@ public:
 
     void Build() {
         Fill({0, 0, width_, height_}, kBackground);
-        BuildMap();
+        const ViewRect left{0, 0, mapWidth_, height_};
+        if (const CameraRig* rig = CameraRig::Main(world_)) {
+            Clip(left);
+            const ViewCamera camera{rig->transform().position(), rig->transform().rotation()};
+            DrawFirstPersonView(world_, camera, left, out_.commands);
+            const ViewRect corner{kPadding, kPadding, 240, 180};
+            Clip(corner);
+            Fill(corner, kBackground);
+            BuildMap(corner, kMiniMapPixelsPerMetre);
+            Outline(corner, kDim);
+        } else {
+            Clip(left);
+            BuildMap(left, kMapPixelsPerMetre);
+        }
+        Clip({});
+        Label(kPadding, height_ - kPadding - pixel_font::kGlyphHeight * kTextScale,
+              world_.scenes().activeSceneName(), kDim);
         BuildControls();
     }
 
@@ -64,6 +82,7 @@ private:
     }
     void Fill(ViewRect rect, Color color) { Push(DrawCommand::Kind::Fill, rect, color); }
     void Outline(ViewRect rect, Color color) { Push(DrawCommand::Kind::Outline, rect, color); }
+    void Clip(ViewRect rect) { Push(DrawCommand::Kind::Clip, rect, {}); }
     void Line(int x0, int y0, int x1, int y1, Color color) {
         Push(DrawCommand::Kind::Line, {x0, y0, x1 - x0, y1 - y0}, color);
     }
@@ -76,47 +95,50 @@ private:
     }
 
     // x to the right, z up the screen: the map is the ground seen from above
-    void ToMap(Vec3 position, int& x, int& y) const {
-        x = mapWidth_ / 2 +
-            static_cast<int>(std::lround((position.x - centre_.x) * kMapPixelsPerMetre));
-        y = height_ / 2 -
-            static_cast<int>(std::lround((position.z - centre_.z) * kMapPixelsPerMetre));
-    }
+    struct MapFrame {
+        ViewRect area;
+        float scale;
+        Vec3 centre;
+        void ToMap(Vec3 position, int& x, int& y) const {
+            x = area.x + area.w / 2 +
+                static_cast<int>(std::lround((position.x - centre.x) * scale));
+            y = area.y + area.h / 2 -
+                static_cast<int>(std::lround((position.z - centre.z) * scale));
+        }
+    };
 
-    void BuildMap() {
+    void BuildMap(ViewRect area, float scale) {
         std::vector<const PlayerVitals*> players;
         std::vector<const NPCHealth*> npcs;
         std::vector<const AudioListener*> listeners;
         world_.FindObjectsOfType(players);
         world_.FindObjectsOfType(npcs);
         world_.FindObjectsOfType(listeners);
-        if (!players.empty()) centre_ = players.front()->transform().position();
+        MapFrame map{area, scale, Vec3(0.0f)};
+        if (!players.empty()) map.centre = players.front()->transform().position();
 
-        const int step = static_cast<int>(kMapPixelsPerMetre * 8);
-        for (int x = (mapWidth_ / 2) % step; x < mapWidth_; x += step)
-            Line(x, 0, x, height_, kGrid);
-        for (int y = (height_ / 2) % step; y < height_; y += step)
-            Line(0, y, mapWidth_, y, kGrid);
+        const int step = std::max(8, static_cast<int>(scale * 8));
+        for (int x = area.x + (area.w / 2) % step; x < area.x + area.w; x += step)
+            Line(x, area.y, x, area.y + area.h, kGrid);
+        for (int y = area.y + (area.h / 2) % step; y < area.y + area.h; y += step)
+            Line(area.x, y, area.x + area.w, y, kGrid);
 
+        int x, y;
         for (const NPCHealth* npc : npcs) {
-            int x, y;
-            ToMap(npc->transform().position(), x, y);
+            map.ToMap(npc->transform().position(), x, y);
             Fill({x - 3, y - 3, 7, 7}, npc->hitPoints > 0 ? kEnemy : kDeadEnemy);
         }
         for (const AudioListener* listener : listeners) {
-            int x, y;
-            ToMap(listener->transform().position(), x, y);
+            map.ToMap(listener->transform().position(), x, y);
             Outline({x - 4, y - 4, 9, 9}, kCamera);
         }
         for (const PlayerVitals* player : players) {
-            int x, y;
-            ToMap(player->transform().position(), x, y);
+            map.ToMap(player->transform().position(), x, y);
             Vec3 forward = player->transform().forward();
             Fill({x - 4, y - 4, 9, 9}, kPlayer);
             Line(x, y, x + static_cast<int>(forward.x * 16), y - static_cast<int>(forward.z * 16),
                  kPlayer);
         }
-        Label(kPadding, kPadding, world_.scenes().activeSceneName(), kDim);
     }
 
     void BuildControls() {
@@ -178,7 +200,6 @@ private:
 
     const World& world_;
     ViewFrame& out_;
-    Vec3 centre_{0, 0, 0};
     int mapWidth_, width_, height_;
 };
 

@@ -16,9 +16,10 @@ struct ViewRect {
     bool Contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
 };
 
-/// One thing to draw, in window pixels. Lines run from (x, y) to (x + w, y + h).
+/// One thing to draw, in window pixels. Lines run from (x, y) to (x + w, y + h). A Clip keeps
+/// what follows inside its rectangle; one of no width lifts it.
 struct DrawCommand {
-    enum class Kind { Fill, Outline, Line, Text };
+    enum class Kind { Fill, Outline, Line, Text, Clip };
     Kind kind = Kind::Fill;
     ViewRect rect;
     Color color;
@@ -37,13 +38,15 @@ struct ViewFrame {
     std::vector<ClickTarget> targets;
 };
 
-/// What the window shows of a running scene: on the left a map seen from above, centred on the
-/// player, with the NPCs, the player's facing and the camera; on the right the screen's active
-/// controls in scene order, buttons to click, texts, bars and sliders. Kept apart from the
-/// renderer so it can be checked without a display.
+/// What the window shows of a running scene: on the left the level as the main camera sees it,
+/// with a map seen from above in its corner (only the map, filling the left, in scenes without a
+/// camera rig), centred on the player, with the NPCs, the player's facing and the camera; on the
+/// right the screen's active controls in scene order, buttons to click, texts, bars and
+/// sliders. Kept apart from the renderer so it can be checked without a display.
 void BuildSceneView(const World& world, int width, int height, ViewFrame& out);
 
-/// Map scale: pixels per metre.
+/// Map scale: pixels per metre, filling the left of the window or in the corner of the view.
 inline constexpr float kMapPixelsPerMetre = 8.0f;
+inline constexpr float kMiniMapPixelsPerMetre = 3.0f;
 
 }  // namespace fps
