@@ -244,5 +244,27 @@ TEST(LayerMaskTest, ScenesWriteMasksAsBitsOrLayerLists) {
     }
 }
 
+TEST_F(PhysicsTest, RaysMeetTurnedAndScaledBoxesOnTheirFacesAndNotFromInside) {
+    // a 2 m cube turned 45 degrees about y, its edge towards the ray, scaled 2 along its own x
+    BoxCollider* turned = AddBox("Turned", {0, 0, -10}, layers::kDefault, Vec3(2.0f));
+    turned->transform().SetLocalEulerAngles({0, 45, 0});
+    auto hits = physics().RaycastAll({0, 0, 0}, {0, 0, -1}, 20);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].distance, 10 - std::sqrt(2.0f), 1e-4);
+    EXPECT_NEAR(glm::length(hits[0].normal), 1, 1e-4);
+    EXPECT_NEAR(hits[0].normal.z, std::sqrt(0.5f), 1e-4) << "the face looking back at the ray";
+
+    turned->transform().SetLocalEulerAngles({0, 0, 0});
+    turned->transform().SetLocalScale({2, 1, 1});
+    hits = physics().RaycastAll({1.5f, 0, 0}, {0, 0, -1}, 20);
+    ASSERT_EQ(hits.size(), 1u) << "a 4 m wide box covers x = 1.5";
+    EXPECT_NEAR(hits[0].distance, 9, 1e-4);
+
+    // from inside the near box the ray meets only what lies beyond it
+    hits = ByDistance(physics().RaycastAll({0, 0, 5}, {0, 0, 1}, 20));
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].collider.Get(), far);
+}
+
 }  // namespace
 }  // namespace fps

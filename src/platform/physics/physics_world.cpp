@@ -52,6 +52,42 @@ struct Filter {
     }
 };
 
+/// Where the segment from `from` to `to` (in the box's space) enters a box of `half` extents
+/// around the origin, as a fraction of the segment, with the face's outward normal. A segment
+/// that starts inside the box does not meet it; one that starts on a face meets it at once.
+bool RayMeetsBox(const btVector3& from, const btVector3& to, const btVector3& half, float& fraction,
+                 btVector3& normal) {
+    const btVector3 delta = to - from;
+    float enter = -std::numeric_limits<float>::infinity(), leave = 1;
+    int enterAxis = -1;
+    float enterSign = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float start = from[axis], step = delta[axis], extent = half[axis];
+        if (std::abs(step) < 1e-12f) {
+            if (start < -extent || start > extent) return false;
+            continue;
+        }
+        float near = (-extent - start) / step, far = (extent - start) / step;
+        float sign = -1;  // entering through the face at -extent
+        if (near > far) {
+            std::swap(near, far);
+            sign = 1;
+        }
+        if (near > enter) {
+            enter = near;
+            enterAxis = axis;
+            enterSign = sign;
+        }
+        leave = std::min(leave, far);
+        if (enter > leave || leave < 0) return false;
+    }
+    if (enterAxis < 0 || enter < 0) return false;  // starts inside
+    fraction = enter;
+    normal = btVector3(0, 0, 0);
+    normal[enterAxis] = enterSign;
+    return true;
+}
+
 /// Keeps the nearest hit of each collider.
 class HitList {
 public:
@@ -99,7 +135,23 @@ public:
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.Accepts(proxy); }
+    // Boxes, most of a level, are met here with the slab test: exact, and far cheaper than the
+    // general convex cast Bullet would run next.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!filter_.Accepts(proxy)) return false;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const auto* box = dynamic_cast<const btBoxShape*>(object->getCollisionShape());
+        if (!box) return true;
+        const btTransform toLocal = object->getWorldTransform().inverse();
+        float fraction;
+        btVector3 normal;
+        if (RayMeetsBox(toLocal(from_), toLocal(to_), box->getHalfExtentsWithMargin(), fraction,
+                        normal)) {
+            hits.Offer(object, fraction, FromBullet(from_.lerp(to_, fraction)),
+                       FromBullet(object->getWorldTransform().getBasis() * normal));
+        }
+        return false;
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
                              bool normalInWorldSpace) override {
@@ -115,7 +167,7 @@ public:
         return m_closestHitFraction;
     }
 
-    HitList hits;
+    mutable HitList hits;  // the box test in needsCollision adds to it
 
 private:
     Filter filter_;
