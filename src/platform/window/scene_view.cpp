@@ -62,6 +62,9 @@ public:
             Fill(corner, kBackground);
             BuildMap(corner, kMiniMapPixelsPerMetre);
             Outline(corner, kDim);
+            Clip({});
+            Label(kPadding, height_ - 2 * (pixel_font::kGlyphHeight * kTextScale + kPadding),
+                  "click: look and fire - tab: let go - wasd: move - t: camera", kDim);
         } else {
             Clip(left);
             BuildMap(left, kMapPixelsPerMetre);
