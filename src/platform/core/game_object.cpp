@@ -41,13 +41,18 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
 }
 
 GameObject* GameObject::FindChild(std::string_view path) const {
+    return FindAmong(children_, path);
+}
+
+GameObject* GameObject::FindAmong(std::span<GameObject* const> objects, std::string_view path) {
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
     std::string_view first = path.substr(0, path.find('/'));
     std::string_view rest =
         first.size() < path.size() ? path.substr(first.size() + 1) : std::string_view{};
-    for (GameObject* child : children_) {
-        if (child->isDestroyed() || child->name_ != first) continue;
-        if (rest.empty()) return child;
-        if (GameObject* found = child->FindChild(rest)) return found;
+    for (GameObject* object : objects) {
+        if (object->isDestroyed() || object->name_ != first) continue;
+        if (rest.empty()) return object;
+        if (GameObject* found = FindAmong(object->children_, rest)) return found;
     }
     return nullptr;
 }

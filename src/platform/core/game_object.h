@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -42,6 +43,9 @@ public:
     void SetParent(GameObject* parent, bool keepWorldPose = true);
     /// Finds a descendant by a '/'-separated path of names relative to this object.
     GameObject* FindChild(std::string_view path) const;
+    /// The object at a '/'-separated path of names that starts among `objects` (a leading '/'
+    /// is allowed); destroyed objects are passed over.
+    static GameObject* FindAmong(std::span<GameObject* const> objects, std::string_view path);
     /// Names from the root down, '/'-separated.
     std::string Path() const;
 

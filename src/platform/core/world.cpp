@@ -374,16 +374,7 @@ GameObject* World::Find(std::string_view name) const {
 }
 
 GameObject* World::FindByPath(std::string_view path) const {
-    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
-    std::string_view first = path.substr(0, path.find('/'));
-    std::string_view rest =
-        first.size() < path.size() ? path.substr(first.size() + 1) : std::string_view{};
-    for (GameObject* root : roots_) {
-        if (root->isDestroyed() || root->name() != first) continue;
-        if (rest.empty()) return root;
-        if (GameObject* found = root->FindChild(rest)) return found;
-    }
-    return nullptr;
+    return GameObject::FindAmong(roots_, path);
 }
 
 bool World::CallOperation(Component& target, std::string_view operation,

@@ -24,16 +24,7 @@ public:
         : roots_(roots), types_(types) {}
 
     GameObject* FindObject(std::string_view path) const override {
-        if (!path.empty() && path.front() == '/') path.remove_prefix(1);
-        std::string_view first = path.substr(0, path.find('/'));
-        std::string_view rest =
-            first.size() < path.size() ? path.substr(first.size() + 1) : std::string_view{};
-        for (GameObject* root : roots_) {
-            if (root->name() != first) continue;
-            if (rest.empty()) return root;
-            if (GameObject* found = root->FindChild(rest)) return found;
-        }
-        return nullptr;
+        return GameObject::FindAmong(roots_, path);
     }
     const TypeInfo* FindType(std::string_view name) const override { return types_.Find(name); }
 
