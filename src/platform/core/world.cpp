@@ -247,6 +247,20 @@ void World::AddOverride(const TypeInfo& type, std::string field, FieldValue valu
     overrides_.push_back({&type, std::move(field), std::move(value)});
 }
 
+void World::AddStagedRoot(GameObject& root) {
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* object = stack.back();
+        stack.pop_back();
+        object->loaded_ = true;
+        for (GameObject* child : object->children_)
+            stack.push_back(child);
+    }
+    roots_.push_back(&root);
+    root.activeInHierarchy_ = false;
+    if (root.activeSelf_) SetHierarchyActive(root, true);
+}
+
 void World::InstallScene(std::span<GameObject* const> stagedRoots) {
     std::vector<GameObject*> old = roots_;
     for (GameObject* root : old) {

@@ -2,6 +2,7 @@
 #include "platform/kit/npc_health.h"
 #include "platform/kit/player_vitals.h"
 #include "platform/kit/player_weapon_set.h"
+#include "platform/kit/waypoint_group.h"
 #include "platform/kit/weapon.h"
 #include "platform/reflect/type_registry.h"
 
@@ -12,6 +13,7 @@ void RegisterKitCombatTypes(TypeRegistry& registry) {
     registry.Register<PlayerWeaponSet>("PlayerWeaponSet");
     registry.Register<Weapon>("Weapon");
     registry.Register<NPCHealth>("NPCHealth");
+    registry.Register<WaypointGroup>("WaypointGroup");
 }
 
 }  // namespace fps

@@ -73,7 +73,7 @@ void Weapon::Strike() {
     lastHit_ = hit.object;
     GameObject* struck = hit.object.Get();
     if (NPCHealth* npc = struck ? struck->GetComponentInParent<NPCHealth>() : nullptr)
-        npc->ApplyDamage(damage);
+        npc->ApplyPlayerDamage(damage);
 }
 
 void Weapon::Reload() {

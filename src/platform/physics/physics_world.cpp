@@ -410,6 +410,11 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, fl
     return callback.hits.Hits(unit, length);
 }
 
+void PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                              std::vector<RaycastHit>& hits) {
+    hits = RaycastAll(origin, direction, maxDistance, mask, TriggerHits::Ignore);
+}
+
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
                            RaycastHit* hit, TriggerHits triggers) {
     std::vector<RaycastHit> hits = RaycastAll(origin, direction, maxDistance, mask, triggers);
@@ -435,6 +440,11 @@ std::vector<RaycastHit> PhysicsWorld::SphereCastAll(Vec3 origin, float radius, V
     AllSweepHits callback({mask, triggers});
     impl_->world.convexSweepTest(&sphere, from, to, callback);
     return callback.hits.Hits(unit, length);
+}
+
+void PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                 LayerMask mask, std::vector<RaycastHit>& hits) {
+    hits = SphereCastAll(origin, radius, direction, maxDistance, mask, TriggerHits::Ignore);
 }
 
 bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,

@@ -36,6 +36,9 @@ public:
     std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                        LayerMask mask = LayerMask::All(),
                                        TriggerHits triggers = TriggerHits::Ignore);
+    /// The same hits written into a buffer the caller keeps (cleared first).
+    void RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                    std::vector<RaycastHit>& hits);
     /// The nearest hit of the same ray; false when it meets nothing.
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
                  RaycastHit* hit = nullptr, TriggerHits triggers = TriggerHits::Ignore);
@@ -44,6 +47,9 @@ public:
     std::vector<RaycastHit> SphereCastAll(Vec3 origin, float radius, Vec3 direction,
                                           float maxDistance, LayerMask mask = LayerMask::All(),
                                           TriggerHits triggers = TriggerHits::Ignore);
+    /// The same hits written into a buffer the caller keeps (cleared first).
+    void SphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance, LayerMask mask,
+                       std::vector<RaycastHit>& hits);
     bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, LayerMask mask,
                     RaycastHit* hit = nullptr, TriggerHits triggers = TriggerHits::Ignore);
     /// Whether any collider of `mask` lies on the segment from `start` to `end`; `hit` gets the

@@ -5,6 +5,7 @@
 
 #include "platform/core/world.h"
 #include "platform/reflect/type_registry.h"
+#include "platform/scene/scene_manager.h"
 
 namespace fps {
 
@@ -238,6 +239,38 @@ bool SceneLoader::LoadInto(World& world, const std::string& file, const std::str
     }
     world.InstallScene(stager.roots());
     return true;
+}
+
+}  // namespace fps
+
+namespace fps {
+
+GameObject* SceneLoader::InstantiatePrefab(World& world, const std::string& prefab,
+                                           const std::string& name, Vec3 position, Quat rotation,
+                                           bool active, std::string& error) {
+    FieldValue entry;
+    entry.kind = FieldValue::Kind::Object;
+    FieldValue prefabName;
+    prefabName.kind = FieldValue::Kind::String;
+    prefabName.text = prefab;
+    entry.members.emplace_back("prefab", prefabName);
+    FieldValue list;
+    list.kind = FieldValue::Kind::Array;
+    list.items.push_back(std::move(entry));
+    const std::string& contentDir = world.scenes().catalog().contentDir();
+    Stager stager(world, prefab, contentDir);
+    if (!stager.StageObjects(list, nullptr, "") || !stager.ApplyFields()) {
+        world.DiscardStaged(stager.roots());
+        error = stager.error();
+        return nullptr;
+    }
+    GameObject* root = stager.roots().front();
+    root->SetName(name);
+    root->transform().SetPosition(position);
+    root->transform().SetRotation(rotation);
+    if (!active) root->SetActive(false);
+    world.AddStagedRoot(*root);
+    return root;
 }
 
 }  // namespace fps

@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "platform/core/math.h"
+
 namespace fps {
 
+class GameObject;
 class World;
 
 /// Builds a scene from its JSON file into a world. The file lists root objects:
@@ -28,6 +31,14 @@ public:
     /// running scene is then left as it was.
     static bool LoadInto(World& world, const std::string& file, const std::string& contentDir,
                          std::string& error);
+    /// Adds one object made from a prefab file (relative to the catalog's content folder) to the
+    /// running scene as a root named `name` at a world pose. When `active`, it wakes at once
+    /// (Awake, OnEnable); otherwise it waits, staged but inactive, for the caller to set fields
+    /// and show it. Null with the error when the prefab cannot be read or is at fault; then
+    /// nothing is added.
+    static GameObject* InstantiatePrefab(World& world, const std::string& prefab,
+                                         const std::string& name, Vec3 position, Quat rotation,
+                                         bool active, std::string& error);
 };
 
 }  // namespace fps

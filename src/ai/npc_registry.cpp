@@ -1,0 +1,101 @@
+#include "ai/npc_registry.h"
+
+#include <algorithm>
+
+#include "ai/ai.h"
+#include "platform/core/world.h"
+#include "platform/kit/player_walker.h"
+
+namespace fps {
+
+void NPCRegistry::Describe(Builder<NPCRegistry>& type) {
+    type.ReadOnly("count", &NPCRegistry::count).ReadOnly("npcs", &NPCRegistry::Listed);
+}
+
+void NPCRegistry::OnDestroy() {
+    npcs_.clear();
+    snapshot_.clear();
+}
+
+void NPCRegistry::Register(AI& npc) {
+    if (Contains(npc)) return;
+    npcs_.push_back(&npc);
+    snapshotStale_ = true;
+}
+
+void NPCRegistry::Unregister(const AI& npc) {
+    auto it = std::find(npcs_.begin(), npcs_.end(), &npc);
+    if (it == npcs_.end()) return;
+    npcs_.erase(it);
+    snapshotStale_ = true;
+}
+
+bool NPCRegistry::Contains(const AI& npc) const {
+    return std::find(npcs_.begin(), npcs_.end(), &npc) != npcs_.end();
+}
+
+std::vector<Ref<AI>> NPCRegistry::Listed() const {
+    return {npcs_.begin(), npcs_.end()};
+}
+
+void NPCRegistry::Refresh() {
+    std::uint64_t frame = world().time().frameCount;
+    if (!snapshotStale_ && snapshotFrame_ == frame) return;
+    snapshot_.resize(npcs_.size());
+    for (std::size_t i = 0; i < npcs_.size(); ++i)
+        snapshot_[i] = {npcs_[i]->transform().position(), npcs_[i]->factionNum};
+    snapshotFrame_ = frame;
+    snapshotStale_ = false;
+}
+
+AI* NPCRegistry::ClosestHostile(const AI& seeker, Vec3 position, float range, int faction,
+                                float* distance) {
+    Refresh();
+    float nearest = range;
+    AI* closest = nullptr;
+    const std::size_t n = snapshot_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Candidate& candidate = snapshot_[i];
+        if (!AI::IsHostile(faction, candidate.faction)) continue;
+        float d = glm::distance(position, candidate.position);
+        // strict: a tie keeps the NPC registered first
+        if (d < nearest && npcs_[i] != &seeker) {
+            nearest = d;
+            closest = npcs_[i];
+        }
+    }
+    if (distance) *distance = nearest;
+    return closest;
+}
+
+void NPCRegistry::FindClosestTarget(AI& seeker, Vec3 position, float range, int faction) {
+    float nearest = range;
+    AI* closest = ClosestHostile(seeker, position, range, faction, &nearest);
+
+    GameObject* player = seeker.playerTransform.Get();
+    const PlayerWalker* walker = seeker.playerWalker.Get();
+    float playerRange = range;
+    if (walker && !seeker.heardPlayer) {
+        if (walker->isProne) {
+            playerRange = range * seeker.sneakRangeMod * 0.75f;
+        } else if (walker->isCrouching) {
+            playerRange = range * seeker.sneakRangeMod;
+        }
+    }
+    float playerDistance =
+        player ? glm::distance(position, player->transform().position()) : range + 1;
+    bool playerCounts =
+        faction != 1 && player && playerDistance < playerRange && playerDistance < nearest;
+    if (playerCounts || (seeker.huntPlayer && player)) {
+        seeker.TargetPlayer();
+        seeker.TargetAIComponent = nullptr;
+    } else if (closest) {
+        seeker.TargetAIComponent = closest;
+        seeker.targetEyeHeight = closest->eyeHeight;
+        seeker.target = &closest->gameObject();
+        const Transform& t = closest->transform();
+        seeker.lastVisibleTargetPosition = t.position() + t.up() * closest->eyeHeight;
+    }
+}
+
+}  // namespace fps
