@@ -32,8 +32,10 @@ public:
     int bulletsLeft = 30;
     float reloadTime = 2;  ///< seconds
     bool isReloading = false;
-    LayerMask hitMask{1059841u};  ///< level geometry, the player's body, NPC bodies, lean collider
-    AudioClip fireSnd;            ///< muzzle sound, on the object's first audio source
+    /// Level geometry (0 and 10), the player's body, NPC bodies and the lean collider (20).
+    LayerMask hitMask =
+        LayerMask::Of(layers::kDefault).With(10).With(layers::kPlayer).With(layers::kNPC).With(20);
+    AudioClip fireSnd;  ///< muzzle sound, on the object's first audio source
     float fireVol = 1;
     float lastShotTime = -16;  ///< game time of the last shot
     int shotsFired = 0;        ///< shots since the level started

@@ -93,9 +93,11 @@ private:
         for (const auto& [key, value] : entry.members) {
             if (key == "prefab") continue;
             FieldValue* existing = const_cast<FieldValue*>(merged.Member(key));
-            if ((key == "components" || key == "children") && existing &&
-                existing->kind == FieldValue::Kind::Array &&
+            if (key == "components" && existing && existing->kind == FieldValue::Kind::Array &&
                 value.kind == FieldValue::Kind::Array) {
+                MergeComponents(*existing, value);
+            } else if (key == "children" && existing && existing->kind == FieldValue::Kind::Array &&
+                       value.kind == FieldValue::Kind::Array) {
                 existing->items.insert(existing->items.end(), value.items.begin(),
                                        value.items.end());
             } else if (existing) {
@@ -107,6 +109,39 @@ private:
         expanded_.push_back(std::make_unique<FieldValue>(std::move(merged)));
         expanded = expanded_.back().get();
         return true;
+    }
+
+    /// A component of the entry whose type the prefab already has sets its fields on the
+    /// prefab's (the first of that type not matched yet): a per-instance override. Components
+    /// of other types are added.
+    static void MergeComponents(FieldValue& prefab, const FieldValue& entry) {
+        std::vector<bool> matched(prefab.items.size(), false);
+        for (const FieldValue& component : entry.items) {
+            const FieldValue* type =
+                component.kind == FieldValue::Kind::Object ? component.Member("type") : nullptr;
+            FieldValue* target = nullptr;
+            for (std::size_t i = 0; type && i < prefab.items.size() && !target; ++i) {
+                const FieldValue* own = prefab.items[i].kind == FieldValue::Kind::Object
+                                            ? prefab.items[i].Member("type")
+                                            : nullptr;
+                if (!matched[i] && own && own->text == type->text) {
+                    matched[i] = true;
+                    target = &prefab.items[i];
+                }
+            }
+            if (!target) {
+                prefab.items.push_back(component);
+                matched.push_back(true);
+                continue;
+            }
+            for (const auto& [field, value] : component.members) {
+                if (auto* existing = const_cast<FieldValue*>(target->Member(field))) {
+                    *existing = value;
+                } else {
+                    target->members.emplace_back(field, value);
+                }
+            }
+        }
     }
 
     bool StageObject(const FieldValue& original, GameObject* parent,

@@ -24,6 +24,8 @@ class World;
 ///
 /// An object entry may stand for a prefab, {"prefab": "prefabs/Enemy.json", "name": "Enemy 2",
 /// "position": [...]}: the prefab file holds {"object": {...}} and the entry's values go on top.
+/// An entry's component of a type the prefab has sets fields on the prefab's component (an
+/// override, {"type": "AI", "factionNum": 3}); components of other types are added.
 class SceneLoader {
 public:
     /// Replaces the world's scene with the file's content; prefab paths are relative to
