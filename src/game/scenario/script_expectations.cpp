@@ -1,5 +1,6 @@
 // Expectations: `expect WHAT ...` holds, or the script fails at that line.
 
+#include <cmath>
 #include <vector>
 
 #include "game/scenario/script_parsing.h"
@@ -19,15 +20,71 @@ std::string CallText(const DeviceCall& call) {
     return text;
 }
 
+/// `expect TARGET.FIELD OP NUMBER`: the field, a number, compares so with NUMBER.
+Outcome ExpectComparison(ScriptSession& session, const ScriptLine& line, Comparison comparison) {
+    std::string label = line.Unquoted(1), actual;
+    double limit = 0, value = 0;
+    if (line.size() != 4 || !ParseDouble(line[3], limit))
+        return ScriptError("use: expect TARGET.FIELD " + line[2] + " NUMBER");
+    if (Outcome read = ReadMember(session.game(), label, actual); !read.ok()) return read;
+    if (!ParseDouble(actual, value)) return ScriptError(label + " is not a number: " + actual);
+    if (!Compare(value, comparison, limit))
+        return Failed(label + ": expected " + line[2] + " " + line[3] + ", got " + actual);
+    return Ok();
+}
+
 /// `expect TARGET.FIELD VALUE [within T]`: the field prints as VALUE.
 Outcome ExpectField(ScriptSession& session, const ScriptLine& line) {
     if (Outcome booted = session.NeedBoot(); !booted.ok()) return booted;
-    std::string expected, actual;
+    if (Comparison comparison; line.size() >= 3 && ParseComparison(line[2], comparison))
+        return ExpectComparison(session, line, comparison);
+    std::string label = line.Unquoted(1), expected, actual;
     double tolerance = 0;
     if (Outcome parsed = ExpectedValue(line, 2, expected, tolerance); !parsed.ok()) return parsed;
-    if (Outcome read = ReadMember(session.game(), line[1], actual); !read.ok()) return read;
+    if (Outcome read = ReadMember(session.game(), label, actual); !read.ok()) return read;
     if (!ValuesMatch(expected, actual, tolerance))
-        return Failed(line[1] + ": expected " + expected + ", got " + actual);
+        return Failed(label + ": expected " + expected + ", got " + actual);
+    return Ok();
+}
+
+/// `expect position PATH X Y Z [within T]`: the object's world position lies within T metres
+/// (1 mm unless given) of the point.
+Outcome ExpectPosition(ScriptSession& session, const ScriptLine& line) {
+    if (Outcome booted = session.NeedBoot(); !booted.ok()) return booted;
+    double tolerance = 0.001;
+    bool within = line.size() == 8 && line[6] == "within";
+    Vec3 point{0.0f};
+    if ((line.size() != 6 && !within) || !ParseVector(line, 3, point) ||
+        (within && (!ParseDouble(line[7], tolerance) || tolerance < 0)))
+        return ScriptError("use: expect position PATH X Y Z [within T]");
+    GameObject* object = nullptr;
+    std::string path = line.Unquoted(2);
+    if (Outcome found = FindObject(session.game(), path, object); !found.ok()) return found;
+    Vec3 actual = object->transform().position();
+    double off = glm::distance(actual, point);
+    if (off > tolerance)
+        return Failed(path + ": expected at " + Codec<Vec3>::Write(point) + " within " +
+                      FormatNumber(tolerance) + ", got " + Codec<Vec3>::Write(actual) + " (" +
+                      FormatNumber(off) + " m off)");
+    return Ok();
+}
+
+/// `expect distance PATH PATH OP D`: the distance between the two objects' world positions.
+Outcome ExpectDistance(ScriptSession& session, const ScriptLine& line) {
+    if (Outcome booted = session.NeedBoot(); !booted.ok()) return booted;
+    Comparison comparison{};
+    double limit = 0;
+    if (line.size() != 6 || !ParseComparison(line[4], comparison) || !ParseDouble(line[5], limit))
+        return ScriptError("use: expect distance PATH PATH <|>|<=|>= D");
+    GameObject* a = nullptr;
+    GameObject* b = nullptr;
+    std::string first = line.Unquoted(2), second = line.Unquoted(3);
+    if (Outcome found = FindObject(session.game(), first, a); !found.ok()) return found;
+    if (Outcome found = FindObject(session.game(), second, b); !found.ok()) return found;
+    double distance = glm::distance(a->transform().position(), b->transform().position());
+    if (!Compare(distance, comparison, limit))
+        return Failed("distance " + first + " to " + second + ": expected " + line[4] + " " +
+                      line[5] + ", got " + FormatNumber(distance));
     return Ok();
 }
 
@@ -159,26 +216,51 @@ Outcome ExpectNative(ScriptSession& session, const ScriptLine& line) {
 }
 
 constexpr ScriptCommand kExpectations[] = {
-    {"static", ExpectStatic}, {"timescale", ExpectTimescale},
-    {"prefs", ExpectPrefs},   {"scene", ExpectScene},
-    {"shown", ExpectShown},   {"hidden", ExpectShown},
-    {"quit", ExpectQuit},     {"log", ExpectLog},
-    {"error", ExpectLog},     {"no-log", ExpectLog},
-    {"native", ExpectNative}, {"no-native", ExpectNative},
+    {"static", ExpectStatic},     {"timescale", ExpectTimescale},
+    {"prefs", ExpectPrefs},       {"scene", ExpectScene},
+    {"shown", ExpectShown},       {"hidden", ExpectShown},
+    {"quit", ExpectQuit},         {"log", ExpectLog},
+    {"error", ExpectLog},         {"no-log", ExpectLog},
+    {"native", ExpectNative},     {"no-native", ExpectNative},
+    {"position", ExpectPosition}, {"distance", ExpectDistance},
 };
 
-}  // namespace
-
-std::span<const ScriptCommand> Expectations() {
-    return kExpectations;
-}
-
+/// `expect ...` as a whole: one of the expectations, or a field expectation.
 Outcome Expect(ScriptSession& session, const ScriptLine& line) {
     if (line.size() < 2) return ScriptError("use: expect WHAT ...");
     for (const ScriptCommand& entry : kExpectations) {
         if (entry.name == line[1]) return entry.run(session, line);
     }
     return ExpectField(session, line);
+}
+
+/// `until WHAT ... max S`: what follows `expect` in any expectation; frames run until it holds,
+/// and the script fails when it still does not after S seconds. It is tested before each frame,
+/// so one that holds already costs no frame.
+Outcome Until(ScriptSession& session, const ScriptLine& line) {
+    if (Outcome booted = session.NeedBoot(); !booted.ok()) return booted;
+    double seconds = 0;
+    if (line.size() < 4 || line[line.size() - 2] != "max" ||
+        !ParseDouble(line[line.size() - 1], seconds) || seconds < 0)
+        return ScriptError("use: until EXPECTATION max S");
+    ScriptLine expectation(line.number(), "expect " + line.Between(1, line.size() - 2));
+    Game& game = session.game();
+    const long frames = std::lround(seconds * 60.0);
+    for (long frame = 0;; ++frame) {
+        Outcome outcome = Expect(session, expectation);
+        if (outcome.code != Code::Failed) return outcome;
+        if (frame >= frames || game.world().application().IsQuitRequested())
+            return Failed("not within " + line[line.size() - 1] + " s: " + outcome.message);
+        game.RunFrame();
+    }
+}
+
+constexpr ScriptCommand kExpectationCommands[] = {{"expect", Expect}, {"until", Until}};
+
+}  // namespace
+
+std::span<const ScriptCommand> ExpectationCommands() {
+    return kExpectationCommands;
 }
 
 }  // namespace fps

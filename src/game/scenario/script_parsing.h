@@ -6,6 +6,7 @@
 
 #include "game/scenario/script_line.h"
 #include "game/scenario/script_outcome.h"
+#include "platform/core/math.h"
 
 namespace fps {
 
@@ -13,9 +14,18 @@ namespace fps {
 bool ParseDouble(std::string_view text, double& out);
 bool ParseInt(std::string_view text, long long& out);
 
-/// Equal as text, or as numbers within the tolerance (a tiny one when it is 0, since float
-/// fields print in shortest form and scripts write what they mean).
+/// Equal as text, or as numbers (or lists of numbers, each) within the tolerance (a tiny one
+/// when it is 0, since float fields print in shortest form and scripts write what they mean).
 bool ValuesMatch(const std::string& expected, const std::string& actual, double tolerance);
+
+/// `<`, `>`, `<=` or `>=` between two numbers.
+enum class Comparison { Less, Greater, LessOrEqual, GreaterOrEqual };
+/// False when `text` is none of the four.
+bool ParseComparison(std::string_view text, Comparison& out);
+bool Compare(double actual, Comparison comparison, double limit);
+
+/// Three numbers from word `from` on (a point or an offset written X Y Z).
+bool ParseVector(const ScriptLine& line, std::size_t from, Vec3& out);
 
 /// A value argument: one word (quotes taken off) or, when more words follow, the rest of the
 /// line as text.

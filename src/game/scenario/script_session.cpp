@@ -56,12 +56,11 @@ Outcome ScriptSession::NeedBoot() const {
 
 Outcome ScriptSession::Execute(const ScriptLine& line) {
     const std::string& command = line[0];
-    for (auto table : {SetUpCommands(), ActionCommands()}) {
+    for (auto table : {SetUpCommands(), ActionCommands(), ExpectationCommands()}) {
         for (const ScriptCommand& entry : table) {
             if (entry.name == command) return entry.run(*this, line);
         }
     }
-    if (command == "expect") return Expect(*this, line);
     return ScriptError("unknown command '" + command + "'");
 }
 

@@ -57,7 +57,7 @@ private:
 
 /// A script command: the first word of its line (or, for expectations, the word after
 /// "expect") and the function that runs the whole line. A new command is one entry in one of
-/// the tables below and one function beside it.
+/// the tables and one function beside it.
 struct ScriptCommand {
     std::string_view name;
     Outcome (*run)(ScriptSession& session, const ScriptLine& line);
@@ -65,11 +65,10 @@ struct ScriptCommand {
 
 /// Set-up and running: device, seed, prefs, override, static, boot, restart, load, frames.
 std::span<const ScriptCommand> SetUpCommands();
-/// Acting on the game: call, set, get, native, key, axis, timescale.
+/// Acting on the game: call, set, get, native, key, axis, timescale, spawn, place.
 std::span<const ScriptCommand> ActionCommands();
-/// The word after "expect"; a line whose word is in none of them is a field expectation.
-std::span<const ScriptCommand> Expectations();
-/// `expect ...` as a whole: one of the expectations, or a field expectation.
-Outcome Expect(ScriptSession& session, const ScriptLine& line);
+/// expect and until; the kinds of expectation (the word after "expect") are a table of their
+/// own beside them, and a line whose word is none of them is a field expectation.
+std::span<const ScriptCommand> ExpectationCommands();
 
 }  // namespace fps

@@ -27,8 +27,8 @@ Outcome ParseMember(const TypeRegistry& types, const std::string& text, MemberSp
 Outcome FindComponent(Game& game, const MemberSpec& spec, Component*& target) {
     World& world = game.world();
     if (!spec.path.empty()) {
-        GameObject* object = world.FindByPath(spec.path);
-        if (!object) return Failed("no object at '" + spec.path + "'");
+        GameObject* object = nullptr;
+        if (Outcome found = FindObject(game, spec.path, object); !found.ok()) return found;
         target = object->GetComponentOfType(*spec.type);
         if (!target) return Failed("the object at '" + spec.path + "' has no " + spec.type->name);
         return Ok();
@@ -57,11 +57,46 @@ Outcome FindField(Game& game, const std::string& text, const FieldInfo*& field,
     return FindComponent(game, spec, target);
 }
 
+namespace {
+
+/// `PATH:Transform.position` and `PATH:Transform.eulerAngles`, in world space (the transform is
+/// part of every object, not a registered component).
+bool IsTransformMember(const std::string& text) {
+    std::size_t colon = text.rfind(':');
+    return text.compare(colon == std::string::npos ? 0 : colon + 1, 10, "Transform.") == 0;
+}
+
+Outcome ReadTransform(Game& game, const std::string& text, std::string& value) {
+    std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos)
+        return ScriptError("'" + text + "': name the object as PATH:Transform.MEMBER");
+    std::string path = text.substr(0, colon);
+    std::string member = text.substr(colon + 1 + 10);
+    if (member != "position" && member != "eulerAngles")
+        return ScriptError("Transform has no field '" + member +
+                           "' (position and eulerAngles can be read)");
+    GameObject* object = nullptr;
+    if (Outcome found = FindObject(game, path, object); !found.ok()) return found;
+    const Transform& transform = object->transform();
+    value =
+        Codec<Vec3>::Write(member == "position" ? transform.position() : transform.eulerAngles());
+    return Ok();
+}
+
+}  // namespace
+
 Outcome ReadMember(Game& game, const std::string& text, std::string& value) {
+    if (IsTransformMember(text)) return ReadTransform(game, text, value);
     const FieldInfo* field = nullptr;
     Component* target = nullptr;
     if (Outcome found = FindField(game, text, field, target); !found.ok()) return found;
     value = field->write(static_cast<const void*>(target));
+    return Ok();
+}
+
+Outcome FindObject(Game& game, const std::string& path, GameObject*& object) {
+    object = game.world().FindByPath(path);
+    if (!object) return Failed("no object at '" + path + "'");
     return Ok();
 }
 

@@ -8,6 +8,7 @@ namespace fps {
 
 class Component;
 class Game;
+class GameObject;
 class TypeRegistry;
 struct FieldInfo;
 struct StaticInfo;
@@ -32,8 +33,12 @@ Outcome FindComponent(Game& game, const MemberSpec& spec, Component*& target);
 /// A field of a target; a script error when the type has no such field.
 Outcome FindField(Game& game, const std::string& text, const FieldInfo*& field, Component*& target);
 
-/// A target's field printed as scene files write it.
+/// A target's field printed as scene files write it; also `PATH:Transform.position` and
+/// `PATH:Transform.eulerAngles` (world space).
 Outcome ReadMember(Game& game, const std::string& text, std::string& value);
+
+/// The object at a path, or a failure naming the path.
+Outcome FindObject(Game& game, const std::string& path, GameObject*& object);
 
 /// A class-wide field, `TYPE.FIELD`.
 Outcome FindStatic(const TypeRegistry& types, const std::string& text, const StaticInfo*& field);
