@@ -14,6 +14,7 @@
 namespace fps {
 
 class Animation;
+class Animator;
 class AudioSource;
 class Collider;
 class NavMeshAgent;
@@ -54,8 +55,8 @@ public:
     std::vector<Ref<Collider>> colliders;
     bool collisionState = false;
     Ref<Animation> AnimationComponent;
-    Ref<Component> AnimatorComponent;  ///< the animator on objectWithAnims (useAnimator)
-    float animSpeed = 0;               ///< no behaviour reads it
+    Ref<Animator> AnimatorComponent;  ///< on objectWithAnims, driven when useAnimator
+    float animSpeed = 0;              ///< no behaviour reads it
     bool useAnimator = false;
     bool recycleNpcObjOnDeath = false;  ///< no behaviour reads it
     Ref<GameObject> objectWithAnims;
@@ -228,7 +229,6 @@ private:
     Routine PlayFootSteps();
     Routine UpdateModelYaw();
 
-    static Component* FindAnimator(const GameObject& model);
     void FindPlayer();
     void PrepareAnimation();
     void SetUpVoiceSources();

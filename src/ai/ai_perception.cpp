@@ -52,12 +52,13 @@ bool AI::TargetIsLiveNPC() const {
 
 float AI::PlayerAimHeight() const {
     const PlayerWalker* walker = playerWalker.Get();
-    const CapsuleCollider* body = walker ? walker->capsule.Get() : nullptr;
+    const CapsuleCollider* body = walker ? walker->bodyCapsule.Get() : nullptr;
     return body ? 0.25f * body->height : 0;
 }
 
 double AI::PlayerDropTime() const {
-    return -16;
+    const PlayerWalker* walker = playerWalker.Get();
+    return walker ? walker->dropTime : -16;
 }
 
 const Collider* AI::PlayerLeanCollider() const {
@@ -87,7 +88,7 @@ void AI::CanSeeTarget() {
     }
 
     const PlayerWalker* walker = playerWalker.Get();
-    const CapsuleCollider* body = walker ? walker->capsule.Get() : nullptr;
+    const CapsuleCollider* body = walker ? walker->bodyCapsule.Get() : nullptr;
     GameObject* player = playerTransform.Get();
     GameObject* leanPoint = LeanPoint();
     if ((factionNum != 1 || playerAttacked) && body && player) {

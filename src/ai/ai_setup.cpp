@@ -7,6 +7,7 @@
 #include "ai/npc_registry.h"
 #include "ai/npc_spawner.h"
 #include "platform/animation/animation.h"
+#include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 #include "platform/kit/camera_rig.h"
@@ -236,7 +237,7 @@ void AI::PrepareAnimation() {
     if (!objectWithAnims) objectWithAnims = &gameObject();
     GameObject& model = *objectWithAnims;
     if (useAnimator) {
-        AnimatorComponent = FindAnimator(model);
+        AnimatorComponent = model.GetComponent<Animator>();
         return;
     }
     AnimationComponent = model.GetComponent<Animation>();

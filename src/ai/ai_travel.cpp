@@ -2,6 +2,7 @@
 // footstep interval), the footsteps, the model's yaw and the voice lines.
 #include "ai/ai.h"
 #include "platform/animation/animation.h"
+#include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 #include "platform/navigation/nav_mesh_agent.h"
@@ -110,14 +111,8 @@ void AI::PlayVoice(const AudioClip& clip) {
     voice->PlayOneShot(clip, 1.0f);
 }
 
-Component* AI::FindAnimator(const GameObject& model) {
-    (void)model;
-    return nullptr;
-}
-
 void AI::SetAnimatorBool(const char* parameter, bool value) {
-    (void)parameter;
-    (void)value;
+    if (Animator* animator = AnimatorComponent.Get()) animator->SetBool(parameter, value);
 }
 
 void AI::CrossFade(const char* clip, float fadeLength) {

@@ -18,7 +18,7 @@ void AI::IgnorePlayerCollisions() {
     if (collisionState) return;
     GameObject* player = playerObj.Get();
     const PlayerWalker* walker = playerWalker.Get();
-    const CapsuleCollider* body = walker ? walker->capsule.Get() : nullptr;
+    const CapsuleCollider* body = walker ? walker->bodyCapsule.Get() : nullptr;
     if (!player || !player->activeInHierarchy() || !body) return;
     PhysicsWorld& physics = world().physics();
     for (const Ref<Collider>& collider : colliders) {

@@ -6,7 +6,9 @@
 #include "platform/core/world.h"
 #include "platform/kit/waypoint_group.h"
 #include "platform/log/log.h"
+#include "platform/reflect/field_value.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/scene/scene_manager.h"
 
 namespace fps {
 
@@ -22,10 +24,24 @@ void NPCSpawner::Describe(Builder<NPCSpawner>& type) {
 
 bool NPCSpawner::SpawnNPC() {
     std::string error;
+    FieldValue entry;
+    entry.kind = FieldValue::Kind::Object;
+    const Vec3 at = transform().position();
+    const Vec3 angles = transform().eulerAngles();
+    FieldValue position, rotation;
+    position.kind = rotation.kind = FieldValue::Kind::Array;
+    for (int i = 0; i < 3; ++i) {
+        position.items.push_back(FieldValue::Number(at[i]));
+        rotation.items.push_back(FieldValue::Number(angles[i]));
+    }
     // made inactive, so its enable sees the spawner's settings and leaves the start to us
-    GameObject* npc = SceneLoader::InstantiatePrefab(
-        world(), npcPrefab, gameObject().name() + " NPC", transform().position(),
-        transform().rotation(), false, error);
+    entry.members = {{"prefab", FieldValue::String(npcPrefab)},
+                     {"name", FieldValue::String(gameObject().name() + " NPC")},
+                     {"active", FieldValue::Bool(false)},
+                     {"position", position},
+                     {"rotation", rotation}};
+    GameObject* npc =
+        SceneLoader::Instantiate(world(), entry, world().scenes().catalog().contentDir(), error);
     AI* ai = npc ? npc->GetComponent<AI>() : nullptr;
     if (!ai) {
         Log::Error("NPCSpawner on '" + gameObject().Path() + "': cannot make an NPC from '" +

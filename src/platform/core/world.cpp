@@ -247,20 +247,6 @@ void World::AddOverride(const TypeInfo& type, std::string field, FieldValue valu
     overrides_.push_back({&type, std::move(field), std::move(value)});
 }
 
-void World::AddStagedRoot(GameObject& root) {
-    std::vector<GameObject*> stack{&root};
-    while (!stack.empty()) {
-        GameObject* object = stack.back();
-        stack.pop_back();
-        object->loaded_ = true;
-        for (GameObject* child : object->children_)
-            stack.push_back(child);
-    }
-    roots_.push_back(&root);
-    root.activeInHierarchy_ = false;
-    if (root.activeSelf_) SetHierarchyActive(root, true);
-}
-
 void World::InstallScene(std::span<GameObject* const> stagedRoots) {
     std::vector<GameObject*> old = roots_;
     for (GameObject* root : old) {
@@ -268,6 +254,12 @@ void World::InstallScene(std::span<GameObject* const> stagedRoots) {
     }
     // the new scene's level is baked when something first needs it
     if (navigation_) navigation_->Invalidate();
+    time_.sceneLoadTime = time_.time;
+    AddToScene(stagedRoots);
+    FlushDestroyed();
+}
+
+void World::AddToScene(std::span<GameObject* const> stagedRoots) {
     std::vector<GameObject*> stack(stagedRoots.begin(), stagedRoots.end());
     while (!stack.empty()) {
         GameObject* object = stack.back();
@@ -278,7 +270,6 @@ void World::InstallScene(std::span<GameObject* const> stagedRoots) {
     }
     for (GameObject* root : stagedRoots)
         roots_.push_back(root);
-    time_.sceneLoadTime = time_.time;
     // The whole scene reads as active before its first object wakes, so an Awake finds the
     // objects that come later in the file, as level designers expect of a loaded scene.
     std::vector<GameObject*> waking;
@@ -290,7 +281,6 @@ void World::InstallScene(std::span<GameObject* const> stagedRoots) {
         if (object->destroyed_ || !object->activeInHierarchy_) continue;
         WakeComponents(*object);
     }
-    FlushDestroyed();
 }
 
 void World::MarkActiveForWake(GameObject& object, std::vector<GameObject*>& waking) {

@@ -110,11 +110,12 @@ public:
     void DiscardStaged(std::span<GameObject* const> stagedRoots);
     /// References in the values are looked up through `context` (the scene being staged).
     bool ApplyOverrides(Component& component, const ReadContext& context, std::string& error);
-    /// Adds a staged object tree to the running scene as a root; it wakes now when active.
-    void AddStagedRoot(GameObject& root);
     /// Replaces the running scene: every object not kept is destroyed, then the staged roots
     /// become the scene and wake up.
     void InstallScene(std::span<GameObject* const> stagedRoots);
+    /// Adds staged roots to the running scene and wakes them (a prefab instantiated while the
+    /// scene runs). Objects destroyed while they wake go at the frame's destroy stage.
+    void AddToScene(std::span<GameObject* const> stagedRoots);
 
 private:
     friend class GameObject;

@@ -8,6 +8,7 @@ namespace fps {
 
 class GameObject;
 class World;
+struct FieldValue;
 
 /// Builds a scene from its JSON file into a world. The file lists root objects:
 ///
@@ -33,14 +34,12 @@ public:
     /// running scene is then left as it was.
     static bool LoadInto(World& world, const std::string& file, const std::string& contentDir,
                          std::string& error);
-    /// Adds one object made from a prefab file (relative to the catalog's content folder) to the
-    /// running scene as a root named `name` at a world pose. When `active`, it wakes at once
-    /// (Awake, OnEnable); otherwise it waits, staged but inactive, for the caller to set fields
-    /// and show it. Null with the error when the prefab cannot be read or is at fault; then
-    /// nothing is added.
-    static GameObject* InstantiatePrefab(World& world, const std::string& prefab,
-                                         const std::string& name, Vec3 position, Quat rotation,
-                                         bool active, std::string& error);
+    /// Adds one root object to the running scene, written as an object entry of a scene file
+    /// (usually {"prefab": "prefabs/X.json", "name": ..., "position": ..., "rotation": ...}),
+    /// checked whole and then woken. References in it name its own objects first, then the
+    /// scene's. Null with the error when the entry or its prefab is at fault; nothing is added.
+    static GameObject* Instantiate(World& world, const FieldValue& entry,
+                                   const std::string& contentDir, std::string& error);
 };
 
 }  // namespace fps
