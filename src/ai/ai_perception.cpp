@@ -1,5 +1,7 @@
 // Perception: the sight test, hearing the player's and a target NPC's gunfire, the lean switch,
 // the behind-the-back test, and the search that sends the NPC to where its target is now.
+#include <algorithm>
+
 #include "ai/ai.h"
 #include "platform/core/world.h"
 #include "platform/kit/player_walker.h"
@@ -162,6 +164,9 @@ void AI::CanSeeTarget() {
     } else {
         physics.RaycastAll(eye, targetDirection, targetDistance, searchMask, hits);
     }
+    // nearest first: a wall in front of the target hides it, whatever order the cast reports
+    std::sort(hits.begin(), hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     sightBlocked = false;
 
     const bool sprinting = walker && walker->isSprinting;
@@ -181,9 +186,11 @@ void AI::CanSeeTarget() {
     const Collider* playerBody = body;
     const Collider* leanCollider = PlayerLeanCollider();
     const bool playerInTheWay = factionNum == 1 && !playerAttacked;
+    // the lean point hangs under the player: his body beside it on the line is still him
+    const GameObject* targetRoot = towardsLean && player ? player : seen;
     for (const RaycastHit& hit : hits) {
         const GameObject* struck = hit.object.Get();
-        const bool onTarget = InHierarchyOf(struck, seen);
+        const bool onTarget = InHierarchyOf(struck, targetRoot);
         if (!onTarget && !InHierarchyOf(struck, self)) {
             blocked = true;
             break;
