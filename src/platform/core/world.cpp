@@ -240,7 +240,6 @@ void World::InstallScene(std::span<GameObject* const> stagedRoots) {
     for (GameObject* root : old) {
         if (!root->keepOnLoad_) DestroyNow(*root);
     }
-    // systems (navigation, ...) hear of the new scene before it wakes
     for (auto& system : systems_) {
         if (system) system->SceneInstalled();
     }
