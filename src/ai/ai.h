@@ -158,6 +158,11 @@ public:
     /// Layers 0, 10, 11, 13 and 20: level geometry, the player's body, NPC bodies, the lean
     /// collider.
     static constexpr LayerMask kSightMask{1059841u};
+    static_assert(kSightMask == LayerMask::Of(layers::kDefault)
+                                    .With(layers::kGeometry)
+                                    .With(layers::kPlayer)
+                                    .With(layers::kNPC)
+                                    .With(layers::kPlayerLean));
     static constexpr float kGraceSeconds = 1;
     static constexpr float kSearchWindow = 6;
     static constexpr float kHitMemory = 6;

@@ -53,7 +53,7 @@ public:
                const std::function<void(AI&)>& configure = {}) {
         GameObject* npc = env.Create(name);
         npc->SetActive(false);
-        npc->SetLayer(13);  // NPC bodies, as the sight mask expects
+        npc->SetLayer(layers::kNPC);
         npc->transform().SetPosition(position);
         npc->transform().SetEulerAngles({0, yaw, 0});
         auto* body = npc->AddComponent<CapsuleCollider>();
