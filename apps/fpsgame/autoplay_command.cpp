@@ -55,17 +55,12 @@ int RunAutoplay(const AutoplayOptions& options, const std::string& contentDir) {
         return 2;
     }
 
-    std::vector<fps::RoundSpec> specs;
-    for (int round = 0; round < options.rounds; ++round) {
-        for (int level = first; level <= last; ++level) {
-            fps::RoundSpec& spec = specs.emplace_back();
-            spec.level = level;
-            spec.weapon = options.weapon;
-            spec.seed = options.seed + static_cast<std::uint32_t>(round * 1000 + level);
-            spec.maxSeconds = options.maxSeconds;
-            spec.contentDir = contentDir;
-        }
-    }
+    fps::RoundSpec base;
+    base.weapon = options.weapon;
+    base.maxSeconds = options.maxSeconds;
+    base.contentDir = contentDir;
+    const std::vector<fps::RoundSpec> specs =
+        fps::BuildRounds(first, last, options.rounds, options.seed, base);
     int jobs = options.jobs;
     if (jobs == 0) jobs = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
 

@@ -257,14 +257,16 @@ bool AutoPlayer::TakeCover() {
         // the nearest spot round about that no known enemy can see
         PhysicsWorld& physics = world().physics();
         const LayerMask occluders = LayerMask::Of(layers::kDefault);
+        // without a mesh every spot counts as reachable; the walk goes straight there
+        const bool hasMesh = world().navigation().mesh() != nullptr;
         bool found = false;
         float bestDistance = 0;
         for (float radius : {2.5f, 5.0f, 8.0f, 12.0f}) {
             for (int i = 0; i < 12 && !found; ++i) {
                 Vec3 spot = feet + DirectionOf(30.0f * static_cast<float>(i)) * radius;
                 NavMeshHit hit;
-                if (!world().navigation().SamplePosition(spot, 1.0f, &hit)) continue;
-                spot = hit.position;
+                if (hasMesh && !world().navigation().SamplePosition(spot, 1.0f, &hit)) continue;
+                if (hasMesh) spot = hit.position;
                 Vec3 head = spot + Vec3(0, kEyeHeight, 0);
                 bool hidden = true;
                 for (const KnownEnemy& known : senses_.enemies()) {

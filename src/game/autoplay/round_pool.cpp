@@ -12,6 +12,19 @@
 
 namespace fps {
 
+std::vector<RoundSpec> BuildRounds(int first, int last, int rounds, std::uint32_t seed,
+                                   const RoundSpec& base) {
+    std::vector<RoundSpec> specs;
+    for (int round = 0; round < rounds; ++round) {
+        for (int level = first; level <= last; ++level) {
+            RoundSpec& spec = specs.emplace_back(base);
+            spec.level = level;
+            spec.seed = seed + static_cast<std::uint32_t>(round * 1000 + level);
+        }
+    }
+    return specs;
+}
+
 std::string EncodeRound(const RoundResult& r) {
     std::ostringstream line;
     line.precision(17);

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "game/autoplay/level_round.h"
 
 namespace fps {
+
+/// Every level from `first` to `last`, `rounds` times each, round by round; round r of level n
+/// plays the seed `seed` + 1000 r + n, so each round has a seed of its own and a report is
+/// replayed exactly from its first seed.
+std::vector<RoundSpec> BuildRounds(int first, int last, int rounds, std::uint32_t seed,
+                                   const RoundSpec& base = {});
 
 /// Called as each round ends, with how many of the total have ended.
 using RoundDoneFn = std::function<void(const RoundResult&, int done, int total)>;
