@@ -105,7 +105,9 @@ TEST(BalanceReport, WinRatesMayFallButNotRiseBeyondNoise) {
         }
         std::string why;
         EXPECT_EQ(WinRatesHoldOrFall(report, 0.4, why), c.holds) << why;
-        if (!c.holds) EXPECT_NE(why.find("level"), std::string::npos);
+        if (!c.holds) {
+            EXPECT_NE(why.find("level"), std::string::npos);
+        }
     }
 }
 

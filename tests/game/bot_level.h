@@ -31,7 +31,9 @@ inline std::unique_ptr<Game> StartLevel(int level, std::uint32_t seed = 1, bool 
     CrossSceneState::levelNumberM = level - 1;
     std::string error;
     EXPECT_TRUE(game->Boot("GamePlay", error)) << error;
-    if (withBot) EXPECT_TRUE(AttachAutoPlayer(game->world()));
+    if (withBot) {
+        EXPECT_TRUE(AttachAutoPlayer(game->world()));
+    }
     return game;
 }
 

@@ -28,7 +28,9 @@ TEST(BotSenses, HudTextsReadAsAPlayerReadsThem) {
         EXPECT_EQ(read, c.readable) << '"' << c.text << '"';
         if (read) {
             EXPECT_EQ(first, c.first) << c.text;
-            if (c.ammo) EXPECT_EQ(second, c.second) << c.text;
+            if (c.ammo) {
+                EXPECT_EQ(second, c.second) << c.text;
+            }
         }
     }
     // a missing text reads as unknown, not as zero hit points or an empty gun
