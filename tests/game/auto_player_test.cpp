@@ -115,6 +115,26 @@ TEST(AutoPlayer, WalksRoundAWallOverTheNavigationMesh) {
     EXPECT_GT(widest, 15.0f);  // it went round an end of the wall, not through it
 }
 
+TEST(AutoPlayer, FollowsAMovingEnemyWithItsAim) {
+    auto game = test::StartLevel(1);
+    World& world = game->world();
+    // Enemy1 runs to and fro across the view at 8 m/s; the bot kills it still, and mostly hits
+    Ref<GameObject> runner = world.FindByPath("Enemies/Level1/Enemy1");
+    const RoundTally* tally = world.FindObjectOfType<RoundTally>();
+    float x = -8, speed = 8;
+    bool runnerDead = false;
+    for (int frame = 0; frame < 60 * 60 && !runnerDead; ++frame) {
+        x += speed / 60.0f;
+        ASSERT_TRUE(runner);
+        if (x > 4 || x < -12) speed = -speed;
+        runner->transform().SetPosition({x, 0, 30});
+        game->RunFrame();
+        runnerDead = !runner;
+    }
+    EXPECT_TRUE(runnerDead);
+    EXPECT_GE(tally->hits * 4, tally->shots * 3) << tally->hits << " of " << tally->shots;
+}
+
 TEST(AutoPlayer, LetsGoOfTheControlsWhenSwitchedOff) {
     auto game = test::StartLevel(1);
     World& world = game->world();

@@ -94,7 +94,7 @@ void AutoPlayer::Think() {
     if (hud.enemiesLeft == 0) {
         mode = "done";
         target = nullptr;
-        hasAimPoint_ = wantFire_ = false;
+        hasAimPoint_ = wantFire_ = tracking_ = false;
         Stop();
         return;
     }
@@ -122,7 +122,7 @@ void AutoPlayer::Think() {
 
     const KnownEnemy* enemy = senses_.Nearest(feet);
     target = enemy ? enemy->body : nullptr;
-    hasAimPoint_ = wantFire_ = false;
+    hasAimPoint_ = wantFire_ = tracking_ = false;
 
     if (hitPoints < healHitPoints && !senses_.pickups().empty()) {
         mode = "heal";
@@ -204,7 +204,7 @@ void AutoPlayer::Fight(const KnownEnemy& enemy, const Weapon* held, const ViewPo
     Random& random = world().random();
     const float spread = aimErrorDegrees * steadiness_;
     aimOffset_ = {random.Range(-spread, spread), random.Range(-spread, spread)};
-    hasAimPoint_ = true;
+    hasAimPoint_ = tracking_ = true;
     aimPoint_ = chest;
     fireTolerance_ = std::max(0.25f, std::atan2(kBodyRadius, distance) * kDegrees * 0.8f);
     wantFire_ = held && distance <= reach && now - enemy.sightStartTime >= reactionTime;
@@ -382,6 +382,11 @@ void AutoPlayer::LateUpdate() {
     const Vec3 feet = transform().position();
     const ViewAngles current = AnglesOf(view.forward);
 
+    // a body in sight at the last decision is followed with the eyes from frame to frame
+    if (hasAimPoint_ && tracking_) {
+        if (const GameObject* body = aimedAt_.Get())
+            aimPoint_ = body->transform().position() + Vec3(0, kChestHeight, 0);
+    }
     // where to look: at the aim point, else along the walk
     ViewAngles wanted = current;
     if (hasAimPoint_) {

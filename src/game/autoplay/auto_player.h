@@ -84,6 +84,7 @@ private:
     Ref<GameObject> aimedAt_;
     float steadiness_ = 1;  // share of the aim error left, (0, 1]
     bool wantFire_ = false;
+    bool tracking_ = false;    // the aim point follows `aimedAt_`, in sight at the last decision
     float fireTolerance_ = 1;  // degrees
     std::vector<Vec3> path_;
     std::size_t pathCorner_ = 0;
