@@ -43,6 +43,15 @@ TEST(AutoPlayer, WinsLevelOneWithThePistolWithinThreeMinutes) {
     }
 }
 
+TEST(AutoPlayer, PlaysOnUntilTheEndPanelShowsSoTheNextLevelOpens) {
+    auto game = test::StartLevel(3);
+    RoundResult result = PlayAttachedRound(game->world(), [&game] { game->RunFrame(); }, 180, {});
+    ASSERT_TRUE(result.won());
+    EXPECT_EQ(result.level, 3);
+    EXPECT_TRUE(game->world().FindByPath("Canvas/LevelCompletPanel")->activeInHierarchy());
+    EXPECT_EQ(game->prefs().GetInt("ML4"), 1);  // the key of level 4
+}
+
 TEST(AutoPlayer, FallsBackOnTheKnifeWhenThePistolIsDry) {
     auto game = test::StartLevel(1);
     World& world = game->world();
