@@ -168,6 +168,14 @@ const BadScene kBadScenes[] = {
      {"Base/Door", "active"}},
     {"ShortPosition", WithBase(R"({"name": "Base", "position": [1, 2]})"), {"Base", "position"}},
     {"NotJson", WithBase(R"({"name": "Base",)"), {}},
+    {"NumberBeyondADouble",
+     WithBase(R"({"name": "Base", "position": [0, 1e400, -10]})"),
+     {"1e400"}},
+    {"NestedTooDeep",
+     WithDoorComponent((R"({"type": "Settings", "weights": )" + std::string(10000, '[') +
+                        std::string(10000, ']') + "}")
+                           .c_str()),
+     {"nest deeper than 256"}},
 };
 
 void PrintTo(const BadScene& bad, std::ostream* out) {

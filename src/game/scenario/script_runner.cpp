@@ -489,10 +489,13 @@ private:
     Outcome ExpectNative(const ScriptLine& line) {
         if (line.size() < 3) return ScriptError("use: expect " + line[1] + " METHOD [ARG ...]");
         const auto& calls = game_->device().Calls();
+        // The cursor counts calls from the start of the run; the device keeps only the latest.
+        const std::size_t forgotten = game_->device().ForgottenCalls();
+        const std::size_t first = nativeCursor_ > forgotten ? nativeCursor_ - forgotten : 0;
         const std::string& method = line[2];
         if (line[1] == "no-native") {
             if (line.size() != 3) return ScriptError("use: expect no-native METHOD");
-            for (std::size_t i = nativeCursor_; i < calls.size(); ++i) {
+            for (std::size_t i = first; i < calls.size(); ++i) {
                 if (calls[i].method == method)
                     return Failed("expected no native " + method + ", got " + CallText(calls[i]));
             }
@@ -501,18 +504,18 @@ private:
         std::vector<std::string> args;
         for (std::size_t i = 3; i < line.size(); ++i)
             args.push_back(line.Unquoted(i));
-        for (std::size_t i = nativeCursor_; i < calls.size(); ++i) {
+        for (std::size_t i = first; i < calls.size(); ++i) {
             if (calls[i].method != method || calls[i].args.size() != args.size()) continue;
             bool same = true;
             for (std::size_t a = 0; a < args.size() && same; ++a) {
                 same = args[a] == "*" || args[a] == calls[i].ArgText(a);
             }
             if (!same) continue;
-            nativeCursor_ = i + 1;
+            nativeCursor_ = forgotten + i + 1;
             return Ok();
         }
         std::string seen;
-        for (std::size_t i = nativeCursor_; i < calls.size(); ++i) {
+        for (std::size_t i = first; i < calls.size(); ++i) {
             if (calls[i].method == method) seen += (seen.empty() ? "" : "; ") + CallText(calls[i]);
         }
         std::string wanted = method;

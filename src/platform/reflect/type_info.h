@@ -36,6 +36,8 @@ struct OperationInfo {
     std::function<bool(Component&, std::span<const FieldValue> args, const ReadContext&,
                        std::string& error, std::string* result)>
         invoke;
+    /// Registered as a message handler: only these receive World::SendMessage.
+    bool receivesMessages = false;
 };
 
 /// A class-wide field: lives as long as the process, across scene loads.
@@ -143,6 +145,15 @@ public:
     template <class R, class B, class... Args>
     Builder& Operation(std::string name, R (B::*method)(Args...) const) {
         return AddOperation<R, B, Args...>(std::move(name), method);
+    }
+
+    /// An operation that also receives messages from the device (World::SendMessage): one
+    /// string argument, the message text. Other operations are never reached by a message.
+    template <class B>
+    Builder& MessageHandler(std::string name, void (B::*method)(std::string)) {
+        AddOperation<void, B, std::string>(std::move(name), method);
+        info_.operations.back().receivesMessages = true;
+        return *this;
     }
 
     template <class V>
