@@ -18,7 +18,9 @@ public:
     /// does not exist. A corrupt or unreadable file never stops the game: it is moved aside to
     /// "<path>.corrupt" (or "<path>.corrupt.N" when that is taken) with an error line naming
     /// both files, and the store starts empty at `path`. When even that fails, the store runs
-    /// in memory only and says so in an error line.
+    /// in memory only and says so in an error line. An intact file that cannot be written (the
+    /// file or its folder) is read, left as it is, and the store runs in memory from its values,
+    /// saying so in one error line.
     static std::unique_ptr<Preferences> Open(const std::string& path);
 
     /// A store that lives in memory only (tests, benchmarks).
