@@ -1,6 +1,5 @@
 #include "game/scenario/script_runner.h"
 
-#include <unistd.h>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -9,6 +8,7 @@
 
 #include <filesystem>
 
+#include "game/scenario/private_temp_folder.h"
 #include "game/scenario/script_line.h"
 #include "platform/core/world_read_context.h"
 #include "platform/log/log.h"
@@ -81,12 +81,14 @@ public:
     Session(GameOptions options, std::ostream& out, bool verbose, std::string scriptName)
         : out_(out), verbose_(verbose), scriptName_(std::move(scriptName)) {
         if (options.prefsPath.empty() && !options.inMemoryPrefs) {
-            // a script starts from its own empty store unless it names one
-            tempDir_ = std::filesystem::temp_directory_path() /
-                       ("fpsgame-script-" + std::to_string(::getpid()) + "-" +
-                        std::to_string(++sessionCount_));
-            std::filesystem::create_directories(tempDir_);
-            options.prefsPath = (tempDir_ / "preferences.sqlite").string();
+            // a script starts from its own empty store unless it names one, in a folder no
+            // earlier run can have left behind
+            tempDir_ = std::make_unique<PrivateTempFolder>("fpsgame-script-");
+            if (tempDir_->path().empty()) {
+                options.inMemoryPrefs = true;
+            } else {
+                options.prefsPath = (tempDir_->path() / PrivateTempFolder::kKnownFiles[0]).string();
+            }
         }
         capture_ = std::make_unique<CaptureLogSink>();
         Log::AddSink(capture_.get());
@@ -98,8 +100,7 @@ public:
         game_.reset();
         if (verbose_) Log::RemoveSink(&terminal_);
         Log::RemoveSink(capture_.get());
-        std::error_code ignored;
-        if (!tempDir_.empty()) std::filesystem::remove_all(tempDir_, ignored);
+        tempDir_.reset();
     }
 
     int Run(std::string_view text) {
@@ -627,11 +628,10 @@ private:
         }
     }
 
-    static inline int sessionCount_ = 0;
     std::ostream& out_;
     bool verbose_;
     std::string scriptName_;
-    std::filesystem::path tempDir_;
+    std::unique_ptr<PrivateTempFolder> tempDir_;
     std::unique_ptr<CaptureLogSink> capture_;
     TerminalLogSink terminal_;
     std::unique_ptr<Game> game_;
