@@ -5,39 +5,6 @@
 
 namespace fps {
 
-const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
-    for (const FieldInfo& field : fields) {
-        if (field.name == fieldName) return &field;
-    }
-    return nullptr;
-}
-
-const StaticInfo* TypeInfo::FindStatic(std::string_view staticName) const {
-    for (const StaticInfo& field : statics) {
-        if (field.name == staticName) return &field;
-    }
-    return nullptr;
-}
-
-const OperationInfo* TypeInfo::FindOperation(std::string_view operationName,
-                                             std::size_t argCount) const {
-    const OperationInfo* fitting = nullptr;
-    for (const OperationInfo& operation : operations) {
-        if (operation.name != operationName) continue;
-        if (operation.maxArgs == argCount) return &operation;
-        if (!fitting && operation.minArgs <= argCount && argCount <= operation.maxArgs)
-            fitting = &operation;
-    }
-    return fitting;
-}
-
-bool TypeInfo::HasOperation(std::string_view operationName) const {
-    for (const OperationInfo& operation : operations) {
-        if (operation.name == operationName) return true;
-    }
-    return false;
-}
-
 const TypeInfo& RecordInfoOf(std::type_index type, void (*describe)(TypeInfo&)) {
     static std::map<std::type_index, std::unique_ptr<TypeInfo>> records;
     auto it = records.find(type);

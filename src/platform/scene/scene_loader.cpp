@@ -12,33 +12,60 @@ namespace fps {
 
 namespace {
 
+/// Inside a prefab, paths that start with the prefab's own root name lead into the instance,
+/// wherever it sits and whatever it is called.
+struct PrefabAlias {
+    std::string prefabName;    // the root name in the prefab file
+    std::string instancePath;  // the instance's path in the scene
+};
+
 struct PendingField {
     Component* component;
     const FieldInfo* field;
     const FieldValue* value;
     std::string where;  // "object 'A/B', component 'T'"
+    int alias = -1;     // index into the stager's aliases, for fields of a prefab's objects
 };
 
-/// Resolves object paths among the scene being staged.
+/// Resolves object paths among the objects being staged, then (for an instance added to a
+/// running scene) among the scene's own.
 class StagedReadContext final : public ReadContext {
 public:
-    StagedReadContext(const std::vector<GameObject*>& roots, const TypeRegistry& types)
-        : roots_(roots), types_(types) {}
+    StagedReadContext(const std::vector<GameObject*>& roots, const TypeRegistry& types,
+                      const World* running, const PrefabAlias* alias = nullptr)
+        : roots_(roots), types_(types), running_(running), alias_(alias) {}
 
     GameObject* FindObject(std::string_view path) const override {
-        return GameObject::FindAmong(roots_, path);
+        std::string rewritten;
+        if (alias_ && alias_->prefabName != alias_->instancePath &&
+            path.starts_with(alias_->prefabName) &&
+            (path.size() == alias_->prefabName.size() || path[alias_->prefabName.size()] == '/')) {
+            rewritten = alias_->instancePath + std::string(path.substr(alias_->prefabName.size()));
+            path = rewritten;
+        }
+        GameObject* staged = GameObject::FindAmong(roots_, path);
+        if (!staged && running_) return running_->FindByPath(path);
+        return staged;
     }
     const TypeInfo* FindType(std::string_view name) const override { return types_.Find(name); }
 
 private:
     const std::vector<GameObject*>& roots_;
     const TypeRegistry& types_;
+    const World* running_;
+    const PrefabAlias* alias_;
 };
 
 class Stager {
 public:
-    Stager(World& world, const std::string& file, const std::string& contentDir)
-        : world_(world), file_(file), contentDir_(contentDir) {}
+    /// `intoRunningScene`: the objects join the scene that runs, and their references may name
+    /// its objects.
+    Stager(World& world, const std::string& file, const std::string& contentDir,
+           bool intoRunningScene = false)
+        : world_(world),
+          file_(file),
+          contentDir_(contentDir),
+          running_(intoRunningScene ? &world : nullptr) {}
 
     bool StageObjects(const FieldValue& list, GameObject* parent, const std::string& parentPath) {
         if (list.kind != FieldValue::Kind::Array)
@@ -52,10 +79,12 @@ public:
     }
 
     bool ApplyFields() {
-        StagedReadContext context(roots_, world_.types());
+        StagedReadContext context(roots_, world_.types(), running_);
         for (const PendingField& pending : fields_) {
             std::string error;
-            if (!pending.field->read(static_cast<void*>(pending.component), *pending.value, context,
+            StagedReadContext local(roots_, world_.types(), running_,
+                                    pending.alias >= 0 ? &aliases_[pending.alias] : nullptr);
+            if (!pending.field->read(static_cast<void*>(pending.component), *pending.value, local,
                                      error)) {
                 return Fail(pending.where + ", field '" + pending.field->name + "'", error);
             }
@@ -78,7 +107,8 @@ private:
         std::vector<std::pair<std::string_view, const FieldValue*>> values;
         std::vector<const FieldValue*> componentLists;
         std::vector<const FieldValue*> childLists;
-        std::string prefabs;  // "prefabs/A.json", or "prefabs/A.json in prefabs/B.json"
+        std::string prefabs;         // "prefabs/A.json", or "prefabs/A.json in prefabs/B.json"
+        std::string prefabRootName;  // the innermost prefab's own root name, if it has one
     };
 
     /// The parsed prefab file, read once per load however many entries use it.
@@ -114,6 +144,9 @@ private:
                 return Fail(where, "prefabs nest too deep (does one include itself?)");
             top = PrefabObject(prefab->text, where);
             if (!top) return false;
+            if (const FieldValue* name = top->Member("name");
+                name && name->kind == FieldValue::Kind::String)
+                out.prefabRootName = name->text;
             out.prefabs = out.prefabs.empty() ? prefab->text : prefab->text + " in " + out.prefabs;
             layers.insert(layers.begin(), top);
         }
@@ -147,9 +180,11 @@ private:
         if (entry.kind != FieldValue::Kind::Object) return Fail(where, "expected an object");
         if (++objectDepth_ > kMaxJsonDepth) return Fail(where, "objects nest too deep");
         const int depthBefore = prefabDepth_;
+        const int aliasBefore = currentAlias_;
         Layered layered;
         bool staged = Layer(entry, layered, where) && StageLayered(layered, parent, parentPath);
         prefabDepth_ = depthBefore;
+        currentAlias_ = aliasBefore;
         --objectDepth_;
         return staged;
     }
@@ -164,6 +199,10 @@ private:
         if (!name || name->kind != FieldValue::Kind::String)
             return Fail(where, "needs a \"name\" string");
         std::string path = parentPath.empty() ? name->text : parentPath + "/" + name->text;
+        if (!entry.prefabRootName.empty()) {
+            aliases_.push_back({entry.prefabRootName, path});
+            currentAlias_ = static_cast<int>(aliases_.size()) - 1;
+        }
         // Faults inside a prefab name the prefab file as well as the instance it made.
         const std::string& prefabs = entry.prefabs.empty() ? enclosingPrefabs_ : entry.prefabs;
         std::string at =
@@ -238,7 +277,7 @@ private:
                 }
                 const FieldInfo* field = type->FindField(key);
                 if (!field) return Fail(where + ", field '" + key + "'", "unknown field");
-                fields_.push_back({component, field, &value, where});
+                fields_.push_back({component, field, &value, where, currentAlias_});
             }
         }
         return true;
@@ -252,6 +291,9 @@ private:
     World& world_;
     const std::string& file_;
     const std::string& contentDir_;
+    const World* running_;
+    std::vector<PrefabAlias> aliases_;
+    int currentAlias_ = -1;  // the innermost prefab being staged
     static constexpr int kMaxPrefabDepth = 16;
     int prefabDepth_ = 0;
     int objectDepth_ = 0;
@@ -263,7 +305,7 @@ private:
     std::vector<GameObject*> roots_;
     std::vector<PendingField> fields_;
     std::vector<Component*> components_;
-    StagedReadContext context_{roots_, world_.types()};
+    StagedReadContext context_{roots_, world_.types(), running_};
     std::string error_;
 };
 
@@ -288,6 +330,28 @@ bool SceneLoader::LoadInto(World& world, const std::string& file, const std::str
     }
     world.InstallScene(stager.roots());
     return true;
+}
+
+GameObject* SceneLoader::Instantiate(World& world, const FieldValue& entry,
+                                     const std::string& contentDir, std::string& error) {
+    const FieldValue* prefab =
+        entry.kind == FieldValue::Kind::Object ? entry.Member("prefab") : nullptr;
+    std::string label = prefab && prefab->kind == FieldValue::Kind::String
+                            ? "an instance of " + prefab->text
+                            : "an instance";
+    FieldValue list;
+    list.kind = FieldValue::Kind::Array;
+    list.items.push_back(entry);
+    Stager stager(world, label, contentDir, true);
+    bool ok = stager.StageObjects(list, nullptr, "") && stager.ApplyFields();
+    if (!ok) {
+        world.DiscardStaged(stager.roots());
+        error = stager.error();
+        return nullptr;
+    }
+    GameObject* root = stager.roots().front();
+    world.AddToScene(stager.roots());
+    return root;
 }
 
 }  // namespace fps
