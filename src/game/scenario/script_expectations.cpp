@@ -129,6 +129,22 @@ Outcome ExpectPrefs(ScriptSession& session, const ScriptLine& line) {
                   (text.empty() ? number : text));
 }
 
+// What the store file holds now, read by a connection of its own: what a kill would leave.
+Outcome ExpectSaved(ScriptSession& session, const ScriptLine& line) {
+    if (line.size() < 4) return ScriptError("use: expect saved KEY VALUE|absent");
+    const std::string key = line.Unquoted(2);
+    const std::string expected = ValueText(line, 3);
+    const std::string& path = session.game().prefs().Path();
+    if (path.empty()) return ScriptError("expect saved: the store has no file");
+    std::optional<std::string> saved;
+    std::string error;
+    if (!Preferences::ReadSaved(path, key, saved, error))
+        return Failed("saved " + key + ": " + error);
+    const std::string actual = saved.value_or("absent");
+    if (actual == expected) return Ok();
+    return Failed("saved " + key + ": expected " + expected + ", got " + actual);
+}
+
 Outcome ExpectScene(ScriptSession& session, const ScriptLine& line) {
     if (Outcome booted = session.NeedBoot(); !booted.ok()) return booted;
     if (line.size() != 3) return ScriptError("use: expect scene NAME");
@@ -219,13 +235,11 @@ Outcome ExpectNative(ScriptSession& session, const ScriptLine& line) {
 }
 
 constexpr ScriptCommand kExpectations[] = {
-    {"static", ExpectStatic},     {"timescale", ExpectTimescale},
-    {"prefs", ExpectPrefs},       {"scene", ExpectScene},
-    {"shown", ExpectShown},       {"hidden", ExpectShown},
-    {"quit", ExpectQuit},         {"log", ExpectLog},
-    {"error", ExpectLog},         {"no-log", ExpectLog},
-    {"native", ExpectNative},     {"no-native", ExpectNative},
-    {"position", ExpectPosition}, {"distance", ExpectDistance},
+    {"static", ExpectStatic},    {"timescale", ExpectTimescale}, {"prefs", ExpectPrefs},
+    {"saved", ExpectSaved},      {"scene", ExpectScene},         {"shown", ExpectShown},
+    {"hidden", ExpectShown},     {"quit", ExpectQuit},           {"log", ExpectLog},
+    {"error", ExpectLog},        {"no-log", ExpectLog},          {"native", ExpectNative},
+    {"no-native", ExpectNative}, {"position", ExpectPosition},   {"distance", ExpectDistance},
 };
 
 /// `expect ...` as a whole: one of the expectations, or a field expectation.

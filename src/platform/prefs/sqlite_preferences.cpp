@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "platform/log/log.h"
@@ -411,6 +412,35 @@ void SqlitePreferences::ForgetChanges() {
         item->second.dirty = false;
     dirty_.clear();
     wipePending_ = false;
+}
+
+bool Preferences::ReadSaved(const std::string& path, std::string_view key,
+                            std::optional<std::string>& value, std::string& error) {
+    value.reset();
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, &sqlite3_close);
+    if (opened != SQLITE_OK) {
+        error = path + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened));
+        return false;
+    }
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db.get(), "SELECT kind, int_value, text_value FROM prefs WHERE key = ?1",
+                           -1, &query, nullptr) != SQLITE_OK) {
+        error = path + ": " + sqlite3_errmsg(db.get());
+        return false;
+    }
+    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(query, &sqlite3_finalize);
+    sqlite3_bind_text64(query, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    const int step = sqlite3_step(query);
+    if (step == SQLITE_DONE) return true;
+    if (step != SQLITE_ROW) {
+        error = path + ": " + sqlite3_errmsg(db.get());
+        return false;
+    }
+    value = sqlite3_column_int(query, 0) == 1 ? std::to_string(sqlite3_column_int64(query, 1))
+                                              : ColumnText(query, 2);
+    return true;
 }
 
 }  // namespace fps
