@@ -9,6 +9,7 @@
 #include "game/scenario/script_runner.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/scene_subjects.h"
 #include "platform/window/game_window.h"
 
 namespace {
@@ -70,6 +71,7 @@ int Play(const fps::GameOptions& options, const PlayOptions& play) {
     std::unique_ptr<fps::GameWindow> window;
     std::string why = "asked for";
     if (!play.headless) window = fps::GameWindow::Open("fpsgame", 1280, 720, why);
+    if (window) window->SetSubjectFinder(fps::FindSceneSubjects);
     if (!window) std::printf("headless (%s)\n", why.c_str());
 
     fps::Game game(options);

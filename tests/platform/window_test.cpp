@@ -6,6 +6,7 @@
 
 #include "platform/kit/npc_health.h"
 #include "platform/kit/player_vitals.h"
+#include "platform/scene_subjects.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "platform/window/first_person_view.h"
@@ -52,6 +53,7 @@ protected:
         std::string why;
         window = GameWindow::Open("test", 640, 360, why);
         ASSERT_TRUE(window) << why;
+        window->SetSubjectFinder(FindSceneSubjects);
     }
 
     test::TestWorld w;

@@ -160,7 +160,9 @@ void GameWindow::SetGrabbed(bool grabbed) {
 }
 
 void GameWindow::Draw(const World& world) {
-    BuildSceneView(world, width_, height_, frame_);
+    subjects_ = {};
+    if (findSubjects_) findSubjects_(world, subjects_);
+    BuildSceneView(world, subjects_, width_, height_, frame_);
     std::vector<SDL_Rect> pixels;
     for (const DrawCommand& command : frame_.commands) {
         SDL_SetRenderDrawColor(renderer_, Channel(command.color.r), Channel(command.color.g),
