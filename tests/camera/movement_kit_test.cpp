@@ -104,6 +104,18 @@ TEST(WalkerTest, LeaningStopsWhereTheHeadMeetsAWall) {
         scene.env.world().physics().IsIgnoringCollision(*scene.capsule, *scene.leanCollider));
 }
 
+TEST(WalkerTest, OffersWhatEnemiesReadOfThePlayer) {
+    WalkingScene scene;
+    // the body capsule is found when the walker is enabled, before its first frame
+    EXPECT_EQ(scene.walker->bodyCapsule.Get(), scene.capsule);
+    EXPECT_EQ(scene.walker->dropTime, -16);
+    const TypeInfo* type = scene.walker->type();
+    for (const char* field : {"bodyCapsule", "leanPoint", "leanCollider", "leanAmt", "dropTime",
+                              "isSprinting", "isCrouching", "isProne"}) {
+        EXPECT_NE(type->FindField(field), nullptr) << field;
+    }
+}
+
 TEST(WalkerTest, CrouchingLowersTheEyesAndACeilingKeepsThePlayerDown) {
     WalkingScene scene;
     scene.Frames(1);

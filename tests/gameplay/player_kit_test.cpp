@@ -46,10 +46,16 @@ TEST_F(PlayerKit, AGunFiresOncePerIntervalAndReloadsFromItsReserve) {
     game.Step(2);                   // 0.5 s
     EXPECT_TRUE(pistol().Fire());
     EXPECT_EQ(pistol().bulletsLeft, 2);
+    // enemies hear a shot by the game time it started; shots that did not go off leave it
+    const double shotAt = game.world().time().time;
+    EXPECT_EQ(pistol().shootStartTime, shotAt);
+    EXPECT_FALSE(pistol().Fire());
+    EXPECT_EQ(pistol().shootStartTime, shotAt);
 
     pistol().bulletsLeft = 0;
     game.Step(2);
     EXPECT_FALSE(pistol().Fire());  // an empty magazine starts the reload instead
+    EXPECT_EQ(pistol().shootStartTime, shotAt);
     EXPECT_TRUE(pistol().isReloading);
     game.world().time().timeScale = 0;
     game.Step(8);  // a frozen game does not reload

@@ -71,6 +71,22 @@ TEST_F(PhysicsTest, RayReportsEveryColliderItMeets) {
     EXPECT_EQ(nearest.collider.Get(), near);
 }
 
+TEST_F(PhysicsTest, CastsIntoABufferReplaceWhatItHeld) {
+    std::vector<RaycastHit> hits;
+    physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20, LayerMask::All(), hits);
+    EXPECT_EQ(hits.size(), 3u);
+    // a second cast into the same buffer holds its own hits only
+    physics().SphereCastAll({0, 0, 0}, 0.2f, {0, 0, 1}, 20, LayerMask::Of(layers::kNPC), hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].collider.Get(), npc);
+    // a cast that meets nothing, or cannot, leaves it empty
+    physics().RaycastAll({0, 0, 0}, {0, 0, -1}, 20, LayerMask::All(), hits);
+    EXPECT_TRUE(hits.empty());
+    physics().SphereCastAll({0, 0, 0}, 0.2f, {0, 0, 1}, 20, LayerMask::All(), hits);
+    physics().SphereCastAll({0, 0, 0}, 0.2f, {0, 0, 0}, 20, LayerMask::All(), hits);
+    EXPECT_TRUE(hits.empty());
+}
+
 TEST_F(PhysicsTest, LayerMasksChooseTheColliders) {
     struct Case {
         const char* name;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -297,6 +298,68 @@ TEST_F(SceneLoaderTest, AnAwakeFindsObjectsLaterInTheSceneButNotInactiveOnes) {
     world.FindByPath("Later")->SetActive(true);
     EXPECT_THAT(JournalOf("Later"), ElementsAre("Awake", "OnEnable"));
     EXPECT_THAT(JournalOf("Child"), ElementsAre("Awake", "OnEnable"));
+}
+
+/// A prefab whose fields name its own objects by the prefab's root name and an object of the
+/// scene it joins.
+constexpr const char* kGuardPrefab = R"({"object": {"name": "Guard", "components": [
+    {"type": "Settings", "target": "Guard/Eyes", "peer": "Post:Settings"}],
+    "children": [{"name": "Eyes", "components": [{"type": "Recorder"}]}]}})";
+
+TEST_F(SceneLoaderTest, PrefabReferencesToTheirOwnObjectsLeadIntoEachInstance) {
+    std::string prefab = env.AddScene("Guard", kGuardPrefab);
+    std::string folder = std::filesystem::path(prefab).parent_path().string();
+    env.AddScene("Camp", R"({"objects": [
+        {"name": "Post", "components": [{"type": "Settings"}]},
+        {"name": "Squad", "children": [{"prefab": "Guard.json", "name": "G1"}]}]})");
+    std::string error;
+    // scene files name prefabs relative to the catalog's folder
+    ASSERT_TRUE(
+        SceneLoader::LoadInto(world, world.scenes().catalog().Find("Camp")->file, folder, error))
+        << error;
+    auto& g1 = *world.FindByPath("Squad/G1")->GetComponent<Settings>();
+    EXPECT_EQ(g1.target.Get(), world.FindByPath("Squad/G1/Eyes"));
+    EXPECT_EQ(g1.peer.Get(), world.FindByPath("Post")->GetComponent<Settings>());
+
+    // an instance added while the scene runs wakes at once and may name the scene's objects
+    Journal().clear();
+    FieldValue entry;
+    ASSERT_TRUE(ParseJson(R"({"prefab": "Guard.json", "name": "G2", "position": [1, 0, 2]})", entry,
+                          error));
+    GameObject* g2 = SceneLoader::Instantiate(world, entry, folder, error);
+    ASSERT_NE(g2, nullptr) << error;
+    EXPECT_EQ(g2, world.FindByPath("G2"));
+    EXPECT_EQ(g2->transform().position(), Vec3(1, 0, 2));
+    EXPECT_EQ(g2->GetComponent<Settings>()->target.Get(), world.FindByPath("G2/Eyes"));
+    EXPECT_EQ(g2->GetComponent<Settings>()->peer.Get(),
+              world.FindByPath("Post")->GetComponent<Settings>());
+    EXPECT_THAT(JournalOf("G2"), ElementsAre("Awake", "target G2/Eyes", "OnEnable"));
+}
+
+TEST_F(SceneLoaderTest, AFaultyInstanceAddsNothingAndSaysWhy) {
+    std::string prefab = env.AddScene("Guard", kGuardPrefab);
+    std::string folder = std::filesystem::path(prefab).parent_path().string();
+    env.AddScene("Empty", R"({"objects": []})");
+    env.Load("Empty");
+    struct Case {
+        const char* entry;
+        const char* error;
+    };
+    const Case cases[] = {
+        // the scene has no "Post" for the prefab's peer
+        {R"({"prefab": "Guard.json", "name": "G1"})", "the path 'Post' leads nowhere"},
+        {R"({"prefab": "Missing.json", "name": "G1"})", "Missing.json"},
+        {R"({"prefab": "Guard.json", "name": "G1", "speed": 2})", "field 'speed': unknown field"},
+    };
+    for (const Case& c : cases) {
+        FieldValue entry;
+        std::string error;
+        ASSERT_TRUE(ParseJson(c.entry, entry, error));
+        EXPECT_EQ(SceneLoader::Instantiate(world, entry, folder, error), nullptr) << c.entry;
+        EXPECT_THAT(error, HasSubstr(c.error)) << c.entry;
+        EXPECT_EQ(world.FindByPath("G1"), nullptr) << c.entry;
+        EXPECT_EQ(world.FindByPath("Guard"), nullptr) << c.entry;
+    }
 }
 
 }  // namespace

@@ -243,6 +243,12 @@ void World::InstallScene(std::span<GameObject* const> stagedRoots) {
     for (auto& system : systems_) {
         if (system) system->SceneInstalled();
     }
+    time_.sceneLoadTime = time_.time;
+    AddToScene(stagedRoots);
+    FlushDestroyed();
+}
+
+void World::AddToScene(std::span<GameObject* const> stagedRoots) {
     std::vector<GameObject*> stack(stagedRoots.begin(), stagedRoots.end());
     while (!stack.empty()) {
         GameObject* object = stack.back();
@@ -253,7 +259,6 @@ void World::InstallScene(std::span<GameObject* const> stagedRoots) {
     }
     for (GameObject* root : stagedRoots)
         roots_.push_back(root);
-    time_.sceneLoadTime = time_.time;
     // The whole scene reads as active before its first object wakes, so an Awake finds the
     // objects that come later in the file, as level designers expect of a loaded scene.
     std::vector<GameObject*> waking;
@@ -265,7 +270,6 @@ void World::InstallScene(std::span<GameObject* const> stagedRoots) {
         if (object->destroyed_ || !object->activeInHierarchy_) continue;
         WakeComponents(*object);
     }
-    FlushDestroyed();
 }
 
 void World::MarkActiveForWake(GameObject& object, std::vector<GameObject*>& waking) {

@@ -118,6 +118,9 @@ public:
     /// Replaces the running scene: every object not kept is destroyed, then the staged roots
     /// become the scene and wake up.
     void InstallScene(std::span<GameObject* const> stagedRoots);
+    /// Adds staged roots to the running scene and wakes them (a prefab instantiated while the
+    /// scene runs). Objects destroyed while they wake go at the frame's destroy stage.
+    void AddToScene(std::span<GameObject* const> stagedRoots);
 
 private:
     friend class GameObject;

@@ -10,33 +10,60 @@ namespace fps {
 
 namespace {
 
+/// Inside a prefab, paths that start with the prefab's own root name lead into the instance,
+/// wherever it sits and whatever it is called.
+struct PrefabAlias {
+    std::string prefabName;    // the root name in the prefab file
+    std::string instancePath;  // the instance's path in the scene
+};
+
 struct PendingField {
     Component* component;
     const FieldInfo* field;
     const FieldValue* value;
     std::string where;  // "object 'A/B', component 'T'"
+    int alias = -1;     // index into the stager's aliases, for fields of a prefab's objects
 };
 
-/// Resolves object paths among the scene being staged.
+/// Resolves object paths among the objects being staged, then (for an instance added to a
+/// running scene) among the scene's own.
 class StagedReadContext final : public ReadContext {
 public:
-    StagedReadContext(const std::vector<GameObject*>& roots, const TypeRegistry& types)
-        : roots_(roots), types_(types) {}
+    StagedReadContext(const std::vector<GameObject*>& roots, const TypeRegistry& types,
+                      const World* running, const PrefabAlias* alias = nullptr)
+        : roots_(roots), types_(types), running_(running), alias_(alias) {}
 
     GameObject* FindObject(std::string_view path) const override {
-        return GameObject::FindAmong(roots_, path);
+        std::string rewritten;
+        if (alias_ && alias_->prefabName != alias_->instancePath &&
+            path.starts_with(alias_->prefabName) &&
+            (path.size() == alias_->prefabName.size() || path[alias_->prefabName.size()] == '/')) {
+            rewritten = alias_->instancePath + std::string(path.substr(alias_->prefabName.size()));
+            path = rewritten;
+        }
+        GameObject* staged = GameObject::FindAmong(roots_, path);
+        if (!staged && running_) return running_->FindByPath(path);
+        return staged;
     }
     const TypeInfo* FindType(std::string_view name) const override { return types_.Find(name); }
 
 private:
     const std::vector<GameObject*>& roots_;
     const TypeRegistry& types_;
+    const World* running_;
+    const PrefabAlias* alias_;
 };
 
 class Stager {
 public:
-    Stager(World& world, const std::string& file, const std::string& contentDir)
-        : world_(world), file_(file), contentDir_(contentDir) {}
+    /// `intoRunningScene`: the objects join the scene that runs, and their references may name
+    /// its objects.
+    Stager(World& world, const std::string& file, const std::string& contentDir,
+           bool intoRunningScene = false)
+        : world_(world),
+          file_(file),
+          contentDir_(contentDir),
+          running_(intoRunningScene ? &world : nullptr) {}
 
     bool StageObjects(const FieldValue& list, GameObject* parent, const std::string& parentPath) {
         if (list.kind != FieldValue::Kind::Array)
@@ -50,10 +77,12 @@ public:
     }
 
     bool ApplyFields() {
-        StagedReadContext context(roots_, world_.types());
+        StagedReadContext context(roots_, world_.types(), running_);
         for (const PendingField& pending : fields_) {
             std::string error;
-            if (!pending.field->read(static_cast<void*>(pending.component), *pending.value, context,
+            StagedReadContext local(roots_, world_.types(), running_,
+                                    pending.alias >= 0 ? &aliases_[pending.alias] : nullptr);
+            if (!pending.field->read(static_cast<void*>(pending.component), *pending.value, local,
                                      error)) {
                 return Fail(pending.where + ", field '" + pending.field->name + "'", error);
             }
@@ -74,7 +103,7 @@ private:
     /// entry's own values on top: its name, activity, layer and pose replace the prefab's, and
     /// its components and children are added to the prefab's.
     bool ExpandPrefab(const FieldValue& entry, const FieldValue*& expanded,
-                      const std::string& where) {
+                      const std::string& where, std::string& prefabName) {
         const FieldValue* prefab = entry.Member("prefab");
         if (!prefab) return true;
         if (prefab->kind != FieldValue::Kind::String)
@@ -88,6 +117,9 @@ private:
         const FieldValue* object = file.Member("object");
         if (!object || object->kind != FieldValue::Kind::Object)
             return Fail(where, path + ": expected {\"object\": {...}}");
+        if (const FieldValue* name = object->Member("name");
+            name && name->kind == FieldValue::Kind::String)
+            prefabName = name->text;
         FieldValue merged = *object;
         for (const auto& [key, value] : entry.members) {
             if (key == "prefab") continue;
@@ -113,9 +145,18 @@ private:
         std::string where = parentPath.empty() ? "an object" : "a child of '" + parentPath + "'";
         if (original.kind != FieldValue::Kind::Object) return Fail(where, "expected an object");
         const FieldValue* expanded = &original;
-        if (!ExpandPrefab(original, expanded, where)) return false;
+        std::string prefabName;
+        if (!ExpandPrefab(original, expanded, where, prefabName)) return false;
         if (expanded != &original) {
+            const FieldValue* name = expanded->Member("name");
+            int outer = currentAlias_;
+            if (!prefabName.empty() && name && name->kind == FieldValue::Kind::String) {
+                std::string path = parentPath.empty() ? name->text : parentPath + "/" + name->text;
+                aliases_.push_back({prefabName, path});
+                currentAlias_ = static_cast<int>(aliases_.size()) - 1;
+            }
             bool staged = StageObject(*expanded, parent, parentPath);
+            currentAlias_ = outer;
             --prefabDepth_;
             return staged;
         }
@@ -193,7 +234,7 @@ private:
                 }
                 const FieldInfo* field = type->FindField(key);
                 if (!field) return Fail(where + ", field '" + key + "'", "unknown field");
-                fields_.push_back({component, field, &value, where});
+                fields_.push_back({component, field, &value, where, currentAlias_});
             }
         }
         return true;
@@ -207,13 +248,16 @@ private:
     World& world_;
     const std::string& file_;
     const std::string& contentDir_;
+    const World* running_;
     int prefabDepth_ = 0;
+    std::vector<PrefabAlias> aliases_;
+    int currentAlias_ = -1;  // the innermost prefab being staged
     // expanded prefab entries; pending fields point into them, so they live as long as the stager
     std::vector<std::unique_ptr<FieldValue>> expanded_;
     std::vector<GameObject*> roots_;
     std::vector<PendingField> fields_;
     std::vector<Component*> components_;
-    StagedReadContext context_{roots_, world_.types()};
+    StagedReadContext context_{roots_, world_.types(), running_};
     std::string error_;
 };
 
@@ -238,6 +282,28 @@ bool SceneLoader::LoadInto(World& world, const std::string& file, const std::str
     }
     world.InstallScene(stager.roots());
     return true;
+}
+
+GameObject* SceneLoader::Instantiate(World& world, const FieldValue& entry,
+                                     const std::string& contentDir, std::string& error) {
+    const FieldValue* prefab =
+        entry.kind == FieldValue::Kind::Object ? entry.Member("prefab") : nullptr;
+    std::string label = prefab && prefab->kind == FieldValue::Kind::String
+                            ? "an instance of " + prefab->text
+                            : "an instance";
+    FieldValue list;
+    list.kind = FieldValue::Kind::Array;
+    list.items.push_back(entry);
+    Stager stager(world, label, contentDir, true);
+    bool ok = stager.StageObjects(list, nullptr, "") && stager.ApplyFields();
+    if (!ok) {
+        world.DiscardStaged(stager.roots());
+        error = stager.error();
+        return nullptr;
+    }
+    GameObject* root = stager.roots().front();
+    world.AddToScene(stager.roots());
+    return root;
 }
 
 }  // namespace fps
