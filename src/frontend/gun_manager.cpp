@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "frontend/scene_content.h"
+#include "frontend/optional_refs.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preferences.h"
@@ -105,8 +105,7 @@ void GunManager::Start() {
     NoOfWeapon = static_cast<int>(WeaponObject.size());
     world().time().timeScale = 1;
     scoreManager = world().FindObjectOfType<ScoreManager>(true);
-    ReportMissing(*this, "GunManager",
-                  {{"a score keeper in the scene", bool(scoreManager)},
+    ReportMissing({{"a score keeper in the scene", bool(scoreManager)},
                    {"scoreText", bool(scoreText)},
                    {"a panel for each gun model", panels.size() >= WeaponObject.size()}});
     Preferences& prefs = world().prefs();

@@ -1,5 +1,6 @@
 #include "platform/core/component.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/game_object.h"
@@ -18,6 +19,22 @@ Routine DelayedCall(Component* self, std::string operation, float delaySeconds) 
 }  // namespace
 
 Component::~Component() = default;
+
+void Component::ReportMissing(std::string_view what) const {
+    if (!reportedMissing_) reportedMissing_ = std::make_unique<std::vector<std::string>>();
+    auto& reported = *reportedMissing_;
+    if (std::find(reported.begin(), reported.end(), what) != reported.end()) return;
+    reported.emplace_back(what);
+    Log::Error("{} on '{}': {} is missing", type_ ? std::string_view(type_->name) : "A component",
+               gameObject_ ? gameObject_->Path() : std::string("?"), what);
+}
+
+void Component::ReportMissing(
+    std::initializer_list<std::pair<std::string_view, bool>> fields) const {
+    for (const auto& [what, isSet] : fields) {
+        if (!isSet) ReportMissing(what);
+    }
+}
 
 Transform& Component::transform() const {
     return gameObject_->transform();
