@@ -10,7 +10,7 @@ namespace fps {
 
 void AdsMgr::ShowToast(std::string str) {
     if (isDemoAPK) return;
-    Log::Info("ShowToast" + str);
+    Log::Info("ShowToast{}", str);
     if (world().application().IsAndroid()) CallNative(ao, "showToast", {std::move(str)});
 }
 
@@ -29,8 +29,7 @@ void AdsMgr::ShowPrivacyDialog(int type) {
 void AdsMgr::Quit() {
     Application& application = world().application();
     if (isDemoAPK) return application.Quit();
-    if (isEditor)
-        Log::Error(std::string("onQuitGame===>>>") + (isQuitByPlatform ? "True" : "False"));
+    if (isEditor) Log::Error("onQuitGame===>>>{}", isQuitByPlatform ? "True" : "False");
     if (isQuitByPlatform) {
         CallNative(ao, "onQuitGame", {});
     } else {

@@ -112,7 +112,7 @@ void GunManager::Start() {
     prefs.SetString("Gun1Locked", "True");
     AudioSource* music = gameObject().GetComponent<AudioSource>();
     if (!music) {
-        Log::Error("GunManager on '" + gameObject().Path() + "' has no audio source for its music");
+        Log::Error("GunManager on '{}' has no audio source for its music", gameObject().Path());
     } else if (IsOwned(prefs, "SoundOn") && IsOwned(prefs, "MusicOn")) {
         music->Play();
     } else {
@@ -171,8 +171,8 @@ void GunManager::Buy(int gun) {
     ScoreManager* keeper = scoreManager.Get();
     if (!keeper) {
         // without a score keeper the points could not be spent, so the gun is not handed over
-        Log::Error("GunManager on '" + gameObject().Path() + "': no score keeper to buy gun " +
-                   std::to_string(gun) + " with");
+        Log::Error("GunManager on '{}': no score keeper to buy gun {} with", gameObject().Path(),
+                   gun);
         return;
     }
     SetShown(this->*offer.success, true);

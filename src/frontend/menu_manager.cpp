@@ -64,7 +64,7 @@ void MenuManager::AdScore() {
     if (ScoreManager* keeper = score.Get()) {
         keeper->AddScore(100);
     } else {
-        Log::Error("MenuManager on '" + gameObject().Path() + "': no score keeper for AdScore");
+        Log::Error("MenuManager on '{}': no score keeper for AdScore", gameObject().Path());
     }
 }
 

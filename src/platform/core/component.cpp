@@ -64,8 +64,8 @@ RoutineId Component::StartRoutine(Routine routine) {
     // a disabled component or an inactive object cannot run routines; an enabled component may
     // start them in Awake, just before it is enabled
     if (destroyed_ || !enabled_ || !gameObject_->loaded_ || !gameObject_->activeInHierarchy()) {
-        Log::Error("cannot start a routine on '" + gameObject_->name() +
-                   "': the component is not active");
+        Log::Error("cannot start a routine on '{}': the component is not active",
+                   gameObject_->name());
         return {};
     }
     return world().routines().Start(std::move(routine), this);
@@ -85,8 +85,8 @@ bool Component::IsRoutineRunning(RoutineId id) const {
 
 void Component::CallLater(std::string_view operation, float delaySeconds) {
     if (!type_ || !type_->FindOperation(operation, 0)) {
-        Log::Error("cannot call " + std::string(operation) + " later on '" + gameObject_->name() +
-                   "': no such operation without arguments");
+        Log::Error("cannot call {} later on '{}': no such operation without arguments", operation,
+                   gameObject_->name());
         return;
     }
     StartRoutine(DelayedCall(this, std::string(operation), delaySeconds));

@@ -104,15 +104,16 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::string& pa
             if (aside.empty()) {
                 problem += "; could not move it aside: " + why;
             } else {
-                Log::Error("preferences file " + path + " is unusable (" + problem +
-                           "); moved it to " + aside + " and starting empty");
+                Log::Error(
+                    "preferences file {} is unusable ({}); moved it to {} and starting empty", path,
+                    problem, aside);
                 problem = store->Attach(path, fileAtFault);
                 if (problem.empty()) return store;
             }
         }
     }
-    Log::Error("cannot keep preferences in " + path + " (" + problem +
-               "); running in memory only, nothing will be saved");
+    Log::Error("cannot keep preferences in {} ({}); running in memory only, nothing will be saved",
+               path, problem);
     return store;
 }
 
@@ -210,7 +211,7 @@ std::string SqlitePreferences::Load() {
     int step;
     while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
         if (sqlite3_column_type(raw, 0) != SQLITE_TEXT) {
-            Log::Error("preferences file " + path_ + ": skipping a row whose key is not text");
+            Log::Error("preferences file {}: skipping a row whose key is not text", path_);
             continue;
         }
         std::string key = ColumnText(raw, 0);
@@ -238,7 +239,7 @@ std::string SqlitePreferences::Load() {
             bad = "its kind " + std::to_string(kind) + " is unknown";
         }
         if (!bad.empty()) {
-            Log::Error("preferences file " + path_ + ": skipping key '" + key + "' because " + bad);
+            Log::Error("preferences file {}: skipping key '{}' because {}", path_, key, bad);
             continue;
         }
         values_.insert_or_assign(std::move(key), std::move(entry));
@@ -322,8 +323,8 @@ void SqlitePreferences::Save() {
         std::string error;
         if (!Write(error)) {
             // The changes stay marked, so a later save retries them all.
-            Log::Error("could not save preferences to " + path_ + " (" + error +
-                       "); will try again at the next save");
+            Log::Error("could not save preferences to {} ({}); will try again at the next save",
+                       path_, error);
             return;
         }
     }

@@ -156,7 +156,7 @@ void GameWindow::SetGrabbed(bool grabbed) {
     if (grabbed_ == grabbed) return;
     grabbed_ = grabbed;
     if (SDL_SetRelativeMouseMode(grabbed ? SDL_TRUE : SDL_FALSE) != 0 && grabbed)
-        Log::Info(std::string("the mouse cannot be grabbed: ") + SDL_GetError());
+        Log::Info("the mouse cannot be grabbed: {}", SDL_GetError());
 }
 
 void GameWindow::Draw(const World& world) {
