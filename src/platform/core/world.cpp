@@ -403,7 +403,7 @@ bool World::SendMessage(std::string_view objectName, std::string_view operation,
         Component& component = *object->components_[i];
         if (!component.live_ || !component.type_) continue;
         const OperationInfo* info = component.type_->FindOperation(operation, 1);
-        if (!info) continue;
+        if (!info || !info->receivesMessages) continue;
         std::string error;
         WorldReadContext context(*this);
         if (!info->invoke(component, std::span(&argument, 1), context, error, nullptr)) {

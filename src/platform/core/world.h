@@ -102,7 +102,8 @@ public:
                        std::span<const FieldValue> args, std::string& error,
                        std::string* result = nullptr);
     /// Message delivery: calls `operation` with `text` on every component of the first active
-    /// object named `objectName` that has it. Logs an error when nothing receives it.
+    /// object named `objectName` that registers it as a message handler (other operations of
+    /// the same name are not reached). Logs an error when nothing receives it.
     bool SendMessage(std::string_view objectName, std::string_view operation,
                      std::string_view text);
 
