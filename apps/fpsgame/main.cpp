@@ -5,11 +5,12 @@
 #include <iostream>
 #include <thread>
 
-#include "game/content_location.h"
 #include "autoplay_command.h"
 #include "game/autoplay/headless_play.h"
+#include "game/content_location.h"
 #include "game/game.h"
 #include "game/scenario/script_runner.h"
+#include "platform/app/application.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene_subjects.h"

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "ads/ads_mgr.h"
+#include "platform/app/application.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preferences.h"

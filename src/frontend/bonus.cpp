@@ -1,5 +1,7 @@
 #include "frontend/bonus.h"
 
+#include "platform/app/application.h"
+#include "platform/app/build_settings.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preferences.h"

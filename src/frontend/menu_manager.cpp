@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "frontend/ad_requests.h"
+#include "platform/app/application.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 #include "platform/prefs/preferences.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/app/application.h"
 #include "platform/kit/npc_health.h"
 #include "platform/kit/player_vitals.h"
 #include "platform/scene_subjects.h"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/app/application.h"
 #include "platform/core/world.h"
 #include "platform/input/touch_input.h"
 #include "platform/log/log.h"
