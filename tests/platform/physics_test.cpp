@@ -177,9 +177,15 @@ TEST_F(PhysicsTest, QueriesSeeMovesShapeChangesAndDisabledColliders) {
     ASSERT_FALSE(hits.empty());
     EXPECT_NEAR(hits[0].distance, 1.5f, 1e-3);
 
+    // a shape edited in code is taken at once when marked, and by the next frame anyway
     near->size = {1, 1, 3};
+    near->MarkChanged();
     hits = ByDistance(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20));
     EXPECT_NEAR(hits[0].distance, 0.5f, 1e-3);
+    near->size = {1, 1, 2};
+    env.Step();
+    hits = ByDistance(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20));
+    EXPECT_NEAR(hits[0].distance, 1.0f, 1e-3);
 
     near->SetEnabled(false);
     EXPECT_EQ(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20).size(), 2u);

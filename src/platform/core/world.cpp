@@ -40,6 +40,10 @@ PhysicsWorld& World::physics() {
     return *physics_;
 }
 
+bool World::NoteMoved(GameObject& object) {
+    return physics_ && physics_->NoteMoved(object);
+}
+
 Navigation& World::navigation() {
     if (!navigation_) navigation_ = std::make_unique<Navigation>(*this);
     return *navigation_;
@@ -58,6 +62,7 @@ void World::Step(double realSeconds) {
                                         time_.unscaledDeltaTime, kSmoothingWeight);
     time_.smoothDeltaTime = time_.timeScale > 0 ? smoothReal * time_.timeScale : 0.0f;
     routines_.BeginFrame(time_.time, time_.realtimeSinceStartup, time_.frameCount);
+    if (physics_) physics_->BeginFrame();
 
     input_.BeginFrame();
     RunStarts();

@@ -60,6 +60,9 @@ public:
     const SceneManager& scenes() const { return *scenes_; }
     /// Collision queries over the enabled colliders, created on first use.
     PhysicsWorld& physics();
+    /// Called by a transform when it first changes after the physics world last looked: false
+    /// when there is no physics world to tell.
+    bool NoteMoved(GameObject& object);
     /// The navigation mesh and its agents, created on first use (by an agent or a query).
     Navigation& navigation();
 
