@@ -97,6 +97,25 @@ bool RayMeetsBox(const btVector3& from, const btVector3& to, const btVector3& ha
     return true;
 }
 
+/// Whether `point` lies strictly inside a sphere or capsule; Bullet's ray test reports a ray
+/// that starts there as a hit at its start, which the casts' contract rules out.
+bool StartsInsideRound(const btCollisionObject& object, const btVector3& point) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    const btVector3 local = object.getWorldTransform().invXform(point);
+    constexpr float kInside = 1 - 1e-4f;
+    if (const auto* sphere = dynamic_cast<const btSphereShape*>(shape)) {
+        return local.length2() < sphere->getRadius() * sphere->getRadius() * kInside;
+    }
+    if (const auto* capsule = dynamic_cast<const btCapsuleShape*>(shape)) {
+        btVector3 onAxis(0, 0, 0);
+        const int axis = capsule->getUpAxis();
+        onAxis[axis] = std::clamp(local[axis], -capsule->getHalfHeight(), capsule->getHalfHeight());
+        const float radius = capsule->getRadius();
+        return (local - onAxis).length2() < radius * radius * kInside;
+    }
+    return false;
+}
+
 /// Keeps the nearest hit of each collider, in a buffer the world reuses from query to query, or
 /// only the nearest hit of all when no buffer is given (the nearest-hit casts allocate nothing).
 class HitList {
@@ -179,6 +198,8 @@ public:
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
                              bool normalInWorldSpace) override {
+        if (result.m_hitFraction <= 1e-6f && StartsInsideRound(*result.m_collisionObject, from_))
+            return m_closestHitFraction;
         m_collisionObject = result.m_collisionObject;
         btVector3 normal = normalInWorldSpace
                                ? result.m_hitNormalLocal
