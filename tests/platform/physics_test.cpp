@@ -366,6 +366,9 @@ TEST(PhysicsAgainstBruteForce, CastsReportEveryHitAPassOverTheCollidersFinds) {
             mover->transform().SetPosition(spot());
         carrier->transform().SetPosition({random.Range(-5.0f, 5.0f), 0, random.Range(-5.0f, 5.0f)});
         for (int ray = 0; ray < 10; ++ray) {
+            // and between casts, after the frame's first cast has taken every collider
+            movers[static_cast<std::size_t>(ray) % movers.size()]->transform().SetPosition(spot());
+            if (ray % 3 == 2) carrier->transform().Translate({random.Range(-2.0f, 2.0f), 0, 0});
             const Vec3 origin = spot() + Vec3(0, 0.5f, 0);
             const Vec3 direction = math::Normalized(
                 {random.Range(-1.0f, 1.0f), random.Range(-0.2f, 0.2f), random.Range(-1.0f, 1.0f)});
