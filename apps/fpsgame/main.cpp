@@ -5,6 +5,7 @@
 #include <iostream>
 #include <thread>
 
+#include "game/content_location.h"
 #include "game/game.h"
 #include "game/scenario/script_runner.h"
 #include "platform/log/log.h"
@@ -89,7 +90,9 @@ int Play(const fps::GameOptions& options, const PlayOptions& play) {
                 static_cast<unsigned long long>(world.time().frameCount), world.time().time,
                 window ? "in a window" : "headless", world.scenes().activeSceneName().c_str(),
                 world.application().IsQuitRequested() ? "; the game asked to quit" : "");
-    std::printf("native calls made: %zu\n", game.device().Calls().size());
+    std::printf("content from %s\n", options.contentDir.c_str());
+    std::printf("native calls made: %zu\n",
+                game.device().ForgottenCalls() + game.device().Calls().size());
     game.Shutdown();
     return 0;
 }
@@ -98,6 +101,7 @@ int Play(const fps::GameOptions& options, const PlayOptions& play) {
 
 int main(int argc, char** argv) {
     CLI::App app{"fpsgame: a mission-based first-person shooter"};
+    app.set_version_flag("--version", "fpsgame " FPS_VERSION);
     app.require_subcommand(0, 1);
     CommonOptions common;
     fps::GameOptions options;
@@ -132,7 +136,12 @@ int main(int argc, char** argv) {
     script->add_flag("--verbose", verbose, "echo the game's log while the script runs");
 
     CLI11_PARSE(app, argc, argv);
-    options.contentDir = common.content;
+    std::string contentError;
+    options.contentDir = fps::FindContentDir(common.content, contentError);
+    if (options.contentDir.empty()) {
+        std::fprintf(stderr, "error: %s\n", contentError.c_str());
+        return 1;
+    }
     options.prefsPath = common.prefs;
 
     if (*script) {

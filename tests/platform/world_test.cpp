@@ -53,7 +53,9 @@ public:
     void LateUpdate() override { Note("Probe.LateUpdate"); }
     void OnMessage(std::string text) { Note("Probe.message " + text); }
 
-    static void Describe(Builder<Probe>& type) { type.Operation("OnMessage", &Probe::OnMessage); }
+    static void Describe(Builder<Probe>& type) {
+        type.MessageHandler("OnMessage", &Probe::OnMessage);
+    }
 
     Ref<GameObject> victim;
 

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/type_table.h"
 #include "platform/core/world_read_context.h"
 #include "platform/log/log.h"
-#include "platform/navigation/navigation.h"
-#include "platform/physics/physics_world.h"
-#include "platform/reflect/type_registry.h"
-#include "platform/scene/scene_manager.h"
 
 namespace fps {
 
@@ -18,10 +15,7 @@ constexpr float kSmoothingWeight = 0.2f;
 }  // namespace
 
 World::World(const TypeRegistry& types, Preferences& prefs, DeviceBridge* device)
-    : types_(&types),
-      prefs_(&prefs),
-      device_(device),
-      scenes_(std::make_unique<SceneManager>(*this)) {
+    : types_(&types), prefs_(&prefs), device_(device) {
     updaters_.reserve(1024);
     lateUpdaters_.reserve(256);
     pendingStarts_.reserve(256);
@@ -35,18 +29,9 @@ World::~World() {
     objects_.clear();
 }
 
-PhysicsWorld& World::physics() {
-    if (!physics_) physics_ = std::make_unique<PhysicsWorld>();
-    return *physics_;
-}
-
 bool World::NoteMoved(GameObject& object) {
-    return physics_ && physics_->NoteMoved(object);
-}
-
-Navigation& World::navigation() {
-    if (!navigation_) navigation_ = std::make_unique<Navigation>(*this);
-    return *navigation_;
+    std::unique_ptr<WorldSystem>& physics = slot(SystemSlot::Physics);
+    return physics && physics->NoteMoved(object);
 }
 
 void World::Step(double realSeconds) {
@@ -62,16 +47,22 @@ void World::Step(double realSeconds) {
                                         time_.unscaledDeltaTime, kSmoothingWeight);
     time_.smoothDeltaTime = time_.timeScale > 0 ? smoothReal * time_.timeScale : 0.0f;
     routines_.BeginFrame(time_.time, time_.realtimeSinceStartup, time_.frameCount);
-    if (physics_) physics_->BeginFrame();
+    for (auto& system : systems_) {
+        if (system) system->BeginFrame();
+    }
 
     input_.BeginFrame();
     RunStarts();
     RunUpdates();
     routines_.ResumeDue();
-    if (navigation_) navigation_->Step(time_.deltaTime);
+    for (auto& system : systems_) {
+        if (system) system->AfterRoutines(time_.deltaTime);
+    }
     RunLateUpdates();
     FlushDestroyed();
-    scenes_->ProcessPendingLoads();
+    for (auto& system : systems_) {
+        if (system) system->AfterDestroys();
+    }
     DeliverDeviceMessages(realSeconds);
 }
 
@@ -257,8 +248,15 @@ void World::InstallScene(std::span<GameObject* const> stagedRoots) {
     for (GameObject* root : old) {
         if (!root->keepOnLoad_) DestroyNow(*root);
     }
-    // the new scene's level is baked when something first needs it
-    if (navigation_) navigation_->Invalidate();
+    for (auto& system : systems_) {
+        if (system) system->SceneInstalled();
+    }
+    time_.sceneLoadTime = time_.time;
+    AddToScene(stagedRoots);
+    FlushDestroyed();
+}
+
+void World::AddToScene(std::span<GameObject* const> stagedRoots) {
     std::vector<GameObject*> stack(stagedRoots.begin(), stagedRoots.end());
     while (!stack.empty()) {
         GameObject* object = stack.back();
@@ -269,7 +267,6 @@ void World::InstallScene(std::span<GameObject* const> stagedRoots) {
     }
     for (GameObject* root : stagedRoots)
         roots_.push_back(root);
-    time_.sceneLoadTime = time_.time;
     // The whole scene reads as active before its first object wakes, so an Awake finds the
     // objects that come later in the file, as level designers expect of a loaded scene.
     std::vector<GameObject*> waking;
@@ -281,7 +278,6 @@ void World::InstallScene(std::span<GameObject* const> stagedRoots) {
         if (object->destroyed_ || !object->activeInHierarchy_) continue;
         WakeComponents(*object);
     }
-    FlushDestroyed();
 }
 
 void World::MarkActiveForWake(GameObject& object, std::vector<GameObject*>& waking) {
@@ -416,7 +412,7 @@ bool World::SendMessage(std::string_view objectName, std::string_view operation,
         Component& component = *object->components_[i];
         if (!component.live_ || !component.type_) continue;
         const OperationInfo* info = component.type_->FindOperation(operation, 1);
-        if (!info) continue;
+        if (!info || !info->receivesMessages) continue;
         std::string error;
         WorldReadContext context(*this);
         if (!info->invoke(component, std::span(&argument, 1), context, error, nullptr)) {
