@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,63 @@ TEST_F(WorldTest, ReferenceToADestroyedObjectStaysNoneWhenANewObjectTakesItsSlot
     EXPECT_TRUE(stale.IsNone());
     EXPECT_FALSE(stale == Ref<GameObject>(successor));
     EXPECT_EQ(Ref<GameObject>(successor).Get(), successor);
+}
+
+// Find keeps its answers between calls; every change that can alter one must show at once.
+TEST_F(WorldTest, FindAnswersFollowEveryChangeOfTheHierarchy) {
+    struct Case {
+        const char* change;
+        std::function<void(GameObject& first, GameObject& second, GameObject& holder)> apply;
+        bool findsSecond;  // else none
+    };
+    const Case cases[] = {
+        {"first renamed",
+         [](GameObject& first, GameObject&, GameObject&) { first.SetName("Other"); }, true},
+        {"first hidden",
+         [](GameObject& first, GameObject&, GameObject&) { first.SetActive(false); }, true},
+        {"first's parent hidden",
+         [](GameObject& first, GameObject&, GameObject& holder) {
+             first.SetParent(&holder);
+             holder.SetActive(false);
+         },
+         true},
+        {"first destroyed at once",
+         [this](GameObject& first, GameObject&, GameObject&) { world.DestroyImmediate(&first); },
+         true},
+        {"first destroyed",
+         [this](GameObject& first, GameObject&, GameObject&) { world.Destroy(&first); }, true},
+        {"second renamed away",
+         [](GameObject& first, GameObject& second, GameObject&) {
+             second.SetName("Gone");
+             first.SetName("Other");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        GameObject* holder = env.Create("Holder");
+        GameObject* first = env.Create("Target");
+        GameObject* second = env.Create("Target#2");
+        const Ref<GameObject> made[] = {holder, first, second};
+        env.Step();
+        ASSERT_EQ(world.Find("Target"), first);
+        second->SetName("Target");
+        EXPECT_EQ(world.Find("Target"), first) << "the first in scene order";
+        second->SetName("Target#2");
+        EXPECT_EQ(world.Find("Target#2"), second);
+        second->SetName("Target");
+        c.apply(*first, *second, *holder);
+        EXPECT_EQ(world.Find("Target"), c.findsSecond ? second : nullptr);
+        // a name that found nothing finds an object made later
+        EXPECT_EQ(world.Find("Later"), nullptr);
+        GameObject* later = env.Create("Later");
+        EXPECT_EQ(world.Find("Later"), later);
+        world.DestroyImmediate(later);
+        env.Step();
+        for (const Ref<GameObject>& object : made) {
+            if (object) world.DestroyImmediate(object.Get());
+        }
+    }
 }
 
 TEST_F(WorldTest, DestroyTakesEffectAtTheEndOfTheFrame) {

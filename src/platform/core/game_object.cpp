@@ -18,6 +18,11 @@ void GameObject::SetActive(bool active) {
     world_->SetHierarchyActive(*this, active && parentActive);
 }
 
+void GameObject::SetName(std::string name) {
+    name_ = std::move(name);
+    ++world_->hierarchyEpoch_;
+}
+
 void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     if (parent == parent_ || parent == this) return;
     Vec3 position = transform_.position();
