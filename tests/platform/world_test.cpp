@@ -104,6 +104,15 @@ public:
     }
 };
 
+// A component whose Component part does not start its object, so a lookup must move the
+// pointer; and a plain one beside it.
+struct Tagged {
+    virtual ~Tagged() = default;
+    int tag = 7;
+};
+class Offset final : public Tagged, public Component {};
+class Plain final : public Component {};
+
 class WorldTest : public ::testing::Test {
 protected:
     WorldTest() : env(&device) {
@@ -221,6 +230,35 @@ TEST_F(WorldTest, ReferenceToADestroyedObjectStaysNoneWhenANewObjectTakesItsSlot
 }
 
 // Find keeps its answers between calls; every change that can alter one must show at once.
+TEST_F(WorldTest, ComponentLookupFindsByTypeAndBaseAndNothingElse) {
+    // the answers for one type are remembered per component type: asking on one object must
+    // not decide another's
+    GameObject* both = env.Create("Both");
+    auto* offset = both->AddComponent<Offset>();
+    auto* recorder = both->AddComponent<Recorder>();
+    GameObject* plainOnly = env.Create("PlainOnly");
+    auto* plain = plainOnly->AddComponent<Plain>();
+    for (int pass = 0; pass < 2; ++pass) {  // the first pass fills the tables, the second reads
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(both->GetComponent<Offset>(), offset);
+        EXPECT_EQ(both->GetComponent<Offset>()->tag, 7);
+        EXPECT_EQ(both->GetComponent<Recorder>(), recorder);
+        EXPECT_EQ(both->GetComponent<const Recorder>(), recorder);
+        EXPECT_EQ(both->GetComponent<Component>(), offset);
+        EXPECT_EQ(both->GetComponent<Plain>(), nullptr);
+        EXPECT_EQ(plainOnly->GetComponent<Plain>(), plain);
+        EXPECT_EQ(plainOnly->GetComponent<Offset>(), nullptr);
+        EXPECT_EQ(plainOnly->GetComponent<Recorder>(), nullptr);
+        std::vector<Component*> all;
+        both->GetComponents(all);
+        EXPECT_THAT(all, ElementsAre(offset, recorder));
+    }
+    world.Destroy(offset);
+    env.Step();
+    EXPECT_EQ(both->GetComponent<Offset>(), nullptr) << "a destroyed component is not found";
+    EXPECT_EQ(both->GetComponent<Component>(), recorder);
+}
+
 TEST_F(WorldTest, FindAnswersFollowEveryChangeOfTheHierarchy) {
     struct Case {
         const char* change;
