@@ -87,6 +87,13 @@ RoundResult PlayAttachedRound(World& world, const std::function<void()>& step, d
             break;
         }
     }
+    // the end panel shows in the frame after the switch, and only then is the next level
+    // unlocked: play on until a player would see it
+    const GameObject* panel = result.won() ? master->LevelCompletPanel.Get()
+                              : result.outcome == RoundOutcome::Lost ? master->GameOverPanel.Get()
+                                                                     : nullptr;
+    for (int frame = 0; panel && !panel->activeInHierarchy() && frame < 10; ++frame)
+        step();
     result.level = master->level + 1;  // the controller learns its level when it starts
     result.seconds = result.outcome == RoundOutcome::OutOfTime ? maxSeconds : tally->DecidedAfter();
     result.damageTaken = tally->damageTaken;
