@@ -22,7 +22,7 @@ public:
         capsule = player->AddComponent<CapsuleCollider>();
         capsule->radius = 0.35f;
         GameObject* point = env.Create("LeanPoint", player);
-        point->SetLayer(layers::kPlayer);
+        point->SetLayer(layers::kPlayerLean);
         leanCollider = point->AddComponent<SphereCollider>();
         leanCollider->radius = 0.2f;
         walker->leanPoint = point;

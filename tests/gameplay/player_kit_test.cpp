@@ -115,10 +115,10 @@ constexpr const char* kRange = R"({"objects": [
         {"name": "Pistol", "components": [{"type": "Weapon", "isOwned": true, "damage": 30}]},
         {"name": "Knife", "components": [{"type": "Weapon", "isOwned": true, "isMelee": true,
             "range": 2, "damage": 50}]}]},
-    {"name": "Ahead", "layer": 9, "position": [0, -0.9, 5], "components": [
+    {"name": "Ahead", "layer": 13, "position": [0, -0.9, 5], "components": [
         {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
         {"type": "NPCHealth", "hitPoints": 100}]},
-    {"name": "Behind", "layer": 9, "position": [0, -0.9, -5], "components": [
+    {"name": "Behind", "layer": 13, "position": [0, -0.9, -5], "components": [
         {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
         {"type": "NPCHealth", "hitPoints": 100}]},
     {"name": "Wall", "active": false, "position": [0, 0, 2.5], "components": [

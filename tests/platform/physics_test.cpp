@@ -239,8 +239,10 @@ TEST(LayerMaskTest, ScenesWriteMasksAsBitsOrLayerLists) {
     const Case cases[] = {
         {"-1", true, 0xFFFFFFFFu, ""},
         {"257", true, 257u, ""},
-        {R"(["Default", "Player", 9])", true, 1u | 1u << 8 | 1u << 9, ""},
-        {"NPC", true, 1u << 9, ""},
+        {R"(["Default", "Player", 9])", true, 1u | 1u << 11 | 1u << 9, ""},
+        {"NPC", true, 1u << 13, ""},
+        // what enemies' sight tests, by name: level geometry, the player, NPCs, the lean
+        {R"(["Default", "Geometry", "Player", "NPC", "PlayerLean"])", true, 1059841u, ""},
         {R"(["Default", "Walls"])", false, 0, "item 1: no layer named 'Walls'"},
         {"[32]", false, 0, "a layer is a whole number from 0 to 31"},
         {"0.5", false, 0, "a layer mask is a whole number of 32 bits"},

@@ -37,7 +37,7 @@ public:
     float leanRollAmount = 5;   ///< `leanAmt` at full lean (the rig rolls by 3 × leanAmt degrees)
     float leanSpeed = 4;        ///< full leans per second
     LayerMask groundMask =
-        LayerMask::Of(layers::kDefault);  ///< what the player stands on and bumps into
+        LayerMask::LevelGeometry();  ///< what the player stands on and bumps into
 
     // scene references
     Ref<GameObject> mainObj;    ///< the object the player normally hangs under; none at the root
