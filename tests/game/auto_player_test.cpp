@@ -7,6 +7,7 @@
 #include "gameplay/health_pickup.h"
 #include "platform/input/touch_input.h"
 #include "platform/kit/camera_rig.h"
+#include "platform/kit/mouse_look.h"
 #include "platform/kit/player_vitals.h"
 #include "platform/kit/player_walker.h"
 #include "platform/kit/player_weapon_set.h"
@@ -132,6 +133,20 @@ TEST(AutoPlayer, WalksRoundAWallOverTheNavigationMesh) {
     }
     EXPECT_TRUE(cleared);
     EXPECT_GT(widest, 15.0f);  // it went round an end of the wall, not through it
+}
+
+TEST(AutoPlayer, LooksRoundForEnemiesItCannotKnowOfYet) {
+    auto game = test::StartLevel(1, 1, false);
+    World& world = game->world();
+    world.FindObjectOfType<MouseLook>()->horizontalAngle = 0;  // its back to the enemies
+    game->RunFrame();
+    ASSERT_TRUE(AttachAutoPlayer(world));
+    AutoPlayer* bot = world.FindObjectOfType<AutoPlayer>();
+    bot->radarRange = 5;  // the radar shows nothing at 30 m
+    game->RunFrame();
+    EXPECT_EQ(bot->mode, "explore");
+    EXPECT_FALSE(bot->target);
+    ASSERT_TRUE(RunUntilCleared(*game, 20));
 }
 
 TEST(AutoPlayer, FollowsAMovingEnemyWithItsAim) {
