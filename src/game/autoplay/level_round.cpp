@@ -9,6 +9,7 @@
 #include "gameplay/cross_scene_state.h"
 #include "gameplay/enemy_manager.h"
 #include "gameplay/game_master.h"
+#include "platform/app/application.h"
 #include "platform/core/world.h"
 #include "platform/kit/player_vitals.h"
 #include "platform/reflect/type_registry.h"
