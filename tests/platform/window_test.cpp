@@ -59,6 +59,17 @@ protected:
     std::unique_ptr<GameWindow> window;
 };
 
+TEST_F(WindowTest, WithoutOpenGLTheOutlineViewSaysWhy) {
+    EXPECT_FALSE(window->usesOpenGL()) << "the dummy driver has no OpenGL";
+    EXPECT_NE(window->fallbackReason().find("OpenGL 3.3"), std::string::npos)
+        << window->fallbackReason();
+    window->Draw(w.world());
+    const auto& commands = window->lastFrame().commands;
+    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [&](const DrawCommand& command) {
+        return command.kind == DrawCommand::Kind::Text && command.text == window->fallbackReason();
+    }));
+}
+
 TEST_F(WindowTest, MapShowsThePlayerAtTheCentreAndNpcsToScale) {
     window->Draw(w.world());
     const int mapCentreX = 640 * 3 / 5 / 2, mapCentreY = 180;

@@ -27,7 +27,9 @@ class UIRect final : public Component {
 public:
     Vec2 anchorMin{0.5f, 0.5f};  ///< fractions of the parent's rectangle, (0, 0) bottom left
     Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 size{0.0f, 0.0f};  ///< reference pixels, >= 0
+    /// Reference pixels added to the anchors' span: the size between equal anchors, an inset
+    /// (when negative) between different ones. The result is at least 0.
+    Vec2 size{0.0f, 0.0f};
     UILayout layout = UILayout::None;
     Vec2 cellSize{260, 64};  ///< reference pixels of one child's cell in a layout
     Vec2 spacing{16, 16};    ///< reference pixels between cells

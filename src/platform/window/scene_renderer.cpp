@@ -41,7 +41,7 @@ constexpr MeshKey kSphere{MeshKind::Sphere};
 constexpr MeshKey kDisc{MeshKind::Disc};
 
 // the muzzle of the first-person gun in view space: where tracers and flashes start
-constexpr Vec3 kGunOffset{0.15f, -0.14f, 0.42f};
+constexpr Vec3 kGunOffset{0.17f, -0.16f, 0.55f};
 
 glm::mat4 Pose(Vec3 position, Quat rotation, Vec3 scale) {
     return glm::scale(glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation), scale);
@@ -130,21 +130,25 @@ void AddCollider(const Collider& collider, Color color, RenderScene& out) {
 // A standing figure: body, head with a visor on the side it faces, and the gun it holds.
 void AddFigure(Vec3 base, Quat facing, float radius, float height, Color body, RenderScene& out) {
     const Vec3 forward = facing * math::kForward, right = facing * math::kRight;
-    const MeshKey capsule{MeshKind::Capsule, radius, height};
-    const float headRadius = std::max(0.12f, radius * 0.5f);
-    const Vec3 head = base + Vec3{0, height - headRadius * 0.6f, 0};
+    // a head on shoulders: the body stops short of the collider's top, the head fills the rest
+    const float headRadius = std::clamp(height * 0.11f, 0.08f, radius);
+    const float bodyHeight = std::max(height - headRadius * 1.8f, radius * 2);
+    const MeshKey capsule{MeshKind::Capsule, radius * 0.9f, bodyHeight};
+    const Vec3 head = base + Vec3{0, height - headRadius, 0};
     out.BatchFor(capsule, Material::Lit)
-        .instances.push_back({Pose(base + Vec3{0, height * 0.5f, 0}, facing, Vec3(1.0f)), body});
+        .instances.push_back(
+            {Pose(base + Vec3{0, bodyHeight * 0.5f, 0}, facing, Vec3(1.0f)), body});
     out.BatchFor(kSphere, Material::Lit)
         .instances.push_back({Pose(head, facing, Vec3(headRadius)), kSkin});
     out.BatchFor(kBox, Material::Lit)
-        .instances.push_back({Pose(head + forward * (headRadius * 0.8f), facing,
-                                   {headRadius * 1.4f, headRadius * 0.5f, headRadius * 0.5f}),
-                              kVisor});
+        .instances.push_back(
+            {Pose(head + forward * (headRadius * 0.75f) + Vec3{0, headRadius * 0.15f, 0}, facing,
+                  {headRadius * 1.5f, headRadius * 0.45f, headRadius * 0.6f}),
+             kVisor});
     out.BatchFor(kBox, Material::Lit)
-        .instances.push_back({Pose(base + Vec3{0, height * 0.62f, 0} + right * (radius * 0.7f) +
-                                       forward * (radius + 0.15f),
-                                   facing, {0.08f, 0.1f, 0.5f}),
+        .instances.push_back({Pose(base + Vec3{0, bodyHeight * 0.7f, 0} + right * (radius * 0.6f) +
+                                       forward * (radius + 0.2f),
+                                   facing, {0.08f, 0.1f, 0.55f}),
                               kGunMetal});
     out.BatchFor(kDisc, Material::Mark)
         .instances.push_back(
@@ -293,7 +297,7 @@ void SceneRenderer::AddViewModel(const World& world, RenderScene& out) {
     if (sinceShot >= 0 && sinceShot < kMuzzleFlashSeconds) {
         out.ViewModelBatchFor(kSphere, Material::Glow)
             .instances.push_back(
-                {Pose(grip + Vec3{0, 0.04f, 0.16f + barrel}, none, Vec3(0.045f)), kMuzzle});
+                {Pose(grip + Vec3{0, 0.04f, 0.16f + barrel}, none, Vec3(0.03f)), kMuzzle});
     }
 }
 

@@ -65,7 +65,7 @@ private:
         const UIRect* rect = object.GetComponent<UIRect>();
         const Vec2 anchorMin = rect ? rect->anchorMin : Vec2{0.5f, 0.5f};
         const Vec2 anchorMax = rect ? rect->anchorMax : Vec2{0.5f, 0.5f};
-        const Vec2 given = rect ? glm::max(rect->size, Vec2{0.0f}) : Vec2{0.0f};
+        const Vec2 given = rect ? rect->size : Vec2{0.0f};
         // y runs up in the scene, down on screen
         const float left = parent.x + parent.w * anchorMin.x;
         const float right = parent.x + parent.w * anchorMax.x;
@@ -76,6 +76,7 @@ private:
         if (!stretched && given == Vec2{0.0f}) {
             size = cell ? Vec2{cell->w, cell->h} : NaturalSize(object, parent);
         }
+        size = glm::max(size, Vec2{0.0f});
         Vec2 centre{(left + right) * 0.5f, (top + bottom) * 0.5f};
         if (cell) centre = {cell->CentreX(), cell->CentreY()};
         const Vec3 offset = object.transform().localPosition();
@@ -196,10 +197,22 @@ const Widget* ScreenLayout::Find(std::string_view path) const {
 
 const Widget* ScreenLayout::ButtonAt(float x, float y) const {
     for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
-        if (it->kind == Widget::Kind::Button && it->interactable && it->rect.Contains(x, y))
-            return &*it;
+        if (!it->rect.Contains(x, y)) continue;
+        if (it->kind == Widget::Kind::Panel) return nullptr;
+        if (it->kind == Widget::Kind::Button && it->interactable) return &*it;
     }
     return nullptr;
+}
+
+bool ScreenLayout::IsCovered(const Widget& widget) const {
+    const auto overlaps = [&](const ScreenRect& a) {
+        const ScreenRect& b = widget.rect;
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    const auto after = widgets.begin() + (&widget - widgets.data()) + 1;
+    return std::any_of(after, widgets.end(), [&](const Widget& other) {
+        return other.kind == Widget::Kind::Panel && overlaps(other.rect);
+    });
 }
 
 void BuildScreenLayout(const World& world, int width, int height, ScreenLayout& out) {

@@ -49,8 +49,11 @@ struct ScreenLayout {
     float scale = 1;  ///< window pixels per reference pixel
 
     const Widget* Find(std::string_view path) const;
-    /// The topmost interactable button under a point, or null.
+    /// The topmost interactable button under a point, or null. A panel (an image) drawn over a
+    /// button takes the clicks on it, as a dialog does for the screen behind it.
     const Widget* ButtonAt(float x, float y) const;
+    /// Whether a panel drawn after `widget` lies over any part of it.
+    bool IsCovered(const Widget& widget) const;
 };
 
 void BuildScreenLayout(const World& world, int width, int height, ScreenLayout& out);
