@@ -1,21 +1,57 @@
-# fps_module(NAME DIR DEPENDS ...): one static library per source folder. Sources are picked up
-# from the folder and its subfolders, so adding a file needs no edit here.
+# fps_module(NAME [DIR dir] [FILES file...] [EXCLUDE file...] DEPENDS ... PRIVATE_DEPENDS ...)
+#
+# One static library per source folder (DIR, by default the current one). Sources are picked up
+# from the folder and its subfolders, so adding a file needs no edit here; FILES takes only the
+# named files of the folder instead, EXCLUDE leaves files to another target.
+#
+# A target sees only its own headers and those of what it links: its include root in the build
+# tree holds a link to its own folder alone (build/include/NAME/platform/core -> src/platform/core),
+# and the root passes to whatever links the target. A header of a target that is not linked is
+# therefore not found, and a wrong-way include fails to compile.
 function(fps_module name)
-    cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    cmake_parse_arguments(ARG "" "DIR" "FILES;EXCLUDE;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+    if(NOT ARG_DIR)
+        set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
+    file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR}/src ${ARG_DIR})
+    set(root ${CMAKE_BINARY_DIR}/include/${name})
+    file(REMOVE_RECURSE ${root})
+    if(ARG_FILES)
+        set(files)
+        foreach(file ${ARG_FILES})
+            list(APPEND files ${ARG_DIR}/${file})
+            fps_link_into_root(${ARG_DIR}/${file} ${root}/${path}/${file})
+        endforeach()
+        set(sources ${files})
+        list(FILTER sources INCLUDE REGEX "\\.cpp$")
+        set(headers ${files})
+        list(FILTER headers INCLUDE REGEX "\\.h$")
+    else()
+        file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+        file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
+        foreach(file ${ARG_EXCLUDE})
+            list(REMOVE_ITEM sources ${ARG_DIR}/${file})
+            list(REMOVE_ITEM headers ${ARG_DIR}/${file})
+        endforeach()
+        fps_link_into_root(${ARG_DIR} ${root}/${path})
+    endif()
     if(NOT sources)
-        # a subsystem that has no code yet still takes part in the dependency chain
-        add_library(${name} INTERFACE)
-        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+        # a header-only piece, or a subsystem with no code yet that still takes its place
+        add_library(${name} INTERFACE ${headers})
+        target_include_directories(${name} INTERFACE ${root})
         target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
         return()
     endif()
-    file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_library(${name} STATIC ${sources} ${headers})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${name} PUBLIC ${root})
     target_compile_options(${name} PRIVATE -Wall -Wextra)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+endfunction()
+
+function(fps_link_into_root source link)
+    get_filename_component(parent ${link} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${source} ${link} SYMBOLIC)
 endfunction()
 
 # fps_test(NAME DIR DEPENDS ...): one GoogleTest program per test folder.

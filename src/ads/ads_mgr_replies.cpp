@@ -97,7 +97,7 @@ void AdsMgr::LogPayReply(const char* prefix, const std::string& text) {
     Log::Info(prefix + text);
     payCallBackInfo reply;
     std::string error;
-    ReadJsonRecord(text, reply, error);
+    if (!ReadJsonRecord(text, reply, error)) return;
     Log::Info("QZ :" + reply.param.value_or(""));
     Log::Info("QZ :" + reply.msg.value_or(""));
 }

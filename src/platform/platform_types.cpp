@@ -1,6 +1,7 @@
 #include "platform/platform_types.h"
 
 #include "platform/animation/animation.h"
+#include "platform/animation/animator.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/kit/kit_types.h"
@@ -29,6 +30,7 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     registry.Register<AudioSource>("AudioSource");
     registry.Register<AudioListener>("AudioListener");
     registry.Register<Animation>("Animation");
+    registry.Register<Animator>("Animator");
     registry.Register<MeshRenderer>("MeshRenderer");
     RegisterPhysicsTypes(registry);
     RegisterNavigationTypes(registry);

@@ -22,7 +22,7 @@ public:
         capsule = player->AddComponent<CapsuleCollider>();
         capsule->radius = 0.35f;
         GameObject* point = env.Create("LeanPoint", player);
-        point->SetLayer(layers::kPlayer);
+        point->SetLayer(layers::kPlayerLean);
         leanCollider = point->AddComponent<SphereCollider>();
         leanCollider->radius = 0.2f;
         walker->leanPoint = point;
@@ -102,6 +102,18 @@ TEST(WalkerTest, LeaningStopsWhereTheHeadMeetsAWall) {
     // the lean collider leans with the head, and never pushes against the player's capsule
     EXPECT_TRUE(
         scene.env.world().physics().IsIgnoringCollision(*scene.capsule, *scene.leanCollider));
+}
+
+TEST(WalkerTest, OffersWhatEnemiesReadOfThePlayer) {
+    WalkingScene scene;
+    // the body capsule is found when the walker is enabled, before its first frame
+    EXPECT_EQ(scene.walker->bodyCapsule.Get(), scene.capsule);
+    EXPECT_EQ(scene.walker->dropTime, -16);
+    const TypeInfo* type = scene.walker->type();
+    for (const char* field : {"bodyCapsule", "leanPoint", "leanCollider", "leanAmt", "dropTime",
+                              "isSprinting", "isCrouching", "isProne"}) {
+        EXPECT_NE(type->FindField(field), nullptr) << field;
+    }
 }
 
 TEST(WalkerTest, CrouchingLowersTheEyesAndACeilingKeepsThePlayerDown) {

@@ -70,5 +70,78 @@ TEST(ScriptRunner, GetPrintsValuesAsSceneFilesWriteThem) {
     EXPECT_NE(result.output.find("AdsMgr.channel = xiaomi"), std::string::npos) << result.output;
 }
 
+TEST(ScriptRunner, PlacesObjectsAndChecksWhereTheyAre) {
+    struct Case {
+        const char* script;
+        int status;
+        const char* output;
+    };
+    // after a boot of "GamePlay" the player stands at its level's spawn point, (0, 0, 60)
+    const Case cases[] = {
+        {"expect Player:Transform.position [0,0,60] within 0.01\n"
+         "expect distance Player CameraPivot < 3\n"
+         "expect distance Player CameraPivot >= 0\n",
+         0, ""},
+        {"expect Transform.position [0,0,0]\n", 2, "name the object as PATH:Transform.MEMBER"},
+        {"expect Player:Transform.scale [1,1,1]\n", 2, "Transform has no field 'scale'"},
+        {"expect distance Player CameraPivot > 3\n", 1,
+         "distance Player to CameraPivot: expected > 3, got"},
+        {"spawn prefabs/Enemy.json \"Enemy 7\" 3 0 4 90\n"
+         "expect position \"Enemy 7\" 3 0 4\n"
+         "expect \"Enemy 7:Transform.eulerAngles\" [0,90,0] within 0.01\n"
+         "expect \"Enemy 7:NPCHealth.hitPoints\" 100\n",
+         0, ""},
+        {"spawn prefabs/Missing.json E1 0 0 0\n", 1, "spawn prefabs/Missing.json:"},
+        {"spawn prefabs/Enemy.json E1 0 0\n", 2, "use: spawn PREFAB NAME X Y Z [YAW]"},
+        // the player is moved as a teleport moves it: the view turns to the yaw and stays
+        {"place Player 5 0 50 90\nframes 2\n"
+         "expect position Player 5 0 50 within 0.01\n"
+         "expect Player:Transform.eulerAngles [0,90,0] within 0.01\n",
+         0, ""},
+        {"place Player 5 0 50\nexpect position Player 5 0 51 within 0.5\n", 1,
+         "Player: expected at [5,0,51] within 0.5, got [5,0,50] (1 m off)"},
+        {"place Nobody 0 0 0\n", 1, "no object at 'Nobody'"},
+    };
+    for (const Case& c : cases) {
+        RunResult result = RunScript(std::string("boot GamePlay\nframes 1\n") + c.script);
+        EXPECT_EQ(result.status, c.status) << c.script << result.output;
+        EXPECT_NE(result.output.find(c.output), std::string::npos) << c.script << "\n"
+                                                                   << result.output;
+    }
+}
+
+TEST(ScriptRunner, ComparesNumbersAndWaitsUntilAnExpectationHolds) {
+    struct Case {
+        const char* script;
+        int status;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"expect PlayerVitals.hitPoints >= 100\nexpect PlayerVitals.hitPoints > 99.5\n", 0, ""},
+        {"expect PlayerVitals.hitPoints < 100\n", 1,
+         "PlayerVitals.hitPoints: expected < 100, got 100"},
+        {"expect PlayerVitals.hitPoints <= many\n", 2, "use: expect TARGET.FIELD <= NUMBER"},
+        {"expect GameMaster.PanelName > 3\n", 2, "GameMaster.PanelName is not a number"},
+        // a target whose path holds a blank is quoted whole
+        {"expect \"CameraPivot/Main Camera:AudioListener.enabled\" true\n", 0, ""},
+        // dropped from 3 m, the player is on the ground within a second, well before the limit
+        {"place Player 0 3 60\nframes 1\nexpect Player:PlayerWalker.isGrounded false\n"
+         "until Player:PlayerWalker.isGrounded true max 5\n"
+         "expect position Player 0 0 60 within 0.05\n",
+         0, ""},
+        {"until PlayerVitals.hitPoints < 50 max 0.5\n", 1,
+         "not within 0.5 s: PlayerVitals.hitPoints: expected < 50, got 100"},
+        {"until distance Player CameraPivot < 3 max 0\n", 0, ""},
+        {"until PlayerVitals.hitPoints < 50\n", 2, "use: until EXPECTATION max S"},
+        {"until frobnicate.x 1 max 1\n", 2, "no component type 'frobnicate'"},
+    };
+    for (const Case& c : cases) {
+        RunResult result = RunScript(std::string("boot GamePlay\nframes 1\n") + c.script);
+        EXPECT_EQ(result.status, c.status) << c.script << result.output;
+        EXPECT_NE(result.output.find(c.output), std::string::npos) << c.script << "\n"
+                                                                   << result.output;
+    }
+}
+
 }  // namespace
 }  // namespace fps

@@ -46,10 +46,16 @@ TEST_F(PlayerKit, AGunFiresOncePerIntervalAndReloadsFromItsReserve) {
     game.Step(2);                   // 0.5 s
     EXPECT_TRUE(pistol().Fire());
     EXPECT_EQ(pistol().bulletsLeft, 2);
+    // enemies hear a shot by the game time it started; shots that did not go off leave it
+    const double shotAt = game.world().time().time;
+    EXPECT_EQ(pistol().shootStartTime, shotAt);
+    EXPECT_FALSE(pistol().Fire());
+    EXPECT_EQ(pistol().shootStartTime, shotAt);
 
     pistol().bulletsLeft = 0;
     game.Step(2);
     EXPECT_FALSE(pistol().Fire());  // an empty magazine starts the reload instead
+    EXPECT_EQ(pistol().shootStartTime, shotAt);
     EXPECT_TRUE(pistol().isReloading);
     game.world().time().timeScale = 0;
     game.Step(8);  // a frozen game does not reload
@@ -109,10 +115,10 @@ constexpr const char* kRange = R"({"objects": [
         {"name": "Pistol", "components": [{"type": "Weapon", "isOwned": true, "damage": 30}]},
         {"name": "Knife", "components": [{"type": "Weapon", "isOwned": true, "isMelee": true,
             "range": 2, "damage": 50}]}]},
-    {"name": "Ahead", "layer": 9, "position": [0, -0.9, 5], "components": [
+    {"name": "Ahead", "layer": 13, "position": [0, -0.9, 5], "components": [
         {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
         {"type": "NPCHealth", "hitPoints": 100}]},
-    {"name": "Behind", "layer": 9, "position": [0, -0.9, -5], "components": [
+    {"name": "Behind", "layer": 13, "position": [0, -0.9, -5], "components": [
         {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
         {"type": "NPCHealth", "hitPoints": 100}]},
     {"name": "Wall", "active": false, "position": [0, 0, 2.5], "components": [

@@ -187,6 +187,31 @@ TEST_F(NavigationTest, StopHoldsTheAgentAndResumeGoesOnAtTheNewSpeed) {
     EXPECT_GT(glm::distance(agent.transform().position(), held), 0.5f);
 }
 
+// Agents of one scene are steered together: two walking head-on along one line pass each other
+// instead of through each other.
+TEST_F(NavigationTest, AgentsOfOneSceneGiveWayToEachOther) {
+    LoadScene("Crossing", R"({"objects": [
+      {"name": "Level", "components": [{"type": "NavMeshSurface"}], "children": [
+        {"name": "Floor", "position": [0, -0.5, 0],
+         "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]}]},
+      {"name": "West", "position": [-5, 0, 0], "components": [{"type": "NavMeshAgent"}]},
+      {"name": "East", "position": [5, 0, 0], "components": [{"type": "NavMeshAgent"}]}]})");
+    auto& west = *env.world().Find("West")->GetComponent<NavMeshAgent>();
+    auto& east = *env.world().Find("East")->GetComponent<NavMeshAgent>();
+    ASSERT_TRUE(west.SetDestination({5, 0, 0}));
+    ASSERT_TRUE(east.SetDestination({-5, 0, 0}));
+    float closest = std::numeric_limits<float>::max();
+    for (int frame = 0; frame < 300; ++frame) {
+        env.Step(1, kFrame);
+        closest = std::min(closest, glm::distance(Flat(west.transform().position()),
+                                                  Flat(east.transform().position())));
+    }
+    EXPECT_GT(closest, 0.8f) << "the two radii of 0.5 m overlapped";
+    EXPECT_GT(west.transform().position().x, 3.5f);
+    EXPECT_LT(east.transform().position().x, -3.5f);
+    EXPECT_EQ(navigation().agentCount(), 2u);
+}
+
 TEST_F(NavigationTest, NewSceneBakesItsOwnMesh) {
     LoadScene("Walled", kWalledFloor);
     env.world().KeepOnLoad(env.world().Find("Walker"));

@@ -71,6 +71,22 @@ TEST_F(PhysicsTest, RayReportsEveryColliderItMeets) {
     EXPECT_EQ(nearest.collider.Get(), near);
 }
 
+TEST_F(PhysicsTest, CastsIntoABufferReplaceWhatItHeld) {
+    std::vector<RaycastHit> hits;
+    physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20, LayerMask::All(), hits);
+    EXPECT_EQ(hits.size(), 3u);
+    // a second cast into the same buffer holds its own hits only
+    physics().SphereCastAll({0, 0, 0}, 0.2f, {0, 0, 1}, 20, LayerMask::Of(layers::kNPC), hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].collider.Get(), npc);
+    // a cast that meets nothing, or cannot, leaves it empty
+    physics().RaycastAll({0, 0, 0}, {0, 0, -1}, 20, LayerMask::All(), hits);
+    EXPECT_TRUE(hits.empty());
+    physics().SphereCastAll({0, 0, 0}, 0.2f, {0, 0, 1}, 20, LayerMask::All(), hits);
+    physics().SphereCastAll({0, 0, 0}, 0.2f, {0, 0, 0}, 20, LayerMask::All(), hits);
+    EXPECT_TRUE(hits.empty());
+}
+
 TEST_F(PhysicsTest, LayerMasksChooseTheColliders) {
     struct Case {
         const char* name;
@@ -223,8 +239,10 @@ TEST(LayerMaskTest, ScenesWriteMasksAsBitsOrLayerLists) {
     const Case cases[] = {
         {"-1", true, 0xFFFFFFFFu, ""},
         {"257", true, 257u, ""},
-        {R"(["Default", "Player", 9])", true, 1u | 1u << 8 | 1u << 9, ""},
-        {"NPC", true, 1u << 9, ""},
+        {R"(["Default", "Player", 9])", true, 1u | 1u << 11 | 1u << 9, ""},
+        {"NPC", true, 1u << 13, ""},
+        // what enemies' sight tests, by name: level geometry, the player, NPCs, the lean
+        {R"(["Default", "Geometry", "Player", "NPC", "PlayerLean"])", true, 1059841u, ""},
         {R"(["Default", "Walls"])", false, 0, "item 1: no layer named 'Walls'"},
         {"[32]", false, 0, "a layer is a whole number from 0 to 31"},
         {"0.5", false, 0, "a layer mask is a whole number of 32 bits"},

@@ -135,8 +135,8 @@ TEST_F(RoutineTest, GameWaitsStandStillAtTimeScaleZeroWhileFramesGoOn) {
     EXPECT_EQ(Journal().back(), "game at 104") << "the half second left is waited, no more";
 }
 
-// The scheduler keeps a queue per wait length up to a limit and a heap beyond it; both must
-// end every wait on its own frame.
+// Lengths up to 25 s: the longer ones outlast a turn of the timing wheel and must be passed over
+// until their own frame.
 TEST_F(RoutineTest, ManyDistinctWaitLengthsEachEndOnTheirFrame) {
     constexpr int kLengths = 100;
     Runner* runner = AddRunner();
@@ -149,6 +149,48 @@ TEST_F(RoutineTest, ManyDistinctWaitLengthsEachEndOnTheirFrame) {
         ASSERT_THAT(Journal(),
                     ElementsAre("wait " + std::to_string(frame) + " at " + std::to_string(frame)));
     }
+}
+
+TEST_F(RoutineTest, EqualWakeTimesResumeInTheOrderTheWaitsBegan) {
+    Runner* runner = AddRunner();
+    // free a few slots first, so the order of slots is not the order of starts
+    std::vector<RoutineId> spare;
+    for (int i = 0; i < 4; ++i)
+        spare.push_back(runner->StartRoutine(Ticker(runner, "spare")));
+    for (RoutineId id : spare)
+        runner->StopRoutine(id);
+    Journal().clear();
+    for (const char* name : {"a", "b", "c"})
+        runner->StartRoutine(NoteAfterGameSeconds(runner, 1.0, name));
+    env.Step(2);
+    // shorter waits begun later that end at the same time go after them, in their own order
+    for (const char* name : {"d", "e"})
+        runner->StartRoutine(NoteAfterGameSeconds(runner, 0.5, name));
+    runner->StartRoutine(NoteAfterGameSeconds(runner, 0.25, "f"));
+    env.Step(2);
+    EXPECT_THAT(Journal(), ElementsAre("f at 3", "a at 4", "b at 4", "c at 4", "d at 4", "e at 4"));
+}
+
+TEST_F(RoutineTest, StoppedWaitNeverResumesTheRoutineThatTakesItsSlot) {
+    Runner* runner = AddRunner();
+    RoutineId stopped = runner->StartRoutine(NoteAfterGameSeconds(runner, 1.0, "stopped"));
+    env.Step();
+    runner->StopRoutine(stopped);
+    RoutineId successor = runner->StartRoutine(NoteAfterGameSeconds(runner, 2.0, "successor"));
+    ASSERT_EQ(successor.slot, stopped.slot);
+    env.Step(12);
+    EXPECT_THAT(Journal(), ElementsAre("successor at 9"));
+}
+
+TEST_F(RoutineTest, AFrameLongerThanTheWheelWakesEveryDueWaitInWakeOrder) {
+    Runner* runner = AddRunner();
+    for (double seconds : {3.0, 1.0, 30.0, 2.0, 20.0})
+        runner->StartRoutine(NoteAfterGameSeconds(runner, seconds, std::to_string(int(seconds))));
+    world.time().timeScale = 100;  // 25 s a frame
+    env.Step();
+    EXPECT_THAT(Journal(), ElementsAre("1 at 1", "2 at 1", "3 at 1", "20 at 1"));
+    env.Step();
+    EXPECT_EQ(Journal().back(), "30 at 2");
 }
 
 enum class NextFrameWait { Frame, ZeroSeconds, NegativeSeconds };

@@ -53,7 +53,9 @@ public:
     void LateUpdate() override { Note("Probe.LateUpdate"); }
     void OnMessage(std::string text) { Note("Probe.message " + text); }
 
-    static void Describe(Builder<Probe>& type) { type.Operation("OnMessage", &Probe::OnMessage); }
+    static void Describe(Builder<Probe>& type) {
+        type.MessageHandler("OnMessage", &Probe::OnMessage);
+    }
 
     Ref<GameObject> victim;
 
@@ -203,6 +205,18 @@ TEST_F(WorldTest, SetActiveCascadesToChildrenThatAreActiveThemselves) {
     hidden->SetActive(true);
     env.Step();
     EXPECT_THAT(JournalOf("H"), ElementsAre("Awake", "OnEnable", "Start", "Update", "LateUpdate"));
+}
+
+TEST_F(WorldTest, ReferenceToADestroyedObjectStaysNoneWhenANewObjectTakesItsSlot) {
+    GameObject* old = env.Create("Old");
+    const std::uint32_t slot = old->HandleIndex();
+    Ref<GameObject> stale = old;
+    world.DestroyImmediate(old);
+    GameObject* successor = env.Create("New");
+    ASSERT_EQ(successor->HandleIndex(), slot) << "the freed slot is reused first";
+    EXPECT_TRUE(stale.IsNone());
+    EXPECT_FALSE(stale == Ref<GameObject>(successor));
+    EXPECT_EQ(Ref<GameObject>(successor).Get(), successor);
 }
 
 TEST_F(WorldTest, DestroyTakesEffectAtTheEndOfTheFrame) {

@@ -28,11 +28,17 @@ ScriptLine::ScriptLine(int number, std::string_view text) : number_(number), tex
 }
 
 std::string ScriptLine::Rest(std::size_t i) const {
-    if (i >= words_.size()) return "";
-    std::string rest = text_.substr(starts_[i]);
-    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r'))
-        rest.pop_back();
-    return rest;
+    return Between(i, words_.size());
+}
+
+std::string ScriptLine::Between(std::size_t first, std::size_t last) const {
+    if (first >= words_.size() || first >= last) return "";
+    std::string text = last < words_.size()
+                           ? text_.substr(starts_[first], starts_[last] - starts_[first])
+                           : text_.substr(starts_[first]);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.pop_back();
+    return text;
 }
 
 std::string ScriptLine::Unquoted(std::size_t i) const {

@@ -19,6 +19,8 @@ public:
     const std::string& operator[](std::size_t i) const { return words_[i]; }
     /// The text from word i to the end of the line as written (quotes kept), or "".
     std::string Rest(std::size_t i) const;
+    /// The text of words [first, last) as written, or "".
+    std::string Between(std::size_t first, std::size_t last) const;
     /// Word i with its quotes, if any, taken off.
     std::string Unquoted(std::size_t i) const;
 

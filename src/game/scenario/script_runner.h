@@ -25,7 +25,6 @@ public:
     void SetVerbose(bool verbose) { verbose_ = verbose; }
 
 private:
-    class Session;
     GameOptions options_;
     std::ostream& out_;
     bool verbose_ = false;

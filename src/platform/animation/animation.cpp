@@ -1,5 +1,6 @@
 #include "platform/animation/animation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/game_object.h"
@@ -30,6 +31,7 @@ void Animation::Describe(Builder<Animation>& type) {
         .Field("wrapMode", &Animation::wrapMode)
         .Field("defaultFadeLength", &Animation::defaultFadeLength)
         .ReadOnly("isPlaying", &Animation::isPlaying)
+        .ReadOnly("playingClips", &Animation::PlayingClips)
         .Operation("Play", &Animation::Play)
         .Operation("Play", &Animation::PlayDefault)
         .Operation("CrossFade", &Animation::CrossFade)
@@ -143,6 +145,14 @@ bool Animation::isPlaying() const {
     return false;
 }
 
+std::vector<std::string> Animation::PlayingClips() const {
+    std::vector<std::string> names;
+    for (const AnimationState& state : states_) {
+        if (state.enabled) names.push_back(state.name);
+    }
+    return names;
+}
+
 bool Animation::IsPlaying(std::string_view name) const {
     for (const AnimationState& state : states_) {
         if (state.name == name) return state.enabled;
@@ -235,15 +245,35 @@ void WriteTarget(GameObject& owner, const std::string& target, float value) {
 }  // namespace
 
 void Animation::Apply() {
+    // Layer by layer from the lowest, so a clip of a higher layer ("shoot" over the walk cycle
+    // on layer -1) writes last and plays over what lies beneath it. No list is built: there are
+    // a handful of clips and fewer layers.
+    bool any = false;
+    int layer = 0;
     for (const AnimationState& state : states_) {
         if (!state.enabled || state.weight <= 0) continue;
-        const AnimationClip* source = FindClip(state.name);
-        if (!source) continue;
-        float t = SampleTime(state, ModeOf(state));
-        for (const AnimationCurve& curve : source->curves) {
-            // blends towards the clip by its weight, so a cross-fade moves smoothly
-            WriteTarget(gameObject(), curve.target, curve.Evaluate(t) * state.weight);
+        layer = any ? std::min(layer, state.layer) : state.layer;
+        any = true;
+    }
+    while (any) {
+        any = false;
+        int next = 0;
+        for (const AnimationState& state : states_) {
+            if (!state.enabled || state.weight <= 0) continue;
+            if (state.layer > layer) {
+                next = any ? std::min(next, state.layer) : state.layer;
+                any = true;
+            }
+            if (state.layer != layer) continue;
+            const AnimationClip* source = FindClip(state.name);
+            if (!source) continue;
+            float t = SampleTime(state, ModeOf(state));
+            for (const AnimationCurve& curve : source->curves) {
+                // blends towards the clip by its weight, so a cross-fade moves smoothly
+                WriteTarget(gameObject(), curve.target, curve.Evaluate(t) * state.weight);
+            }
         }
+        layer = next;
     }
 }
 

@@ -26,6 +26,12 @@ struct AnimationState {
 
 /// The legacy animation component: named clips played, stopped and cross-faded; each frame the
 /// playing clips write their curves into the animated fields. Runs on game time.
+///
+/// Each clip has a state (State(name)) with its own speed, wrap mode and layer. Play and
+/// CrossFade stop or fade out only the clips of the same layer, and the clips of a higher layer
+/// write after those of lower ones, so a one-shot clip on a higher layer plays over a walk
+/// cycle on a lower one and a cross-fade within the cycle leaves it running. `wrapMode` is the
+/// mode of every clip whose own mode is Default.
 class Animation final : public Component {
 public:
     std::vector<AnimationClip> clips;
@@ -51,6 +57,8 @@ public:
     /// Whether any clip is playing.
     bool isPlaying() const;
     bool IsPlaying(std::string_view name) const;
+    /// The names of the clips playing (fading ones included), in clip order; for scripts.
+    std::vector<std::string> PlayingClips() const;
     /// The state of a clip, for its speed, layer and wrap mode; null for an unknown clip.
     AnimationState* State(std::string_view name);
     float ClipLength(std::string_view name) const;

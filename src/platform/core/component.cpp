@@ -3,9 +3,9 @@
 #include <string>
 
 #include "platform/core/game_object.h"
+#include "platform/core/type_table.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
-#include "platform/reflect/type_info.h"
 
 namespace fps {
 

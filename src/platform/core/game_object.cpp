@@ -1,7 +1,7 @@
 #include "platform/core/game_object.h"
 
+#include "platform/core/type_table.h"
 #include "platform/core/world.h"
-#include "platform/reflect/type_registry.h"
 
 namespace fps {
 

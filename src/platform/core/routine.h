@@ -34,9 +34,8 @@ public:
         RoutineScheduler* scheduler = nullptr;
         std::uint32_t slot = 0;
         std::uint32_t generation = 0;
-        std::uint32_t lastQueue = ~0u;  // the wait queue this routine used last
-        bool running = false;           // on the call stack now
-        bool stopRequested = false;     // stopped while running: ends when it gives control back
+        bool running = false;        // on the call stack now
+        bool stopRequested = false;  // stopped while running: ends when it gives control back
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

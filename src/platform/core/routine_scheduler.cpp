@@ -8,15 +8,6 @@
 
 namespace fps {
 
-namespace {
-// Beyond this many distinct wait lengths the rest share a heap; a game has a few dozen at most.
-constexpr std::size_t kMaxQueues = 64;
-
-bool LaterWake(const auto& a, const auto& b) {
-    return a.wake > b.wake;
-}
-}  // namespace
-
 void Routine::promise_type::unhandled_exception() {
     try {
         throw;
@@ -27,40 +18,20 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-void RoutineScheduler::EntryQueue::Grow() {
-    std::vector<TimedEntry> grown(std::max<std::size_t>(16, ring.size() * 2));
-    for (std::size_t i = 0; i < count; ++i)
-        grown[i] = ring[(head + i) & (ring.size() - 1)];
-    ring.swap(grown);
-    head = 0;
-}
-
-RoutineScheduler::RoutineScheduler() {
-    slots_.emplace_back();
-}
+RoutineScheduler::RoutineScheduler() = default;
 
 RoutineScheduler::~RoutineScheduler() {
-    for (Slot& slot : slots_) {
-        if (slot.handle) slot.handle.destroy();
+    for (std::uint32_t index = 1; index < slots_.SlotCount(); ++index) {
+        if (slots_.IsLive(index)) slots_[index].handle.destroy();
     }
 }
 
 RoutineId RoutineScheduler::Start(Routine routine, Component* owner) {
     Routine::Handle handle = routine.Release();
     if (!handle) return {};
-    std::uint32_t index;
-    if (!freeSlots_.empty()) {
-        index = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(slots_.size());
-        slots_.emplace_back();
-    }
+    const auto key = slots_.Insert({handle, owner});
+    const std::uint32_t index = key.index;
     Slot& slot = slots_[index];
-    slot.handle = handle;
-    slot.owner = owner;
-    slot.prevOwned = 0;
-    slot.nextOwned = 0;
     if (owner) {
         slot.nextOwned = owner->firstRoutine_;
         if (owner->firstRoutine_) slots_[owner->firstRoutine_].prevOwned = index;
@@ -69,16 +40,14 @@ RoutineId RoutineScheduler::Start(Routine routine, Component* owner) {
     Promise& promise = handle.promise();
     promise.scheduler = this;
     promise.slot = index;
-    promise.generation = slot.generation;
-    ++running_;
-    RoutineId id{index, slot.generation};
+    promise.generation = key.generation;
+    RoutineId id{index, key.generation};
     Resume(index);
     return id;
 }
 
 bool RoutineScheduler::IsRunning(RoutineId id) const {
-    return id.slot != 0 && id.slot < slots_.size() && slots_[id.slot].generation == id.generation &&
-           slots_[id.slot].handle;
+    return slots_.Contains(id.slot, id.generation);
 }
 
 void RoutineScheduler::Stop(RoutineId id) {
@@ -98,7 +67,7 @@ void RoutineScheduler::StopAllOwnedBy(const Component* owner) {
     while (index != 0) {
         std::uint32_t next = slots_[index].nextOwned;
         // a routine running on the stack stays in the list until it ends
-        Stop({index, slots_[index].generation});
+        Stop({index, slots_.GenerationOf(index)});
         index = next;
     }
 }
@@ -113,7 +82,7 @@ inline void RoutineScheduler::Resume(std::uint32_t index) {
 }
 
 void RoutineScheduler::Finish(std::uint32_t index) {
-    RoutineId id{index, slots_[index].generation};
+    RoutineId id{index, slots_.GenerationOf(index)};
     Routine::Handle handle = slots_[index].handle;
     Free(index);
     handle.destroy();
@@ -130,12 +99,7 @@ void RoutineScheduler::Free(std::uint32_t index) {
         }
         if (slot.nextOwned) slots_[slot.nextOwned].prevOwned = slot.prevOwned;
     }
-    slot.handle = {};
-    slot.owner = nullptr;
-    slot.prevOwned = slot.nextOwned = 0;
-    ++slot.generation;
-    freeSlots_.push_back(index);
-    --running_;
+    slots_.Erase(index);
 }
 
 void RoutineScheduler::WakeWaitersOf(RoutineId target) {
@@ -148,35 +112,6 @@ void RoutineScheduler::WakeWaitersOf(RoutineId target) {
             ++i;
         }
     }
-}
-
-RoutineScheduler::EntryQueue* RoutineScheduler::FindOrAddQueue(Promise& waiter, double duration,
-                                                               bool realTime) {
-    for (std::uint32_t i = 0; i < queues_.size(); ++i) {
-        if (queues_[i].duration == duration && queues_[i].realTime == realTime) {
-            waiter.lastQueue = i;
-            return &queues_[i];
-        }
-    }
-    if (queues_.size() >= kMaxQueues) return nullptr;
-    queues_.emplace_back();
-    queues_.back().duration = duration;
-    queues_.back().realTime = realTime;
-    waiter.lastQueue = static_cast<std::uint32_t>(queues_.size() - 1);
-    return &queues_.back();
-}
-
-void RoutineScheduler::PushToHeap(std::vector<TimedEntry>& heap, const TimedEntry& entry) {
-    heap.push_back(entry);
-    std::push_heap(heap.begin(), heap.end(), LaterWake<TimedEntry, TimedEntry>);
-}
-
-void RoutineScheduler::WaitUntilRealTime(Promise& waiter, double seconds) {
-    double wake = realTime_ + seconds;
-    if (!(wake > realTime_)) return WaitNextFrame(waiter);
-    TimedEntry entry{wake, waiter.slot, waiter.generation};
-    if (EntryQueue* queue = FindOrAddQueue(waiter, seconds, true)) return queue->Push(entry);
-    PushToHeap(realHeap_, entry);
 }
 
 bool RoutineScheduler::WaitForRoutine(const Promise& waiter, RoutineId target) {
@@ -197,32 +132,18 @@ void RoutineScheduler::ResumeDue() {
     for (const FrameEntry& entry : thisFrame_) {
         if (entry.frame == frame_) {
             nextFrame_.push_back(entry);
-        } else if (IsCurrent(entry)) {
-            Resume(entry.slot);
+        } else {
+            ResumeIfCurrent(entry.slot, entry.generation);
         }
     }
     thisFrame_.clear();
 
     // timed waits always wake after the clock they began at, so none begun in this frame is due
-    for (std::size_t q = 0; q < queues_.size(); ++q) {
-        const double now = queues_[q].realTime ? realTime_ : gameTime_;
-        while (queues_[q].count > 0) {
-            const TimedEntry entry = queues_[q].Front();
-            if (entry.wake > now) break;
-            queues_[q].Pop();
-            if (IsCurrent(entry)) Resume(entry.slot);
-        }
-    }
-
-    for (std::vector<TimedEntry>* heap : {&heap_, &realHeap_}) {
-        const double now = heap == &heap_ ? gameTime_ : realTime_;
-        while (!heap->empty() && heap->front().wake <= now) {
-            std::pop_heap(heap->begin(), heap->end(), LaterWake<TimedEntry, TimedEntry>);
-            TimedEntry entry = heap->back();
-            heap->pop_back();
-            if (IsCurrent(entry)) Resume(entry.slot);
-        }
-    }
+    auto resume = [this](const TimerWheel::Entry& entry) {
+        ResumeIfCurrent(entry.slot, entry.generation);
+    };
+    gameWaits_.TakeDue(gameTime_, resume);
+    realWaits_.TakeDue(realTime_, resume);
 
     while (!readyNow_.empty()) {
         readyBatch_.swap(readyNow_);

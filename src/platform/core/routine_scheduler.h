@@ -1,19 +1,21 @@
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "platform/core/routine.h"
+#include "platform/core/slot_map.h"
+#include "platform/core/timer_wheel.h"
 
 namespace fps {
 
 class Component;
 
-/// Runs timed routines. Waits are kept in queues, one per distinct wait length: since game time
-/// only grows, each queue stays sorted by wake time, so a frame looks only at the front of each
-/// queue and never visits the routines that are not due. Waits of rarer lengths share a heap.
-/// The routines of one owner form a list, so stopping them costs only what the owner has.
+/// Runs timed routines. Timed waits of any length sit in one timing wheel per clock (game and
+/// real time), so a frame looks only at the waits that fall in the time that passed; routines
+/// that wake at the same time resume in the order their waits began. Routine slots come from a
+/// generational slot map, so the id of an ended routine never names a later one. The routines
+/// of one owner form a list, so stopping them costs only what the owner has.
 class RoutineScheduler {
 public:
     RoutineScheduler();
@@ -35,13 +37,13 @@ public:
     /// The routine stage of a frame: resumes every routine whose wait is over.
     void ResumeDue();
 
-    std::size_t RunningCount() const { return running_; }
+    std::size_t RunningCount() const { return slots_.LiveCount(); }
     Component* OwnerOf(std::uint32_t slot) const { return slots_[slot].owner; }
 
     // Called by the awaitables; the common waits are inline, they run on every resume.
     using Promise = Routine::promise_type;
-    void WaitUntilGameTime(Promise& waiter, double seconds);
-    void WaitUntilRealTime(Promise& waiter, double seconds);
+    inline void WaitUntilGameTime(Promise& waiter, double seconds);
+    inline void WaitUntilRealTime(Promise& waiter, double seconds);
     void WaitNextFrame(const Promise& waiter) {
         nextFrame_.push_back({frame_, waiter.slot, waiter.generation});
     }
@@ -52,39 +54,13 @@ private:
     struct Slot {
         Routine::Handle handle;
         Component* owner = nullptr;
-        std::uint32_t generation = 1;
         std::uint32_t prevOwned = 0;  // the owner's list of routines; 0 ends it
         std::uint32_t nextOwned = 0;
-    };
-    struct TimedEntry {
-        double wake;
-        std::uint32_t slot;
-        std::uint32_t generation;
     };
     struct FrameEntry {
         std::uint64_t frame;
         std::uint32_t slot;
         std::uint32_t generation;
-    };
-    /// A ring buffer whose size is a power of two and only grows, so steady waits never
-    /// allocate.
-    struct EntryQueue {
-        double duration = 0;
-        bool realTime = false;
-        std::vector<TimedEntry> ring;
-        std::size_t head = 0;
-        std::size_t count = 0;
-        void Push(const TimedEntry& entry) {
-            if (count == ring.size()) Grow();
-            ring[(head + count) & (ring.size() - 1)] = entry;
-            ++count;
-        }
-        const TimedEntry& Front() const { return ring[head]; }
-        void Pop() {
-            head = (head + 1) & (ring.size() - 1);
-            --count;
-        }
-        void Grow();
     };
     struct Waiter {
         RoutineId target;
@@ -95,18 +71,13 @@ private:
     void Finish(std::uint32_t slot);
     void Free(std::uint32_t slot);
     void WakeWaitersOf(RoutineId target);
-    EntryQueue* FindOrAddQueue(Promise& waiter, double duration, bool realTime);
-    void PushToHeap(std::vector<TimedEntry>& heap, const TimedEntry& entry);
-    template <class Entry>
-    bool IsCurrent(const Entry& entry) const {
-        return slots_[entry.slot].generation == entry.generation;
+    void ResumeIfCurrent(std::uint32_t slot, std::uint32_t generation) {
+        if (slots_.IsCurrent(slot, generation)) Resume(slot);
     }
 
-    std::vector<Slot> slots_;
-    std::vector<std::uint32_t> freeSlots_;
-    std::vector<EntryQueue> queues_;
-    std::vector<TimedEntry> heap_;  // game-time waits whose length has no queue of its own
-    std::vector<TimedEntry> realHeap_;
+    SlotMap<Slot> slots_;
+    TimerWheel gameWaits_;
+    TimerWheel realWaits_;
     std::vector<FrameEntry> nextFrame_;
     std::vector<FrameEntry> thisFrame_;
     std::vector<Waiter> waiters_;
@@ -115,20 +86,19 @@ private:
     double gameTime_ = 0;
     double realTime_ = 0;
     std::uint64_t frame_ = 0;
-    std::size_t running_ = 0;
 };
 
 inline void RoutineScheduler::WaitUntilGameTime(Promise& waiter, double seconds) {
     double wake = gameTime_ + seconds;
     // a wait too short to move the clock lasts until the next frame, never the current one
     if (!(wake > gameTime_)) return WaitNextFrame(waiter);
-    TimedEntry entry{wake, waiter.slot, waiter.generation};
-    if (waiter.lastQueue < queues_.size()) {
-        EntryQueue& cached = queues_[waiter.lastQueue];
-        if (cached.duration == seconds && !cached.realTime) return cached.Push(entry);
-    }
-    if (EntryQueue* queue = FindOrAddQueue(waiter, seconds, false)) return queue->Push(entry);
-    PushToHeap(heap_, entry);
+    gameWaits_.Add(wake, waiter.slot, waiter.generation);
+}
+
+inline void RoutineScheduler::WaitUntilRealTime(Promise& waiter, double seconds) {
+    double wake = realTime_ + seconds;
+    if (!(wake > realTime_)) return WaitNextFrame(waiter);
+    realWaits_.Add(wake, waiter.slot, waiter.generation);
 }
 
 inline void WaitSeconds::await_suspend(Routine::Handle waiter) const {

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/type_table.h"
 #include "platform/core/world_read_context.h"
 #include "platform/log/log.h"
-#include "platform/navigation/navigation.h"
-#include "platform/physics/physics_world.h"
-#include "platform/reflect/type_registry.h"
-#include "platform/scene/scene_manager.h"
 
 namespace fps {
 
@@ -18,10 +15,7 @@ constexpr float kSmoothingWeight = 0.2f;
 }  // namespace
 
 World::World(const TypeRegistry& types, Preferences& prefs, DeviceBridge* device)
-    : types_(&types),
-      prefs_(&prefs),
-      device_(device),
-      scenes_(std::make_unique<SceneManager>(*this)) {
+    : types_(&types), prefs_(&prefs), device_(device) {
     updaters_.reserve(1024);
     lateUpdaters_.reserve(256);
     pendingStarts_.reserve(256);
@@ -33,16 +27,6 @@ World::~World() {
     for (GameObject* root : roots)
         DestroyNow(*root);
     objects_.clear();
-}
-
-PhysicsWorld& World::physics() {
-    if (!physics_) physics_ = std::make_unique<PhysicsWorld>();
-    return *physics_;
-}
-
-Navigation& World::navigation() {
-    if (!navigation_) navigation_ = std::make_unique<Navigation>(*this);
-    return *navigation_;
 }
 
 void World::Step(double realSeconds) {
@@ -63,10 +47,14 @@ void World::Step(double realSeconds) {
     RunStarts();
     RunUpdates();
     routines_.ResumeDue();
-    if (navigation_) navigation_->Step(time_.deltaTime);
+    for (auto& system : systems_) {
+        if (system) system->AfterRoutines(time_.deltaTime);
+    }
     RunLateUpdates();
     FlushDestroyed();
-    scenes_->ProcessPendingLoads();
+    for (auto& system : systems_) {
+        if (system) system->AfterDestroys();
+    }
     DeliverDeviceMessages(realSeconds);
 }
 
@@ -252,8 +240,15 @@ void World::InstallScene(std::span<GameObject* const> stagedRoots) {
     for (GameObject* root : old) {
         if (!root->keepOnLoad_) DestroyNow(*root);
     }
-    // the new scene's level is baked when something first needs it
-    if (navigation_) navigation_->Invalidate();
+    for (auto& system : systems_) {
+        if (system) system->SceneInstalled();
+    }
+    time_.sceneLoadTime = time_.time;
+    AddToScene(stagedRoots);
+    FlushDestroyed();
+}
+
+void World::AddToScene(std::span<GameObject* const> stagedRoots) {
     std::vector<GameObject*> stack(stagedRoots.begin(), stagedRoots.end());
     while (!stack.empty()) {
         GameObject* object = stack.back();
@@ -264,7 +259,6 @@ void World::InstallScene(std::span<GameObject* const> stagedRoots) {
     }
     for (GameObject* root : stagedRoots)
         roots_.push_back(root);
-    time_.sceneLoadTime = time_.time;
     // The whole scene reads as active before its first object wakes, so an Awake finds the
     // objects that come later in the file, as level designers expect of a loaded scene.
     std::vector<GameObject*> waking;
@@ -276,7 +270,6 @@ void World::InstallScene(std::span<GameObject* const> stagedRoots) {
         if (object->destroyed_ || !object->activeInHierarchy_) continue;
         WakeComponents(*object);
     }
-    FlushDestroyed();
 }
 
 void World::MarkActiveForWake(GameObject& object, std::vector<GameObject*>& waking) {
@@ -411,7 +404,7 @@ bool World::SendMessage(std::string_view objectName, std::string_view operation,
         Component& component = *object->components_[i];
         if (!component.live_ || !component.type_) continue;
         const OperationInfo* info = component.type_->FindOperation(operation, 1);
-        if (!info) continue;
+        if (!info || !info->receivesMessages) continue;
         std::string error;
         WorldReadContext context(*this);
         if (!info->invoke(component, std::span(&argument, 1), context, error, nullptr)) {

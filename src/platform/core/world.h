@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <span>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/core/random.h"
 #include "platform/core/routine_scheduler.h"
 #include "platform/core/time.h"
+#include "platform/core/world_system.h"
 #include "platform/device_bridge.h"
 #include "platform/input/input.h"
 #include "platform/reflect/field_value.h"
@@ -56,11 +58,14 @@ public:
     Random& random() { return random_; }
     RoutineScheduler& routines() { return routines_; }
     const TypeRegistry& types() const { return *types_; }
-    SceneManager& scenes() { return *scenes_; }
-    const SceneManager& scenes() const { return *scenes_; }
-    /// Collision queries over the enabled colliders, created on first use.
+    /// Scene loads and the scene catalog, created on first use. Defined by the scene target.
+    SceneManager& scenes();
+    const SceneManager& scenes() const;
+    /// Collision queries over the enabled colliders, created on first use. Defined by the
+    /// physics target.
     PhysicsWorld& physics();
     /// The navigation mesh and its agents, created on first use (by an agent or a query).
+    /// Defined by the navigation target.
     Navigation& navigation();
 
     /// Runs one frame of `realSeconds` of real time (1/60 s in headless runs).
@@ -97,7 +102,8 @@ public:
                        std::span<const FieldValue> args, std::string& error,
                        std::string* result = nullptr);
     /// Message delivery: calls `operation` with `text` on every component of the first active
-    /// object named `objectName` that has it. Logs an error when nothing receives it.
+    /// object named `objectName` that registers it as a message handler (other operations of
+    /// the same name are not reached). Logs an error when nothing receives it.
     bool SendMessage(std::string_view objectName, std::string_view operation,
                      std::string_view text);
 
@@ -113,10 +119,17 @@ public:
     /// Replaces the running scene: every object not kept is destroyed, then the staged roots
     /// become the scene and wake up.
     void InstallScene(std::span<GameObject* const> stagedRoots);
+    /// Adds staged roots to the running scene and wakes them (a prefab instantiated while the
+    /// scene runs). Objects destroyed while they wake go at the frame's destroy stage.
+    void AddToScene(std::span<GameObject* const> stagedRoots);
 
 private:
     friend class GameObject;
     friend class Component;
+
+    /// The slots of the systems above core, in the order they are created by a full game;
+    /// destroyed in reverse.
+    enum class SystemSlot { Scenes, Physics, Navigation, Count };
 
     struct Override {
         const TypeInfo* type;
@@ -152,9 +165,10 @@ private:
     AudioBackend* audio_ = silentAudio_.get();
     Random random_;
     RoutineScheduler routines_;
-    std::unique_ptr<SceneManager> scenes_;
-    std::unique_ptr<PhysicsWorld> physics_;
-    std::unique_ptr<Navigation> navigation_;
+    std::unique_ptr<WorldSystem>& slot(SystemSlot which) {
+        return systems_[static_cast<std::size_t>(which)];
+    }
+    std::array<std::unique_ptr<WorldSystem>, static_cast<std::size_t>(SystemSlot::Count)> systems_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "platform/core/type_table.h"
 #include "platform/core/world.h"
-#include "platform/reflect/codec.h"
-#include "platform/reflect/type_registry.h"
 
 namespace fps {
 

@@ -1,5 +1,6 @@
 #include "platform/kit/player_walker.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/animation/animation.h"
@@ -21,6 +22,22 @@ constexpr float kGroundSnap = 0.3f;
 constexpr int kPenetrationPasses = 4;
 // A fall from this high (or any jump) plays the landing clip.
 constexpr float kLandingClipFall = 0.5f;
+
+/// The radius of the sphere that stands for the lean collider when the head leans towards a
+/// wall: a sphere's or capsule's own, half the thinnest side of a box.
+float ProbeRadius(const Collider& collider) {
+    ColliderShape shape = collider.Shape();
+    switch (shape.kind) {
+        case ColliderShape::Kind::Sphere:
+        case ColliderShape::Kind::Capsule:
+            return shape.radius;
+        case ColliderShape::Kind::Box:
+            return 0.5f * std::min({shape.size.x, shape.size.y, shape.size.z});
+        case ColliderShape::Kind::Mesh:
+            break;
+    }
+    return 0;
+}
 }  // namespace
 
 void PlayerWalker::Describe(Builder<PlayerWalker>& type) {
@@ -44,7 +61,7 @@ void PlayerWalker::Describe(Builder<PlayerWalker>& type) {
         .Field("mainObj", &PlayerWalker::mainObj)
         .Field("bodyObj", &PlayerWalker::bodyObj)
         .Field("leanPoint", &PlayerWalker::leanPoint)
-        .Field("capsule", &PlayerWalker::capsule)
+        .Field("bodyCapsule", &PlayerWalker::bodyCapsule)
         .Field("leanCollider", &PlayerWalker::leanCollider)
         .Field("mouseLook", &PlayerWalker::mouseLook)
         .Field("leanPos", &PlayerWalker::leanPos)
@@ -61,21 +78,26 @@ void PlayerWalker::Describe(Builder<PlayerWalker>& type) {
         .Field("eyeHeight", &PlayerWalker::eyeHeight)
         .Field("stepDistance", &PlayerWalker::stepDistance)
         .Field("velocity", &PlayerWalker::velocity)
+        .Field("dropTime", &PlayerWalker::dropTime)
         .Operation("Halt", &PlayerWalker::Halt);
 }
 
+void PlayerWalker::OnEnable() {
+    if (!bodyCapsule) bodyCapsule = gameObject().GetComponent<CapsuleCollider>();
+}
+
 void PlayerWalker::Start() {
-    if (!capsule) capsule = gameObject().GetComponent<CapsuleCollider>();
-    if (!capsule) Log::Error("PlayerWalker on '" + gameObject().Path() + "' has no capsule");
+    if (!bodyCapsule)
+        Log::Error("PlayerWalker on '" + gameObject().Path() + "' has no body capsule");
     if (!mouseLook) {
         CameraRig* rig = CameraRig::Main(world());
         Transform* pivot = rig ? rig->transform().parent() : nullptr;
         mouseLook = pivot ? pivot->gameObject().GetComponent<MouseLook>() : nullptr;
     }
-    if (capsule && leanCollider) world().physics().IgnoreCollision(*capsule, *leanCollider);
+    if (bodyCapsule && leanCollider) world().physics().IgnoreCollision(*bodyCapsule, *leanCollider);
     capsuleHeight = standingHeight;
     eyeHeight = standingEyeHeight;
-    if (CapsuleCollider* body = capsule.Get()) {
+    if (CapsuleCollider* body = bodyCapsule.Get()) {
         body->height = capsuleHeight;
         body->center = {0, capsuleHeight * 0.5f + kSkin, 0};
     }
@@ -124,7 +146,7 @@ void PlayerWalker::UpdateStance(const InputMapper& input) {
     float eye = isProne ? proneEyeHeight : isCrouching ? crouchEyeHeight : standingEyeHeight;
     capsuleHeight = height;
     eyeHeight = math::MoveTowards(eyeHeight, eye, stanceSpeed * world().time().deltaTime);
-    if (CapsuleCollider* body = capsule.Get()) {
+    if (CapsuleCollider* body = bodyCapsule.Get()) {
         body->height = height;
         body->center = {0, height * 0.5f + kSkin, 0};
     }
@@ -170,7 +192,7 @@ void PlayerWalker::Walk(const InputMapper* input, float dt) {
 }
 
 void PlayerWalker::ResolvePenetration() {
-    CapsuleCollider* body = capsule.Get();
+    CapsuleCollider* body = bodyCapsule.Get();
     if (!body || !body->isActiveAndEnabled()) return;
     PhysicsWorld& physics = world().physics();
     for (int pass = 0; pass < kPenetrationPasses; ++pass) {
@@ -189,7 +211,7 @@ void PlayerWalker::ResolvePenetration() {
 
 void PlayerWalker::FindGround(bool snap) {
     Transform& own = transform();
-    CapsuleCollider* body = capsule.Get();
+    CapsuleCollider* body = bodyCapsule.Get();
     if (!body) {
         // nothing to stand with: hold the height, so a broken player does not fall away
         isGrounded = true;
@@ -229,11 +251,11 @@ void PlayerWalker::Lean(const InputMapper* input, float dt) {
     float wanted = std::abs(leanFraction_) * leanDistance;
     float allowed = wanted;
     Vec3 head = transform().position() + math::kUp * eyeHeight;
-    if (SphereCollider* probe = leanCollider.Get(); probe && wanted > 0) {
+    if (const Collider* probe = leanCollider.Get(); probe && wanted > 0) {
         // the head stops at a wall rather than leaning through it
         RaycastHit hit;
-        if (world().physics().SphereCast(head, probe->radius, transform().right() * side, wanted,
-                                         groundMask, &hit))
+        if (world().physics().SphereCast(head, ProbeRadius(*probe), transform().right() * side,
+                                         wanted, groundMask, &hit))
             allowed = std::min(allowed, hit.distance);
     }
     leanPos = side * allowed;

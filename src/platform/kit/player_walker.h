@@ -9,9 +9,9 @@
 namespace fps {
 
 class CapsuleCollider;
+class Collider;
 class InputMapper;
 class MouseLook;
-class SphereCollider;
 
 /// Walks the player over the level geometry with a capsule: walk, sprint, crouch, prone, jump
 /// and fall, and lean out sideways. The player object's origin is at its feet; it turns with
@@ -37,15 +37,17 @@ public:
     float leanRollAmount = 5;   ///< `leanAmt` at full lean (the rig rolls by 3 × leanAmt degrees)
     float leanSpeed = 4;        ///< full leans per second
     LayerMask groundMask =
-        LayerMask::Of(layers::kDefault);  ///< what the player stands on and bumps into
+        LayerMask::LevelGeometry();  ///< what the player stands on and bumps into
 
     // scene references
-    Ref<GameObject> mainObj;       ///< the object the player normally hangs under; none at the root
-    Ref<GameObject> bodyObj;       ///< the visible body
-    Ref<GameObject> leanPoint;     ///< moved to the head, shifted by the lean
-    Ref<CapsuleCollider> capsule;  ///< on the player object; found when unset
-    Ref<SphereCollider> leanCollider;  ///< on the lean point; ignores the capsule
-    Ref<MouseLook> mouseLook;          ///< the look pivot's; found through the camera rig
+    Ref<GameObject> mainObj;    ///< the object the player normally hangs under; none at the root
+    Ref<GameObject> bodyObj;    ///< the visible body
+    Ref<GameObject> leanPoint;  ///< moved to the head, shifted sideways by the lean
+    /// The player's body on the player object; found on enable when unset. Enemies aim at a
+    /// quarter of its height above the feet.
+    Ref<CapsuleCollider> bodyCapsule;
+    Ref<Collider> leanCollider;  ///< on the lean point; ignores the body capsule
+    Ref<MouseLook> mouseLook;    ///< the look pivot's; found through the camera rig
 
     // state
     float leanPos = 0;  ///< sideways camera shift, metres, positive to the right
@@ -62,9 +64,13 @@ public:
     float eyeHeight = 1.55f;     ///< current eye height above the feet, metres
     float stepDistance = 0;      ///< metres walked on the ground so far; the bobs run on it
     Vec3 velocity{0.0f};         ///< m/s
+    /// Game time the player last dropped an item; long ago at first. Nothing drops an item yet;
+    /// enemies do not hear shots fired within 2.5 s after a drop.
+    double dropTime = -16;
 
     static void Describe(Builder<PlayerWalker>& type);
 
+    void OnEnable() override;
     void Start() override;
     void Update() override;
 

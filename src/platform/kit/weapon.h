@@ -27,7 +27,7 @@ public:
     float reloadTime = 1.5f;  ///< seconds of game time, >= 0
     float damage = 25;        ///< hit points taken from what a shot hits
     float range = 100;        ///< metres a shot reaches (a swing: set it to arm's length)
-    LayerMask hitMask = LayerMask::Of(layers::kDefault).With(layers::kNPC);
+    LayerMask hitMask = LayerMask::LevelGeometry().With(layers::kNPC);
     double shootStartTime = -16;  ///< game time the last shot (or swing) started; long ago at first
     bool isReloading = false;
     AudioClip fireSnd;

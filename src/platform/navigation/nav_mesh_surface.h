@@ -9,8 +9,11 @@ namespace fps {
 
 /// The layers whose colliders are level geometry by default: everything but the bodies that
 /// move about (the player, NPCs) and the items lying around.
-inline constexpr LayerMask kDefaultNavLayers =
-    LayerMask::All().Without(layers::kPlayer).Without(layers::kNPC).Without(layers::kPickup);
+inline constexpr LayerMask kDefaultNavLayers = LayerMask::All()
+                                                   .Without(layers::kPlayer)
+                                                   .Without(layers::kPlayerLean)
+                                                   .Without(layers::kNPC)
+                                                   .Without(layers::kPickup);
 
 /// The scene's navigation settings: which colliders are walkable geometry and how the mesh is
 /// cut from them. The mesh is baked from the enabled solid colliders of `layerMask` the first

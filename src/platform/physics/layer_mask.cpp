@@ -7,15 +7,17 @@
 namespace fps {
 
 namespace {
-constexpr std::array<std::pair<std::string_view, int>, 8> kNamedLayers = {{
+constexpr std::array<std::pair<std::string_view, int>, 10> kNamedLayers = {{
     {"Default", layers::kDefault},
     {"TransparentFX", layers::kTransparentFX},
     {"Ignore Raycast", layers::kIgnoreRaycast},
     {"Water", layers::kWater},
     {"UI", layers::kUI},
+    {"Pickup", layers::kPickup},
+    {"Geometry", layers::kGeometry},
     {"Player", layers::kPlayer},
     {"NPC", layers::kNPC},
-    {"Pickup", layers::kPickup},
+    {"PlayerLean", layers::kPlayerLean},
 }};
 
 bool ReadLayer(const FieldValue& item, int& layer, std::string& error) {

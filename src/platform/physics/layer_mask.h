@@ -11,6 +11,11 @@ namespace fps {
 
 /// The 32 physics layers; a scene object's layer is GameObject::layer(). The named ones are the
 /// layers the content and the kit agree on; the others are free for the level designer.
+///
+/// Enemies' sight tests layers 0, 10, 11, 13 and 20, and the player's use action finds surfaces
+/// on 0 and 10, so level geometry lies on 0 and 10 only, the player's body on 11, NPC bodies on
+/// 13 and the player's lean collider on 20; anything that must neither block sight nor be used
+/// (pickups, triggers of other kinds) lies elsewhere.
 namespace layers {
 inline constexpr int kCount = 32;
 inline constexpr int kDefault = 0;  ///< level geometry: walls, floors, props
@@ -18,9 +23,11 @@ inline constexpr int kTransparentFX = 1;
 inline constexpr int kIgnoreRaycast = 2;
 inline constexpr int kWater = 4;
 inline constexpr int kUI = 5;
-inline constexpr int kPlayer = 8;   ///< the player's body capsule and lean collider
-inline constexpr int kNPC = 9;      ///< NPC bodies and hit boxes
-inline constexpr int kPickup = 10;  ///< items the player can take
+inline constexpr int kPickup = 9;       ///< items the player can take
+inline constexpr int kGeometry = 10;    ///< level geometry kept apart from Default (cover, doors)
+inline constexpr int kPlayer = 11;      ///< the player's body capsule
+inline constexpr int kNPC = 13;         ///< NPC bodies and hit boxes
+inline constexpr int kPlayerLean = 20;  ///< the player's lean collider, at the head
 
 /// The layer of a name above ("Default", "Player", ...), or none.
 std::optional<int> FromName(std::string_view name);
@@ -35,6 +42,8 @@ struct LayerMask {
 
     static constexpr LayerMask All() { return {0xFFFFFFFFu}; }
     static constexpr LayerMask None() { return {0u}; }
+    /// Level geometry: layers 0 and 10.
+    static constexpr LayerMask LevelGeometry();
     static constexpr LayerMask Of(int layer) {
         return {layer >= 0 && layer < layers::kCount ? 1u << layer : 0u};
     }
@@ -47,6 +56,10 @@ struct LayerMask {
 
     friend constexpr bool operator==(LayerMask, LayerMask) = default;
 };
+
+constexpr LayerMask LayerMask::LevelGeometry() {
+    return Of(layers::kDefault).With(layers::kGeometry);
+}
 
 template <>
 struct Codec<LayerMask> {

@@ -36,6 +36,14 @@ Vec3 AbsScale(const Transform& transform) {
     return glm::abs(transform.lossyScale());
 }
 
+/// One collider's nearest hit during a cast, before it becomes a RaycastHit.
+struct CastEntry {
+    const btCollisionObject* object = nullptr;
+    float fraction = 1;
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f};
+};
+
 /// Which colliders a query or a contact test looks at.
 struct Filter {
     LayerMask mask;
@@ -88,48 +96,63 @@ bool RayMeetsBox(const btVector3& from, const btVector3& to, const btVector3& ha
     return true;
 }
 
-/// Keeps the nearest hit of each collider.
+/// Keeps the nearest hit of each collider, in a buffer the world reuses from query to query, or
+/// only the nearest hit of all when no buffer is given (the nearest-hit casts allocate nothing).
 class HitList {
 public:
+    explicit HitList(std::vector<CastEntry>* all) : all_(all) {
+        if (all_) all_->clear();
+    }
+
     void Offer(const btCollisionObject* object, float fraction, Vec3 point, Vec3 normal) {
-        for (Entry& entry : entries_) {
+        if (!all_) {
+            if (!best_.object || fraction < best_.fraction)
+                best_ = {object, fraction, point, normal};
+            return;
+        }
+        for (CastEntry& entry : *all_) {
             if (entry.object != object) continue;
             if (fraction < entry.fraction) entry = {object, fraction, point, normal};
             return;
         }
-        entries_.push_back({object, fraction, point, normal});
+        all_->push_back({object, fraction, point, normal});
     }
 
-    std::vector<RaycastHit> Hits(Vec3 direction, float length) const {
-        std::vector<RaycastHit> hits;
-        hits.reserve(entries_.size());
-        for (const Entry& entry : entries_) {
-            Collider* collider = ColliderOf(entry.object);
-            RaycastHit hit;
-            hit.point = entry.point;
-            hit.normal = glm::dot(entry.normal, direction) > 0 ? -entry.normal : entry.normal;
-            hit.distance = entry.fraction * length;
-            hit.collider = collider;
-            hit.object = &collider->gameObject();
-            hits.push_back(hit);
-        }
-        return hits;
+    /// Clears `hits` and fills it with every collider's nearest hit.
+    void WriteAll(std::vector<RaycastHit>& hits, Vec3 direction, float length) const {
+        hits.clear();
+        if (!all_) return;
+        for (const CastEntry& entry : *all_)
+            hits.push_back(ToHit(entry, direction, length));
+    }
+
+    /// The nearest hit (when there is one) into `hit`, which may be null.
+    bool WriteNearest(RaycastHit* hit, Vec3 direction, float length) const {
+        if (!best_.object) return false;
+        if (hit) *hit = ToHit(best_, direction, length);
+        return true;
     }
 
 private:
-    struct Entry {
-        const btCollisionObject* object;
-        float fraction;
-        Vec3 point;
-        Vec3 normal;
-    };
-    std::vector<Entry> entries_;
+    static RaycastHit ToHit(const CastEntry& entry, Vec3 direction, float length) {
+        Collider* collider = ColliderOf(entry.object);
+        RaycastHit hit;
+        hit.point = entry.point;
+        hit.normal = glm::dot(entry.normal, direction) > 0 ? -entry.normal : entry.normal;
+        hit.distance = entry.fraction * length;
+        hit.collider = collider;
+        hit.object = &collider->gameObject();
+        return hit;
+    }
+
+    std::vector<CastEntry>* all_;
+    CastEntry best_{};
 };
 
 class AllRayHits final : public btCollisionWorld::RayResultCallback {
 public:
-    AllRayHits(Filter filter, btVector3 from, btVector3 to)
-        : filter_(filter), from_(from), to_(to) {
+    AllRayHits(Filter filter, btVector3 from, btVector3 to, std::vector<CastEntry>* all)
+        : hits(all), filter_(filter), from_(from), to_(to) {
         // the exact test: the approximate one is millimetres off, and a walker standing on
         // its hits would shiver
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
@@ -177,7 +200,7 @@ private:
 
 class AllSweepHits final : public btCollisionWorld::ConvexResultCallback {
 public:
-    explicit AllSweepHits(Filter filter) : filter_(filter) {}
+    AllSweepHits(Filter filter, std::vector<CastEntry>* all) : hits(all), filter_(filter) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.Accepts(proxy); }
 
@@ -244,6 +267,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+    std::vector<CastEntry> castEntries;  // reused by every cast that returns all its hits
 
     Impl() { world.setForceUpdateAllAabbs(false); }
 };
@@ -397,57 +421,90 @@ void PhysicsWorld::Sync() {
         SyncBody(*collider);
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
-                                                 LayerMask mask, TriggerHits triggers) {
-    Vec3 unit = math::Normalized(direction);
-    float length = std::min(maxDistance, kLongestCast);
-    if (unit == Vec3(0.0f) || !(length > 0)) return {};
+namespace {
+/// A cast's unit direction and length; false when it can meet nothing.
+bool CastLine(Vec3 direction, float maxDistance, Vec3& unit, float& length) {
+    unit = math::Normalized(direction);
+    length = std::min(maxDistance, kLongestCast);
+    return unit != Vec3(0.0f) && length > 0;
+}
+}  // namespace
+
+bool PhysicsWorld::RayTest(Vec3 origin, Vec3 unit, float length, LayerMask mask,
+                           TriggerHits triggers, std::vector<RaycastHit>* all,
+                           RaycastHit* nearest) {
     Sync();
     btVector3 from = ToBullet(origin);
     btVector3 to = ToBullet(origin + unit * length);
-    AllRayHits callback({mask, triggers}, from, to);
+    AllRayHits callback({mask, triggers}, from, to, all ? &impl_->castEntries : nullptr);
     impl_->world.rayTest(from, to, callback);
-    return callback.hits.Hits(unit, length);
+    if (!all) return callback.hits.WriteNearest(nearest, unit, length);
+    callback.hits.WriteAll(*all, unit, length);
+    return !all->empty();
+}
+
+bool PhysicsWorld::SweepTest(Vec3 origin, float radius, Vec3 unit, float length, LayerMask mask,
+                             TriggerHits triggers, std::vector<RaycastHit>* all,
+                             RaycastHit* nearest) {
+    Sync();
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btTransform from(btQuaternion::getIdentity(), ToBullet(origin));
+    btTransform to(btQuaternion::getIdentity(), ToBullet(origin + unit * length));
+    AllSweepHits callback({mask, triggers}, all ? &impl_->castEntries : nullptr);
+    impl_->world.convexSweepTest(&sphere, from, to, callback);
+    if (!all) return callback.hits.WriteNearest(nearest, unit, length);
+    callback.hits.WriteAll(*all, unit, length);
+    return !all->empty();
+}
+
+void PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                              std::vector<RaycastHit>& hits, TriggerHits triggers) {
+    hits.clear();
+    Vec3 unit;
+    float length;
+    if (CastLine(direction, maxDistance, unit, length))
+        RayTest(origin, unit, length, mask, triggers, &hits, nullptr);
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                                 LayerMask mask, TriggerHits triggers) {
+    std::vector<RaycastHit> hits;
+    RaycastAll(origin, direction, maxDistance, mask, hits, triggers);
+    return hits;
 }
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
                            RaycastHit* hit, TriggerHits triggers) {
-    std::vector<RaycastHit> hits = RaycastAll(origin, direction, maxDistance, mask, triggers);
-    if (hits.empty()) return false;
-    if (hit) {
-        *hit = *std::min_element(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
-            return a.distance < b.distance;
-        });
-    }
-    return true;
+    Vec3 unit;
+    float length;
+    return CastLine(direction, maxDistance, unit, length) &&
+           RayTest(origin, unit, length, mask, triggers, nullptr, hit);
+}
+
+void PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                 LayerMask mask, std::vector<RaycastHit>& hits,
+                                 TriggerHits triggers) {
+    hits.clear();
+    Vec3 unit;
+    float length;
+    if (CastLine(direction, maxDistance, unit, length))
+        SweepTest(origin, radius, unit, length, mask, triggers, &hits, nullptr);
 }
 
 std::vector<RaycastHit> PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 direction,
                                                     float maxDistance, LayerMask mask,
                                                     TriggerHits triggers) {
-    Vec3 unit = math::Normalized(direction);
-    float length = std::min(maxDistance, kLongestCast);
-    if (unit == Vec3(0.0f) || !(length > 0)) return {};
-    Sync();
-    btSphereShape sphere(std::max(radius, 1e-4f));
-    btTransform from(btQuaternion::getIdentity(), ToBullet(origin));
-    btTransform to(btQuaternion::getIdentity(), ToBullet(origin + unit * length));
-    AllSweepHits callback({mask, triggers});
-    impl_->world.convexSweepTest(&sphere, from, to, callback);
-    return callback.hits.Hits(unit, length);
+    std::vector<RaycastHit> hits;
+    SphereCastAll(origin, radius, direction, maxDistance, mask, hits, triggers);
+    return hits;
 }
 
 bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
                               LayerMask mask, RaycastHit* hit, TriggerHits triggers) {
-    std::vector<RaycastHit> hits =
-        SphereCastAll(origin, radius, direction, maxDistance, mask, triggers);
-    if (hits.empty()) return false;
-    if (hit) {
-        *hit = *std::min_element(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
-            return a.distance < b.distance;
-        });
-    }
-    return true;
+    Vec3 unit;
+    float length;
+    return CastLine(direction, maxDistance, unit, length) &&
+           SweepTest(origin, radius, unit, length, mask, triggers, nullptr, hit);
 }
 
 bool PhysicsWorld::Linecast(Vec3 start, Vec3 end, LayerMask mask, RaycastHit* hit,

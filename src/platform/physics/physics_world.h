@@ -36,7 +36,10 @@ public:
     std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                        LayerMask mask = LayerMask::All(),
                                        TriggerHits triggers = TriggerHits::Ignore);
-    /// The nearest hit of the same ray; false when it meets nothing.
+    /// The same, into the caller's `hits` (cleared first): no allocation once it has grown.
+    void RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                    std::vector<RaycastHit>& hits, TriggerHits triggers = TriggerHits::Ignore);
+    /// The nearest hit of the same ray; false when it meets nothing. Allocates nothing.
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
                  RaycastHit* hit = nullptr, TriggerHits triggers = TriggerHits::Ignore);
     /// Every collider that a sphere of `radius` swept from `origin` along `direction` meets
@@ -44,6 +47,9 @@ public:
     std::vector<RaycastHit> SphereCastAll(Vec3 origin, float radius, Vec3 direction,
                                           float maxDistance, LayerMask mask = LayerMask::All(),
                                           TriggerHits triggers = TriggerHits::Ignore);
+    void SphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance, LayerMask mask,
+                       std::vector<RaycastHit>& hits, TriggerHits triggers = TriggerHits::Ignore);
+    /// The nearest hit of the same sweep. Allocates nothing.
     bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, LayerMask mask,
                     RaycastHit* hit = nullptr, TriggerHits triggers = TriggerHits::Ignore);
     /// Whether any collider of `mask` lies on the segment from `start` to `end`; `hit` gets the
@@ -76,6 +82,12 @@ private:
     static PairKey KeyOf(const Collider& a, const Collider& b);
     void Sync();
     void SyncBody(Collider& collider);
+    // One pass of Bullet over a ray or a sweep: every hit into `all`, or the nearest into
+    // `nearest` (may be null) when `all` is null; whether anything was met.
+    bool RayTest(Vec3 origin, Vec3 unit, float length, LayerMask mask, TriggerHits triggers,
+                 std::vector<RaycastHit>* all, RaycastHit* nearest);
+    bool SweepTest(Vec3 origin, float radius, Vec3 unit, float length, LayerMask mask,
+                   TriggerHits triggers, std::vector<RaycastHit>* all, RaycastHit* nearest);
 
     std::unique_ptr<Impl> impl_;
     std::vector<Collider*> colliders_;

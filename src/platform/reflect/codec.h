@@ -13,23 +13,10 @@
 #include "platform/core/color.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
+#include "platform/core/type_table.h"
 #include "platform/reflect/field_value.h"
 
 namespace fps {
-
-struct TypeInfo;
-
-/// What a codec may need while reading: object paths resolve against the scene being loaded
-/// (or the loaded scenes, for a script).
-class ReadContext {
-public:
-    virtual ~ReadContext() = default;
-    /// The object at a '/'-separated path of names from a root; null when it leads nowhere.
-    virtual GameObject* FindObject(std::string_view path) const = 0;
-    virtual const TypeInfo* FindType(std::string_view name) const = 0;
-    /// Unknown members of a record are an error in scene files and ignored in replies.
-    virtual bool IsStrict() const { return true; }
-};
 
 /// Names of an enum's values, in value order from 0. Specialise for each enum a scene or a
 /// script may name:  template <> struct EnumNames<AdsType> { static constexpr std::array ... };

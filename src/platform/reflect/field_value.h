@@ -36,7 +36,12 @@ struct FieldValue {
     std::string KindName() const;
 };
 
-/// Parses JSON text; on failure returns false with a message in `error`.
+/// Lists and objects nest at most this deep in parsed JSON, so reading a value never runs out
+/// of stack.
+inline constexpr int kMaxJsonDepth = 256;
+
+/// Parses JSON text; on failure (bad syntax, a number beyond a double, nesting deeper than
+/// kMaxJsonDepth) returns false with a message in `error`. Never throws.
 bool ParseJson(std::string_view text, FieldValue& out, std::string& error);
 /// Reads and parses a JSON file; the error names the file.
 bool ReadJsonFile(const std::string& path, FieldValue& out, std::string& error);

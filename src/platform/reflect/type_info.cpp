@@ -1,41 +1,9 @@
 #include "platform/reflect/type_info.h"
 
 #include <map>
+#include <nlohmann/json.hpp>
 
 namespace fps {
-
-const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
-    for (const FieldInfo& field : fields) {
-        if (field.name == fieldName) return &field;
-    }
-    return nullptr;
-}
-
-const StaticInfo* TypeInfo::FindStatic(std::string_view staticName) const {
-    for (const StaticInfo& field : statics) {
-        if (field.name == staticName) return &field;
-    }
-    return nullptr;
-}
-
-const OperationInfo* TypeInfo::FindOperation(std::string_view operationName,
-                                             std::size_t argCount) const {
-    const OperationInfo* fitting = nullptr;
-    for (const OperationInfo& operation : operations) {
-        if (operation.name != operationName) continue;
-        if (operation.maxArgs == argCount) return &operation;
-        if (!fitting && operation.minArgs <= argCount && argCount <= operation.maxArgs)
-            fitting = &operation;
-    }
-    return fitting;
-}
-
-bool TypeInfo::HasOperation(std::string_view operationName) const {
-    for (const OperationInfo& operation : operations) {
-        if (operation.name == operationName) return true;
-    }
-    return false;
-}
 
 const TypeInfo& RecordInfoOf(std::type_index type, void (*describe)(TypeInfo&)) {
     static std::map<std::type_index, std::unique_ptr<TypeInfo>> records;
@@ -69,12 +37,15 @@ bool ReadRecord(const TypeInfo& info, void* target, const FieldValue& value,
 }
 
 std::string WriteRecord(const TypeInfo& info, const void* target) {
-    std::string text = "{";
-    for (std::size_t i = 0; i < info.fields.size(); ++i) {
-        if (i) text += ",";
-        text += Quote(info.fields[i].name) + ":" + info.fields[i].writeNested(target);
+    nlohmann::ordered_json record = nlohmann::ordered_json::object();
+    for (const FieldInfo& field : info.fields) {
+        const std::string nested = field.writeNested(target);
+        // A value that does not print as JSON (a number that is not finite) stays readable as
+        // its text rather than breaking the record.
+        record[field.name] = nlohmann::ordered_json::parse(nested, nullptr, false);
+        if (record[field.name].is_discarded()) record[field.name] = nested;
     }
-    return text + "}";
+    return record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace fps

@@ -10,62 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/type_table.h"
 #include "platform/reflect/codec.h"
 
 namespace fps {
-
-/// A field readable from a scene file or a script and printable for expectations and debug
-/// views. `target` is the object that holds the field (a component or a record).
-struct FieldInfo {
-    std::string name;
-    std::function<bool(void* target, const FieldValue&, const ReadContext&, std::string& error)>
-        read;
-    std::function<std::string(const void* target)> write;
-    /// The value as it prints inside a record: strings quoted.
-    std::function<std::string(const void* target)> writeNested;
-    /// For a float field: its address in the target, so animation curves can drive it.
-    std::function<float*(void* target)> floatAddress;
-};
-
-/// A public operation callable by name: button handlers, native replies, scripts, delayed calls.
-struct OperationInfo {
-    std::string name;
-    std::size_t minArgs = 0;  // trailing action arguments may be left out
-    std::size_t maxArgs = 0;
-    /// On success `result` (when not null) receives the printed return value, if any.
-    std::function<bool(Component&, std::span<const FieldValue> args, const ReadContext&,
-                       std::string& error, std::string* result)>
-        invoke;
-};
-
-/// A class-wide field: lives as long as the process, across scene loads.
-struct StaticInfo {
-    std::string name;
-    std::function<bool(const FieldValue&, const ReadContext&, std::string& error)> read;
-    std::function<std::string()> write;
-    /// Puts back the value the field had when the type was registered (a restart of the game).
-    std::function<void()> reset;
-};
-
-/// Everything the engine knows of one component or record type, registered once.
-struct TypeInfo {
-    std::string name;
-    std::type_index cppType = typeid(void);
-    std::function<std::unique_ptr<Component>()> create;  // empty for records
-    std::vector<FieldInfo> fields;
-    std::vector<OperationInfo> operations;
-    std::vector<StaticInfo> statics;
-    bool hasUpdate = false;
-    bool hasLateUpdate = false;
-    /// A record's own check after its fields are read (a `bool Validate(std::string&) const`).
-    std::function<bool(const void* target, std::string& error)> validate;
-
-    const FieldInfo* FindField(std::string_view fieldName) const;
-    const StaticInfo* FindStatic(std::string_view staticName) const;
-    /// The operation of that name that takes `argCount` arguments (trailing actions optional).
-    const OperationInfo* FindOperation(std::string_view operationName, std::size_t argCount) const;
-    bool HasOperation(std::string_view operationName) const;
-};
 
 template <class T>
 concept Describable = requires(Builder<T>& builder) {
@@ -143,6 +91,15 @@ public:
     template <class R, class B, class... Args>
     Builder& Operation(std::string name, R (B::*method)(Args...) const) {
         return AddOperation<R, B, Args...>(std::move(name), method);
+    }
+
+    /// An operation that also receives messages from the device (World::SendMessage): one
+    /// string argument, the message text. Other operations are never reached by a message.
+    template <class B>
+    Builder& MessageHandler(std::string name, void (B::*method)(std::string)) {
+        AddOperation<void, B, std::string>(std::move(name), method);
+        info_.operations.back().receivesMessages = true;
+        return *this;
     }
 
     template <class V>

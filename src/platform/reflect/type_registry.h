@@ -7,34 +7,13 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/type_table.h"
 #include "platform/reflect/type_info.h"
 
 namespace fps {
 
-/// The one table of component types: the scene loader creates components by name from it, and
-/// button bindings, message delivery, delayed calls and the scenario runner find fields and
-/// operations in it.
-class TypeRegistry {
-public:
-    /// Registers T under `name`, filling its fields and operations from T::Describe when T has
-    /// one. Registering a name twice replaces nothing and returns the first registration.
-    template <class T>
-    TypeInfo& Register(std::string name);
-
-    const TypeInfo* Find(std::string_view name) const;
-    const TypeInfo* Find(std::type_index type) const;
-    const std::vector<std::unique_ptr<TypeInfo>>& All() const { return types_; }
-    /// Puts every class-wide field back to its value at registration (a restart of the game).
-    void ResetStatics() const;
-
-private:
-    TypeInfo& Add(std::string name, std::type_index type);
-
-    std::vector<std::unique_ptr<TypeInfo>> types_;
-    std::map<std::string, TypeInfo*, std::less<>> byName_;
-    std::map<std::type_index, TypeInfo*> byType_;
-};
-
+// The table itself is core's (platform/core/type_table.h); registering a type by its Describe
+// is reflection's part.
 template <class T>
 TypeInfo& TypeRegistry::Register(std::string name) {
     if (const TypeInfo* existing = Find(name)) return const_cast<TypeInfo&>(*existing);

@@ -1,5 +1,7 @@
 #include "platform/scene/scene_loader.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -10,33 +12,60 @@ namespace fps {
 
 namespace {
 
+/// Inside a prefab, paths that start with the prefab's own root name lead into the instance,
+/// wherever it sits and whatever it is called.
+struct PrefabAlias {
+    std::string prefabName;    // the root name in the prefab file
+    std::string instancePath;  // the instance's path in the scene
+};
+
 struct PendingField {
     Component* component;
     const FieldInfo* field;
     const FieldValue* value;
     std::string where;  // "object 'A/B', component 'T'"
+    int alias = -1;     // index into the stager's aliases, for fields of a prefab's objects
 };
 
-/// Resolves object paths among the scene being staged.
+/// Resolves object paths among the objects being staged, then (for an instance added to a
+/// running scene) among the scene's own.
 class StagedReadContext final : public ReadContext {
 public:
-    StagedReadContext(const std::vector<GameObject*>& roots, const TypeRegistry& types)
-        : roots_(roots), types_(types) {}
+    StagedReadContext(const std::vector<GameObject*>& roots, const TypeRegistry& types,
+                      const World* running, const PrefabAlias* alias = nullptr)
+        : roots_(roots), types_(types), running_(running), alias_(alias) {}
 
     GameObject* FindObject(std::string_view path) const override {
-        return GameObject::FindAmong(roots_, path);
+        std::string rewritten;
+        if (alias_ && alias_->prefabName != alias_->instancePath &&
+            path.starts_with(alias_->prefabName) &&
+            (path.size() == alias_->prefabName.size() || path[alias_->prefabName.size()] == '/')) {
+            rewritten = alias_->instancePath + std::string(path.substr(alias_->prefabName.size()));
+            path = rewritten;
+        }
+        GameObject* staged = GameObject::FindAmong(roots_, path);
+        if (!staged && running_) return running_->FindByPath(path);
+        return staged;
     }
     const TypeInfo* FindType(std::string_view name) const override { return types_.Find(name); }
 
 private:
     const std::vector<GameObject*>& roots_;
     const TypeRegistry& types_;
+    const World* running_;
+    const PrefabAlias* alias_;
 };
 
 class Stager {
 public:
-    Stager(World& world, const std::string& file, const std::string& contentDir)
-        : world_(world), file_(file), contentDir_(contentDir) {}
+    /// `intoRunningScene`: the objects join the scene that runs, and their references may name
+    /// its objects.
+    Stager(World& world, const std::string& file, const std::string& contentDir,
+           bool intoRunningScene = false)
+        : world_(world),
+          file_(file),
+          contentDir_(contentDir),
+          running_(intoRunningScene ? &world : nullptr) {}
 
     bool StageObjects(const FieldValue& list, GameObject* parent, const std::string& parentPath) {
         if (list.kind != FieldValue::Kind::Array)
@@ -50,10 +79,12 @@ public:
     }
 
     bool ApplyFields() {
-        StagedReadContext context(roots_, world_.types());
+        StagedReadContext context(roots_, world_.types(), running_);
         for (const PendingField& pending : fields_) {
             std::string error;
-            if (!pending.field->read(static_cast<void*>(pending.component), *pending.value, context,
+            StagedReadContext local(roots_, world_.types(), running_,
+                                    pending.alias >= 0 ? &aliases_[pending.alias] : nullptr);
+            if (!pending.field->read(static_cast<void*>(pending.component), *pending.value, local,
                                      error)) {
                 return Fail(pending.where + ", field '" + pending.field->name + "'", error);
             }
@@ -70,101 +101,154 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    /// One object as the scene sees it: the values of its entry on top of those of the prefabs
+    /// it stands for, without copying any of them (pending fields point into the files).
+    struct Layered {
+        std::vector<std::pair<std::string_view, const FieldValue*>> values;
+        std::vector<const FieldValue*> componentLists;
+        std::vector<const FieldValue*> childLists;
+        std::string prefabs;         // "prefabs/A.json", or "prefabs/A.json in prefabs/B.json"
+        std::string prefabRootName;  // the innermost prefab's own root name, if it has one
+    };
+
+    /// The parsed prefab file, read once per load however many entries use it.
+    const FieldValue* PrefabObject(const std::string& name, const std::string& where) {
+        auto found = prefabFiles_.find(name);
+        if (found == prefabFiles_.end()) {
+            auto file = std::make_unique<FieldValue>();
+            std::string error;
+            if (!ReadJsonFile(contentDir_ + "/" + name, *file, error)) {
+                Fail(where, error);
+                return nullptr;
+            }
+            found = prefabFiles_.emplace(name, std::move(file)).first;
+        }
+        const FieldValue* object = found->second->Member("object");
+        if (!object || object->kind != FieldValue::Kind::Object) {
+            Fail(where, name + ": expected {\"object\": {...}}");
+            return nullptr;
+        }
+        return object;
+    }
+
     /// An entry {"prefab": "prefabs/X.json", ...} stands for the prefab's object with the
     /// entry's own values on top: its name, activity, layer and pose replace the prefab's, and
-    /// its components and children are added to the prefab's.
-    bool ExpandPrefab(const FieldValue& entry, const FieldValue*& expanded,
-                      const std::string& where) {
-        const FieldValue* prefab = entry.Member("prefab");
-        if (!prefab) return true;
-        if (prefab->kind != FieldValue::Kind::String)
-            return Fail(where, "\"prefab\" names a file under content/");
-        if (++prefabDepth_ > 16)
-            return Fail(where, "prefabs nest too deep (does one include itself?)");
-        std::string path = contentDir_ + "/" + prefab->text;
-        FieldValue file;
-        std::string error;
-        if (!ReadJsonFile(path, file, error)) return Fail(where, error);
-        const FieldValue* object = file.Member("object");
-        if (!object || object->kind != FieldValue::Kind::Object)
-            return Fail(where, path + ": expected {\"object\": {...}}");
-        FieldValue merged = *object;
-        for (const auto& [key, value] : entry.members) {
-            if (key == "prefab") continue;
-            FieldValue* existing = const_cast<FieldValue*>(merged.Member(key));
-            if ((key == "components" || key == "children") && existing &&
-                existing->kind == FieldValue::Kind::Array &&
-                value.kind == FieldValue::Kind::Array) {
-                existing->items.insert(existing->items.end(), value.items.begin(),
-                                       value.items.end());
-            } else if (existing) {
-                *existing = value;
-            } else {
-                merged.members.emplace_back(key, value);
+    /// its components and children are added to the prefab's. A prefab's object may itself
+    /// stand for another prefab.
+    bool Layer(const FieldValue& entry, Layered& out, const std::string& where) {
+        std::vector<const FieldValue*> layers{&entry};
+        for (const FieldValue* top = &entry; const FieldValue* prefab = top->Member("prefab");) {
+            if (prefab->kind != FieldValue::Kind::String)
+                return Fail(where, "\"prefab\" names a file under content/");
+            if (prefabDepth_ + static_cast<int>(layers.size()) > kMaxPrefabDepth)
+                return Fail(where, "prefabs nest too deep (does one include itself?)");
+            top = PrefabObject(prefab->text, where);
+            if (!top) return false;
+            if (const FieldValue* name = top->Member("name");
+                name && name->kind == FieldValue::Kind::String)
+                out.prefabRootName = name->text;
+            out.prefabs = out.prefabs.empty() ? prefab->text : prefab->text + " in " + out.prefabs;
+            layers.insert(layers.begin(), top);
+        }
+        for (const FieldValue* layer : layers) {
+            for (const auto& [key, value] : layer->members) {
+                if (key == "prefab") continue;
+                if (key == "components" || key == "children") {
+                    auto& lists = key == "components" ? out.componentLists : out.childLists;
+                    // a list adds to the lists below it; anything else replaces them
+                    if (value.kind != FieldValue::Kind::Array ||
+                        (!lists.empty() && lists.back()->kind != FieldValue::Kind::Array))
+                        lists.clear();
+                    lists.push_back(&value);
+                    continue;
+                }
+                auto existing = std::find_if(out.values.begin(), out.values.end(),
+                                             [&](const auto& item) { return item.first == key; });
+                if (existing != out.values.end()) {
+                    existing->second = &value;
+                } else {
+                    out.values.emplace_back(key, &value);
+                }
             }
         }
-        expanded_.push_back(std::make_unique<FieldValue>(std::move(merged)));
-        expanded = expanded_.back().get();
+        prefabDepth_ += static_cast<int>(layers.size()) - 1;
         return true;
     }
 
-    bool StageObject(const FieldValue& original, GameObject* parent,
-                     const std::string& parentPath) {
+    bool StageObject(const FieldValue& entry, GameObject* parent, const std::string& parentPath) {
         std::string where = parentPath.empty() ? "an object" : "a child of '" + parentPath + "'";
-        if (original.kind != FieldValue::Kind::Object) return Fail(where, "expected an object");
-        const FieldValue* expanded = &original;
-        if (!ExpandPrefab(original, expanded, where)) return false;
-        if (expanded != &original) {
-            bool staged = StageObject(*expanded, parent, parentPath);
-            --prefabDepth_;
-            return staged;
+        if (entry.kind != FieldValue::Kind::Object) return Fail(where, "expected an object");
+        if (++objectDepth_ > kMaxJsonDepth) return Fail(where, "objects nest too deep");
+        const int depthBefore = prefabDepth_;
+        const int aliasBefore = currentAlias_;
+        Layered layered;
+        bool staged = Layer(entry, layered, where) && StageLayered(layered, parent, parentPath);
+        prefabDepth_ = depthBefore;
+        currentAlias_ = aliasBefore;
+        --objectDepth_;
+        return staged;
+    }
+
+    bool StageLayered(const Layered& entry, GameObject* parent, const std::string& parentPath) {
+        const FieldValue* name = nullptr;
+        for (const auto& [key, value] : entry.values) {
+            if (key == "name") name = value;
         }
-        const FieldValue& entry = original;
-        const FieldValue* name = entry.Member("name");
+        std::string where = parentPath.empty() ? "an object" : "a child of '" + parentPath + "'";
+        if (!entry.prefabs.empty()) where += " (prefab " + entry.prefabs + ")";
         if (!name || name->kind != FieldValue::Kind::String)
             return Fail(where, "needs a \"name\" string");
         std::string path = parentPath.empty() ? name->text : parentPath + "/" + name->text;
-        std::string at = "object '" + path + "'";
+        if (!entry.prefabRootName.empty()) {
+            aliases_.push_back({entry.prefabRootName, path});
+            currentAlias_ = static_cast<int>(aliases_.size()) - 1;
+        }
+        // Faults inside a prefab name the prefab file as well as the instance it made.
+        const std::string& prefabs = entry.prefabs.empty() ? enclosingPrefabs_ : entry.prefabs;
+        std::string at =
+            "object '" + path + "'" + (prefabs.empty() ? "" : " (prefab " + prefabs + ")");
 
         GameObject* object = world_.CreateStagedObject(name->text, parent);
         if (!parent) roots_.push_back(object);
 
-        const FieldValue* children = nullptr;
-        const FieldValue* components = nullptr;
-        for (const auto& [key, value] : entry.members) {
+        for (const auto& [key, value] : entry.values) {
             std::string error;
             if (key == "name") continue;
-            if (key == "children") {
-                children = &value;
-            } else if (key == "components") {
-                components = &value;
-            } else if (key == "active") {
+            if (key == "active") {
                 bool active = true;
-                if (!Codec<bool>::Read(value, active, context_, error))
+                if (!Codec<bool>::Read(*value, active, context_, error))
                     return Fail(at + ", field 'active'", error);
                 object->SetActive(active);
             } else if (key == "layer") {
                 int layer = 0;
-                if (!Codec<int>::Read(value, layer, context_, error))
+                if (!Codec<int>::Read(*value, layer, context_, error))
                     return Fail(at + ", field 'layer'", error);
                 if (layer < 0 || layer > 31)
                     return Fail(at + ", field 'layer'", "a layer lies in 0 to 31");
                 object->SetLayer(layer);
             } else if (key == "position" || key == "rotation" || key == "scale") {
                 Vec3 v{0.0f};
-                if (!Codec<Vec3>::Read(value, v, context_, error))
-                    return Fail(at + ", field '" + key + "'", error);
+                if (!Codec<Vec3>::Read(*value, v, context_, error))
+                    return Fail(at + ", field '" + std::string(key) + "'", error);
                 Transform& transform = object->transform();
                 if (key == "position") transform.SetLocalPosition(v);
                 if (key == "rotation") transform.SetLocalEulerAngles(v);
                 if (key == "scale") transform.SetLocalScale(v);
             } else {
-                return Fail(at + ", field '" + key + "'", "unknown field");
+                return Fail(at + ", field '" + std::string(key) + "'", "unknown field");
             }
         }
-        if (components && !StageComponents(*components, *object, at)) return false;
-        if (children && !StageObjects(*children, object, path)) return false;
-        return true;
+        for (const FieldValue* components : entry.componentLists) {
+            if (!StageComponents(*components, *object, at)) return false;
+        }
+        const std::string outer = enclosingPrefabs_;
+        enclosingPrefabs_ = prefabs;
+        bool staged = true;
+        for (const FieldValue* children : entry.childLists) {
+            staged = staged && StageObjects(*children, object, path);
+        }
+        enclosingPrefabs_ = outer;
+        return staged;
     }
 
     bool StageComponents(const FieldValue& list, GameObject& object, const std::string& at) {
@@ -193,7 +277,7 @@ private:
                 }
                 const FieldInfo* field = type->FindField(key);
                 if (!field) return Fail(where + ", field '" + key + "'", "unknown field");
-                fields_.push_back({component, field, &value, where});
+                fields_.push_back({component, field, &value, where, currentAlias_});
             }
         }
         return true;
@@ -207,13 +291,21 @@ private:
     World& world_;
     const std::string& file_;
     const std::string& contentDir_;
+    const World* running_;
+    std::vector<PrefabAlias> aliases_;
+    int currentAlias_ = -1;  // the innermost prefab being staged
+    static constexpr int kMaxPrefabDepth = 16;
     int prefabDepth_ = 0;
-    // expanded prefab entries; pending fields point into them, so they live as long as the stager
-    std::vector<std::unique_ptr<FieldValue>> expanded_;
+    int objectDepth_ = 0;
+    // Each prefab file used by the scene, parsed once; pending fields point into them, so they
+    // live as long as the stager.
+    std::map<std::string, std::unique_ptr<FieldValue>, std::less<>> prefabFiles_;
+    // The prefabs of the nearest enclosing object that came from one, for its children's faults.
+    std::string enclosingPrefabs_;
     std::vector<GameObject*> roots_;
     std::vector<PendingField> fields_;
     std::vector<Component*> components_;
-    StagedReadContext context_{roots_, world_.types()};
+    StagedReadContext context_{roots_, world_.types(), running_};
     std::string error_;
 };
 
@@ -238,6 +330,28 @@ bool SceneLoader::LoadInto(World& world, const std::string& file, const std::str
     }
     world.InstallScene(stager.roots());
     return true;
+}
+
+GameObject* SceneLoader::Instantiate(World& world, const FieldValue& entry,
+                                     const std::string& contentDir, std::string& error) {
+    const FieldValue* prefab =
+        entry.kind == FieldValue::Kind::Object ? entry.Member("prefab") : nullptr;
+    std::string label = prefab && prefab->kind == FieldValue::Kind::String
+                            ? "an instance of " + prefab->text
+                            : "an instance";
+    FieldValue list;
+    list.kind = FieldValue::Kind::Array;
+    list.items.push_back(entry);
+    Stager stager(world, label, contentDir, true);
+    bool ok = stager.StageObjects(list, nullptr, "") && stager.ApplyFields();
+    if (!ok) {
+        world.DiscardStaged(stager.roots());
+        error = stager.error();
+        return nullptr;
+    }
+    GameObject* root = stager.roots().front();
+    world.AddToScene(stager.roots());
+    return root;
 }
 
 }  // namespace fps

@@ -4,7 +4,9 @@
 
 namespace fps {
 
+class GameObject;
 class World;
+struct FieldValue;
 
 /// Builds a scene from its JSON file into a world. The file lists root objects:
 ///
@@ -28,6 +30,12 @@ public:
     /// running scene is then left as it was.
     static bool LoadInto(World& world, const std::string& file, const std::string& contentDir,
                          std::string& error);
+    /// Adds one root object to the running scene, written as an object entry of a scene file
+    /// (usually {"prefab": "prefabs/X.json", "name": ..., "position": ..., "rotation": ...}),
+    /// checked whole and then woken. References in it name its own objects first, then the
+    /// scene's. Null with the error when the entry or its prefab is at fault; nothing is added.
+    static GameObject* Instantiate(World& world, const FieldValue& entry,
+                                   const std::string& contentDir, std::string& error);
 };
 
 }  // namespace fps

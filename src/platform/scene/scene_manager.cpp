@@ -62,6 +62,24 @@ bool SceneManager::LoadNow(std::string_view name, std::string& error) {
     return LoadIndex(index, error);
 }
 
+GameObject* SceneManager::Instantiate(const std::string& prefab, const std::string& name,
+                                      Vec3 position, Vec3 eulerAngles, std::string& error) {
+    auto vector = [](Vec3 v) {
+        FieldValue list;
+        list.kind = FieldValue::Kind::Array;
+        for (int i = 0; i < 3; ++i)
+            list.items.push_back(FieldValue::Number(v[i]));
+        return list;
+    };
+    FieldValue entry;
+    entry.kind = FieldValue::Kind::Object;
+    entry.members = {{"prefab", FieldValue::String(prefab)},
+                     {"name", FieldValue::String(name)},
+                     {"position", vector(position)},
+                     {"rotation", vector(eulerAngles)}};
+    return SceneLoader::Instantiate(world_, entry, catalog_.contentDir(), error);
+}
+
 bool SceneManager::LoadIndex(int index, std::string& error) {
     const SceneEntry* entry = catalog_.At(index);
     if (!SceneLoader::LoadInto(world_, entry->file, catalog_.contentDir(), error)) return false;

@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/math.h"
 #include "platform/scene/scene_catalog.h"
 
 namespace fps {
 
+class GameObject;
 class World;
 
 /// Progress of an asynchronous scene load; shared between the loader and whoever asked.
@@ -36,6 +38,13 @@ public:
     std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
     /// Loads at once, outside the frame loop (boot). False with the reason in `error`.
     bool LoadNow(std::string_view name, std::string& error);
+
+    /// Instantiates a prefab file (a path under the content folder, "prefabs/Enemy.json") as a
+    /// root object of the running scene named `name`, at `position` with `eulerAngles` (degrees),
+    /// and wakes it. Null with the reason in `error` when the prefab cannot be read or is at
+    /// fault; nothing is added then.
+    GameObject* Instantiate(const std::string& prefab, const std::string& name, Vec3 position,
+                            Vec3 eulerAngles, std::string& error);
 
     const std::string& activeSceneName() const { return activeName_; }
     /// -1 before any scene is loaded.

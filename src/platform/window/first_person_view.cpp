@@ -187,7 +187,8 @@ void DrawFirstPersonView(const World& world, const ViewCamera& camera, const Vie
     world.FindObjectsOfType(colliders);
     for (const Collider* collider : colliders) {
         if (!collider->isActiveAndEnabled()) continue;
-        if (collider->gameObject().layer() == layers::kPlayer) continue;
+        const int layer = collider->gameObject().layer();
+        if (layer == layers::kPlayer || layer == layers::kPlayerLean) continue;
         builder.Collider(*collider, ColourOf(*collider));
     }
     builder.Crosshair();

@@ -190,8 +190,9 @@ void SceneRenderer::AddLevel(const World& world, RenderScene& out, bool thirdPer
     for (const Collider* collider : colliders_) {
         if (!collider->isActiveAndEnabled() || collider->isTrigger) continue;
         const int layer = collider->gameObject().layer();
-        // NPCs are drawn as figures, and the player's own capsule only from behind
-        if (layer == layers::kNPC || layer == layers::kPlayer) continue;
+        // NPCs are drawn as figures, and the player's own body only from behind
+        if (layer == layers::kNPC || layer == layers::kPlayer || layer == layers::kPlayerLean)
+            continue;
         if (layer == layers::kPickup) {
             AddCollider(*collider, scene_colors::kPickup, out);
             continue;

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace fps {
+
+/// The per-world state of a system that sits above core (scenes, physics, navigation). Core
+/// does not include those systems: each one's target defines its own `World` accessor
+/// (`World::physics()` in the physics target, ...), which puts its state in the world's slot on
+/// first use. The world runs the hooks below at their place in the frame and destroys the
+/// state with itself.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    /// After the routines resume; `deltaTime` is the frame's game time in seconds.
+    virtual void AfterRoutines(float deltaTime) { (void)deltaTime; }
+    /// After the objects destroyed during the frame are gone.
+    virtual void AfterDestroys() {}
+    /// A staged scene has just replaced the running one, before its objects wake.
+    virtual void SceneInstalled() {}
+};
+
+}  // namespace fps
