@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -86,15 +87,16 @@ TEST_F(ScreenshotTest, MainMenuFromTheGameProgramShowsItsButtonsWithTheirText) {
     const char* program = std::getenv("FPS_GAME_PROGRAM");
     ASSERT_TRUE(program && *program) << "FPS_GAME_PROGRAM names the fpsgame program";
     const fs::path picture = folder / "main-menu.png";
-    const fs::path prefs = folder / "main-menu-prefs.db";
+    const fs::path prefs =
+        fs::temp_directory_path() / ("fps-shot-prefs-" + std::to_string(getpid()));
     fs::remove(picture);
     fs::remove(prefs);
     const std::string command = std::string(program) + " --prefs " + prefs.string() +
                                 " play --scene MainMenu --seconds 1.5 --screenshot " +
-                                picture.string() + " > " + (folder / "main-menu.log").string() +
-                                " 2>&1";
+                                picture.string() + " > " + prefs.string() + ".log 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     fs::remove(prefs);
+    fs::remove(prefs.string() + ".log");
     Picture shot;
     ASSERT_TRUE(shot.Load(picture.string())) << picture;
     ASSERT_EQ(shot.width, 1280);

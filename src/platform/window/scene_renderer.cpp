@@ -175,18 +175,34 @@ void SceneRenderer::Build(const World& world, RenderScene& out) {
     const CameraRig* rig = CameraRig::Main(world);
     if (!rig) return;
     out.hasCamera = true;
+    Gather(world);
     out.view.position = rig->transform().position();
     out.view.rotation = rig->transform().rotation();
     AddLevel(world, out, rig->thirdPersonActive);
     AddNpcs(world, out);
     if (!rig->thirdPersonActive) AddViewModel(world, out);
     AddShots(world, out);
-    if (debugDrawing) AddDebug(world, out);
+    if (debugDrawing) AddDebug(out);
+}
+
+void SceneRenderer::Gather(const World& world) {
+    colliders_.clear();
+    npcHealths_.clear();
+    weapons_.clear();
+    shotSources_.clear();
+    debugSources_.clear();
+    // one walk over the scene fills every list
+    world.ForEachObject([&](const GameObject& object) {
+        object.GetComponents(colliders_);
+        object.GetComponents(npcHealths_);
+        object.GetComponents(weapons_);
+        object.GetComponents(shotSources_);
+        if (debugDrawing) object.GetComponents(debugSources_);
+        return false;
+    });
 }
 
 void SceneRenderer::AddLevel(const World& world, RenderScene& out, bool thirdPerson) {
-    colliders_.clear();
-    world.FindObjectsOfType(colliders_);
     for (const Collider* collider : colliders_) {
         if (!collider->isActiveAndEnabled() || collider->isTrigger) continue;
         const int layer = collider->gameObject().layer();
@@ -220,8 +236,6 @@ void SceneRenderer::AddNpcs(const World& world, RenderScene& out) {
     const double now = world.time().time;
     for (NpcMemory& memory : npcs_)
         memory.seen = false;
-    npcHealths_.clear();
-    world.FindObjectsOfType(npcHealths_);
     for (const NPCHealth* npc : npcHealths_) {
         if (npc->isDead) continue;
         const std::uint64_t handle = HandleOf(*npc);
@@ -265,8 +279,6 @@ void SceneRenderer::AddNpcs(const World& world, RenderScene& out) {
 }
 
 void SceneRenderer::AddViewModel(const World& world, RenderScene& out) {
-    weapons_.clear();
-    world.FindObjectsOfType(weapons_);
     const auto held = std::find_if(weapons_.begin(), weapons_.end(), [](const Weapon* weapon) {
         return weapon->isOwned && weapon->isActiveAndEnabled();
     });
@@ -304,8 +316,6 @@ void SceneRenderer::AddViewModel(const World& world, RenderScene& out) {
 
 void SceneRenderer::AddShots(const World& world, RenderScene& out) {
     const double now = world.time().time;
-    shotSources_.clear();
-    world.FindObjectsOfType(shotSources_);
     const Vec3 muzzle = out.view.position + out.view.rotation * kGunOffset;
     for (const ShotSource* source : shotSources_) {
         if (!source->IsGun()) continue;
@@ -355,10 +365,8 @@ void SceneRenderer::AddShots(const World& world, RenderScene& out) {
     }
 }
 
-void SceneRenderer::AddDebug(const World& world, RenderScene& out) {
+void SceneRenderer::AddDebug(RenderScene& out) {
     debug_.Clear();
-    debugSources_.clear();
-    world.FindObjectsOfType(debugSources_);
     for (const DebugDrawSource* source : debugSources_)
         source->DrawDebug(debug_);
     for (const DebugDrawList::Line& line : debug_.lines) {

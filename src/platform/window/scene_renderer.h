@@ -60,11 +60,12 @@ private:
         double time;
     };
 
+    void Gather(const World& world);
     void AddLevel(const World& world, RenderScene& out, bool thirdPerson);
     void AddNpcs(const World& world, RenderScene& out);
     void AddViewModel(const World& world, RenderScene& out);
     void AddShots(const World& world, RenderScene& out);
-    void AddDebug(const World& world, RenderScene& out);
+    void AddDebug(RenderScene& out);
 
     std::vector<NpcMemory> npcs_;
     std::vector<Impact> impacts_;
