@@ -55,9 +55,10 @@ protected:
             EXPECT_TRUE(Inside(widget->rect)) << widget->path << " is cut by the screen's edge";
             EXPECT_FALSE(widget->text.empty()) << widget->path;
             for (const Widget* other : shown) {
-                if (other != widget)
+                if (other != widget) {
                     EXPECT_FALSE(Overlap(widget->rect, other->rect))
                         << widget->path << " overlaps " << other->path;
+                }
             }
         }
         for (const std::string& path : buttons) {
@@ -87,6 +88,19 @@ TEST_F(ScreensTest, MainMenuLevelSelectionAndSettingsLookLikeScreens) {
     const Widget* panel = layout.Find("Canvas/Menu/SettingsPanel");
     ASSERT_TRUE(panel);
     EXPECT_TRUE(Inside(panel->rect)) << "the panel has slid in";
+}
+
+TEST_F(ScreensTest, ShopAndWeaponSelectionLookLikeScreens) {
+    Boot("MainMenu");
+    Press("Canvas/Menu/Buttons/ShopButton");
+    ExpectScreen({"Canvas/Shop/NextButton", "Canvas/Shop/BackButton",
+                  "Canvas/Shop/Panels/Panel1/EquipButton"});
+    Boot("Inventory");
+    ExpectScreen({"Canvas/PlayButton", "Canvas/BackButton", "Canvas/NextButton"});
+    int sliders = 0;
+    for (const Widget& widget : layout.widgets)
+        sliders += widget.kind == Widget::Kind::Slider && Inside(widget.rect);
+    EXPECT_EQ(sliders, 4) << "the gun's four figures";
 }
 
 TEST_F(ScreensTest, GameplayHudShowsHealthEnemiesAmmoRadarAndPause) {

@@ -292,7 +292,9 @@ std::size_t GlRenderer::Draw(const RenderScene& scene, int width, int height) {
     drawCalls_ = 0;
     const RenderView& view = scene.view;
     glViewport(0, 0, width, height);
-    glClearColor(view.sky.r, view.sky.g, view.sky.b, 1);
+    // screens without a camera are menus: a dark backdrop rather than an empty sky
+    const Color clear = scene.hasCamera ? view.sky : view.backdrop;
+    glClearColor(clear.r, clear.g, clear.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!scene.hasCamera) return 0;
 

@@ -61,7 +61,8 @@ struct RenderView {
     Color ambient{0.42f, 0.45f, 0.5f, 1};
     Color sky{0.52f, 0.68f, 0.86f, 1};
     Color fog{0.62f, 0.7f, 0.78f, 1};
-    float fogStart = 25, fogEnd = 160;  ///< metres from the eye
+    Color backdrop{0.09f, 0.11f, 0.16f, 1};  ///< behind screens that have no camera
+    float fogStart = 25, fogEnd = 160;       ///< metres from the eye
 };
 
 /// A frame of the 3D view as data: built from the scene without a display (so it can be

@@ -39,8 +39,6 @@ float StickValue(SDL_GameController* controller, SDL_GameControllerAxis axis) {
     return std::clamp(value, -1.0f, 1.0f);
 }
 
-constexpr const char* kUiFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
 }  // namespace
 
 bool HasDisplay() {
@@ -114,7 +112,7 @@ bool GameWindow::StartOpenGL(std::string& why, bool vsync) {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // nothing of the UI's state is stored
-    if (!io.Fonts->AddFontFromFileTTF(kUiFont, 32.0f)) io.Fonts->AddFontDefault();
+    fonts_.Load();
     ImGui_ImplSDL2_InitForOpenGL(window_, glContext_);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     gl_ = std::move(renderer);

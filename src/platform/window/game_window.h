@@ -11,6 +11,7 @@
 #include "platform/window/scene_renderer.h"
 #include "platform/window/scene_view.h"
 #include "platform/window/screen_layout.h"
+#include "platform/window/ui_fonts.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -102,6 +103,7 @@ private:
     SceneRenderer sceneRenderer_;
     RenderScene scene_;
     ScreenLayout layout_;
+    UiFonts fonts_;
     std::size_t drawCalls_ = 0;
     bool grabbed_ = false;
     bool showFrameTime_ = false;

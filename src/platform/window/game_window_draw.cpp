@@ -78,6 +78,7 @@ void GameWindow::DrawShaded(const World& world) {
 }
 
 void GameWindow::PaintUi(const World& world) {
+    fonts_.Cover(layout_);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
@@ -88,9 +89,13 @@ void GameWindow::PaintUi(const World& world) {
         const ScreenRect& r = widget.rect;
         const ImVec2 min(r.x, r.y), max(r.x + r.w, r.y + r.h);
         switch (widget.kind) {
-            case Widget::Kind::Panel:
-                draw.AddRectFilled(min, max, ToImGui(widget.color), 10 * s);
+            case Widget::Kind::Panel: {
+                // a backdrop that fills the window keeps its corners square
+                const bool whole =
+                    r.w >= static_cast<float>(width_) && r.h >= static_cast<float>(height_);
+                draw.AddRectFilled(min, max, ToImGui(widget.color), whole ? 0 : 10 * s);
                 break;
+            }
             case Widget::Kind::Icon:
                 draw.AddRectFilled(min, max, ToImGui(widget.color), 4 * s);
                 break;
@@ -125,7 +130,12 @@ void GameWindow::PaintUi(const World& world) {
                 break;
         }
     }
-    if (scene_.hasCamera) {
+    const bool panelOverView =
+        std::any_of(layout_.widgets.begin(), layout_.widgets.end(), [&](const Widget& widget) {
+            return widget.kind == Widget::Kind::Panel &&
+                   widget.rect.Contains(width_ * 0.5f, height_ * 0.5f);
+        });
+    if (scene_.hasCamera && !panelOverView) {
         const ImVec2 c(width_ * 0.5f, height_ * 0.5f);
         const ImU32 white = ToImGui(Color::White(), 0.85f);
         for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})

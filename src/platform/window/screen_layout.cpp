@@ -21,7 +21,7 @@ constexpr float kTextPadding = 12;
 constexpr float kGlyphWidthPerPoint = 0.55f;  // average advance of the UI font per point
 constexpr float kPointsToPixels = 1.9f;       // scene font sizes are small; screens read large
 
-constexpr Color kPanelTint{0.07f, 0.09f, 0.13f, 0.88f};
+constexpr Color kPanelTint{0.07f, 0.09f, 0.13f, 0.96f};
 
 float FontPixels(const Text* text) {
     return static_cast<float>(text ? std::max(text->fontSize, 1) : 14) * kPointsToPixels;
