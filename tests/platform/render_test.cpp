@@ -124,6 +124,33 @@ TEST_F(SceneRendererTest, AStruckNpcFlashesForAMomentThenTakesItsColourBack) {
     EXPECT_EQ(FigureColours().at(0), scene_colors::kHostile);
 }
 
+TEST_F(SceneRendererTest, AFallenNpcLeavesItsBodyLyingWhereItStood) {
+    fixtures::BuildArena(w.world(), 2);
+    w.Step();
+    renderer.Build(w.world(), scene);
+    GameObject* npc = w.world().Find("NPC0");
+    const Vec3 where = npc->transform().position();
+    npc->GetComponent<NPCHealth>()->ApplyDamage(1000);
+    w.Step();
+    ASSERT_EQ(w.world().Find("NPC0"), nullptr);
+    for (int frame = 0; frame < 2; ++frame) {
+        renderer.Build(w.world(), scene);
+        ASSERT_EQ(FigureColours().size(), 2u) << "the living one and the body";
+    }
+    // the body is the capsule whose axis lies flat, beside where the NPC stood
+    bool lying = false;
+    for (const Batch& batch : scene.batches) {
+        if (batch.mesh.kind != MeshKind::Capsule) continue;
+        for (const Instance& instance : batch.instances) {
+            const Vec3 axis = glm::normalize(Vec3(instance.model[1]));
+            const Vec3 centre(instance.model[3]);
+            if (std::abs(axis.y) < 0.1f && glm::distance(Vec3{centre.x, 0, centre.z}, where) < 1.5f)
+                lying = true;
+        }
+    }
+    EXPECT_TRUE(lying);
+}
+
 TEST_F(SceneRendererTest, LevelBoxesAreOneBatchAndAHundredNpcsStayWithinFiftyDrawCalls) {
     fixtures::BuildArena(w.world(), 100);
     w.Step();

@@ -176,10 +176,7 @@ void GameWindow::PaintRadar(const World& world, const ScreenRect& rect) {
         const float x = offset.x * std::cos(heading) - offset.z * std::sin(heading);
         const float z = offset.x * std::sin(heading) + offset.z * std::cos(heading);
         if (std::hypot(x, z) > kRadarMetres) continue;
-        const int faction = FactionOf(world, npc->gameObject());
-        const Color dot = faction == 1   ? scene_colors::kFriend
-                          : faction == 3 ? scene_colors::kRival
-                                         : scene_colors::kHostile;
+        const Color dot = FactionColour(FactionOf(world, npc->gameObject()));
         draw.AddCircleFilled(ImVec2(centre.x + x * perMetre, centre.y - z * perMetre),
                              std::max(3.0f, radius * 0.05f), ToImGui(dot));
     }

@@ -157,6 +157,17 @@ void AddFigure(Vec3 base, Quat facing, float radius, float height, Color body, R
 
 }  // namespace
 
+Color FactionColour(int faction) {
+    switch (faction) {
+        case 1:
+            return scene_colors::kFriend;
+        case 3:
+            return scene_colors::kRival;
+        default:
+            return scene_colors::kHostile;
+    }
+}
+
 int FactionOf(const World& world, const GameObject& npc) {
     for (const auto& component : npc.components()) {
         const TypeInfo* info = world.types().Find(std::type_index(typeid(*component)));
@@ -242,7 +253,10 @@ void SceneRenderer::AddNpcs(const World& world, RenderScene& out) {
         auto memory = std::find_if(npcs_.begin(), npcs_.end(),
                                    [&](const NpcMemory& m) { return m.handle == handle; });
         if (memory == npcs_.end()) {
-            npcs_.push_back({handle, npc->hitPoints, -1, true});
+            npcs_.push_back({handle, npc->hitPoints, -1, true, {}});
+            // the body an NPC leaves is a hidden child until it dies
+            if (!npc->deadBodyName.empty())
+                npcs_.back().last.body = npc->gameObject().FindChild(npc->deadBodyName);
             memory = npcs_.end() - 1;
         }
         if (npc->hitPoints < memory->hitPoints) memory->flashUntil = now + kHitFlashSeconds;
@@ -250,17 +264,8 @@ void SceneRenderer::AddNpcs(const World& world, RenderScene& out) {
         memory->seen = true;
 
         const GameObject& object = npc->gameObject();
-        Color body = scene_colors::kHostile;
-        switch (FactionOf(world, object)) {
-            case 1:
-                body = scene_colors::kFriend;
-                break;
-            case 3:
-                body = scene_colors::kRival;
-                break;
-            default:
-                break;
-        }
+        Color body = FactionColour(FactionOf(world, object));
+        const Color resting = body;
         if (now < memory->flashUntil)
             body = Mix(body, scene_colors::kFlash,
                        static_cast<float>((memory->flashUntil - now) / kHitFlashSeconds));
@@ -273,9 +278,36 @@ void SceneRenderer::AddNpcs(const World& world, RenderScene& out) {
         // figures stand upright whatever their pitch: only the heading shows
         const Vec3 forward = object.transform().forward();
         const Quat heading = math::LookRotation(Vec3{forward.x, 0, forward.z});
+        memory->last.heading = heading;
+        memory->last.radius = radius;
+        memory->last.height = height;
+        memory->last.color = resting;
         AddFigure(object.transform().position(), heading, radius, height, body, out);
     }
+    // an NPC that is gone and left its body: the body lies where it fell, as long as it stays
+    for (const NpcMemory& memory : npcs_) {
+        if (memory.seen || !memory.last.body) continue;
+        const bool known = std::any_of(bodies_.begin(), bodies_.end(), [&](const Fallen& body) {
+            return body.body == memory.last.body;
+        });
+        if (known) continue;
+        if (bodies_.size() >= kMostBodies) bodies_.erase(bodies_.begin());
+        bodies_.push_back(memory.last);
+    }
     std::erase_if(npcs_, [](const NpcMemory& m) { return !m.seen; });
+    std::erase_if(bodies_, [](const Fallen& body) { return !body.body; });
+    for (const Fallen& body : bodies_) {
+        const GameObject& object = *body.body;
+        if (!object.activeInHierarchy()) continue;
+        const Vec3 position = object.transform().position();
+        const Quat lying = body.heading * math::AngleAxis(90, math::kRight);
+        const Vec3 centre = position + Vec3{0, body.radius * 0.8f, 0} +
+                            body.heading * math::kForward * (body.height * 0.5f);
+        const MeshKey capsule{MeshKind::Capsule, body.radius * 0.9f, body.height};
+        out.BatchFor(capsule, Material::Lit)
+            .instances.push_back(
+                {Pose(centre, lying, Vec3(1.0f)), Mix(body.color, Color::Black(), 0.45f)});
+    }
 }
 
 void SceneRenderer::AddViewModel(const World& world, RenderScene& out) {

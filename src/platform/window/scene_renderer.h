@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/object.h"
 #include "platform/render/debug_draw.h"
 #include "platform/render/render_scene.h"
 
 namespace fps {
 
 class Collider;
+class GameObject;
 class NPCHealth;
 class ShotSource;
 class Weapon;
@@ -32,10 +34,13 @@ inline constexpr double kHitFlashSeconds = 0.15;
 inline constexpr double kMuzzleFlashSeconds = 0.06;
 inline constexpr double kTracerSeconds = 0.08;
 inline constexpr std::size_t kMostImpactMarks = 48;
+inline constexpr std::size_t kMostBodies = 64;  ///< fallen NPCs shown; the oldest go first
 
 /// The faction an NPC's object declares: a registered int field named "factionNum" on any of
 /// its components (1 friend, 2 and 3 hostile); 0 when none does.
 int FactionOf(const World& world, const class GameObject& npc);
+/// The colour of a faction's figures: friends blue, faction 3 orange, the rest red.
+Color FactionColour(int faction);
 
 /// Builds the 3D view of a running scene as a RenderScene, frame after frame. It remembers
 /// what the effects need between frames (hit points for the hit flash, the last impacts), so
@@ -49,11 +54,18 @@ public:
     bool debugDrawing = false;
 
 private:
+    struct Fallen {
+        Ref<GameObject> body;  // the NPC's dead body, shown once the NPC is gone
+        Quat heading{1, 0, 0, 0};
+        float radius = 0, height = 0;
+        Color color;
+    };
     struct NpcMemory {
         std::uint64_t handle;
         float hitPoints;
         double flashUntil;
         bool seen;
+        Fallen last;  // its body and how it stood in the last frame
     };
     struct Impact {
         Vec3 point, normal;
@@ -68,6 +80,7 @@ private:
     void AddDebug(RenderScene& out);
 
     std::vector<NpcMemory> npcs_;
+    std::vector<Fallen> bodies_;
     std::vector<Impact> impacts_;
     std::size_t nextImpact_ = 0;
     DebugDrawList debug_;

@@ -1,8 +1,8 @@
 #include "platform/window/ui_fonts.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>  // ImTextCharFromUtf8
 #include <imgui_impl_opengl3.h>
+#include <imgui_internal.h>  // ImTextCharFromUtf8
 
 #include <filesystem>
 
