@@ -85,22 +85,30 @@ out vec4 fragment;
 void main() { fragment = lineColor; }
 )";
 
+// whether a shader compiled or a program linked; the driver's log in `why` when not
+template <class GetStatus, class GetLog>
+bool Succeeded(GLuint object, GLenum status, GetStatus getStatus, GetLog getLog, const char* what,
+               std::string& why) {
+    GLint ok = 0;
+    getStatus(object, status, &ok);
+    if (ok) return true;
+    char log[1024] = {};
+    getLog(object, sizeof log, nullptr, log);
+    why = std::string(what) + log;
+    return false;
+}
+
 bool Compile(unsigned& program, const char* vertexSource, const char* fragmentSource,
              std::string& why) {
     auto stage = [&](GLenum type, const char* source) -> GLuint {
         GLuint shader = glCreateShader(type);
         glShaderSource(shader, 1, &source, nullptr);
         glCompileShader(shader);
-        GLint ok = 0;
-        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char log[1024] = {};
-            glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-            why = std::string("a shader did not compile: ") + log;
-            glDeleteShader(shader);
-            return 0;
-        }
-        return shader;
+        if (Succeeded(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog,
+                      "a shader did not compile: ", why))
+            return shader;
+        glDeleteShader(shader);
+        return 0;
     };
     GLuint vertex = stage(GL_VERTEX_SHADER, vertexSource);
     if (!vertex) return false;
@@ -115,15 +123,8 @@ bool Compile(unsigned& program, const char* vertexSource, const char* fragmentSo
     glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        why = std::string("the shaders did not link: ") + log;
-        return false;
-    }
-    return true;
+    return Succeeded(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog,
+                     "the shaders did not link: ", why);
 }
 
 MeshData Geometry(const MeshKey& key) {
