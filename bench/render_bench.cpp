@@ -7,6 +7,7 @@
 #include "platform/platform_types.h"
 #include "platform/prefs/preferences.h"
 #include "platform/render/render_scene.h"
+#include "platform/scene_subjects.h"
 #include "platform/window/game_window.h"
 #include "platform/window/scene_renderer.h"
 #include "platform/window/screen_layout.h"
@@ -34,17 +35,21 @@ private:
     std::unique_ptr<World> world_;
 };
 
-// CPU time to turn a scene of 100 NPCs into the 3D view's batches and the screen's layout
+// CPU time to find the kit's subjects and turn a scene of 100 NPCs into the 3D view's batches
+// and the screen's layout
 // (no display needed), with the draw calls the frame will make and allocations a frame.
 void BM_BuildFrame100Npcs(benchmark::State& state) {
     Arena arena;
     SceneRenderer renderer;
+    SceneSubjects subjects;
     RenderScene scene;
     ScreenLayout layout;
-    renderer.Build(arena.world(), scene);
+    FindSceneSubjects(arena.world(), subjects);
+    renderer.Build(arena.world(), subjects, scene);
     const std::size_t before = bench::AllocationCount();
     for (auto _ : state) {
-        renderer.Build(arena.world(), scene);
+        FindSceneSubjects(arena.world(), subjects);
+        renderer.Build(arena.world(), subjects, scene);
         BuildScreenLayout(arena.world(), 1280, 720, layout);
         benchmark::DoNotOptimize(scene.batches.data());
     }
@@ -69,6 +74,7 @@ void BM_BuildAndSubmitFrame100Npcs(benchmark::State& state) {
         return;
     }
     Arena arena;
+    window->SetSubjectFinder(FindSceneSubjects);
     window->Draw(arena.world());
     const std::size_t before = bench::AllocationCount();
     for (auto _ : state)

@@ -84,13 +84,21 @@ int RunAutoplay(const AutoplayOptions& options, const std::string& contentDir) {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
+    for (const fps::RoundResult& r : results) {
+        if (r.outcome == fps::RoundOutcome::Failed)
+            std::fprintf(stderr, "level %d seed %u could not be played: %s\n", r.level, r.seed,
+                         r.error.c_str());
+    }
     fps::BalanceReport report = fps::SummariseRounds(results);
     fps::PrintBalanceTable(report, std::cout);
     std::string why;
     if (!fps::WinRatesHoldOrFall(report, 0.4, why))
         std::cout << "note: a later level is won more often than an earlier one: " << why << "\n";
-    std::cout << results.size() << " rounds in " << wall << " s; headless play ran at "
-              << static_cast<long>(report.speed) << "x real time on one core\n";
+    std::printf(
+        "%zu rounds in %.1f s of wall-clock time; headless play ran at %.0fx real time "
+        "on one core\n",
+        results.size(), wall, report.speed);
+    std::fflush(stdout);
 
     const std::string csvPath = options.outDir + "/balance.csv";
     std::ofstream csv(csvPath);
@@ -105,6 +113,6 @@ int RunAutoplay(const AutoplayOptions& options, const std::string& contentDir) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 1;
     }
-    std::cout << "wrote " << csvPath << " and " << pngPath << "\n";
+    std::cout << "wrote " << csvPath << " and " << pngPath << std::endl;
     return report.failedRounds > 0 ? 1 : 0;
 }

@@ -5,13 +5,15 @@
 #include <iostream>
 #include <thread>
 
-#include "game/content_location.h"
 #include "autoplay_command.h"
 #include "game/autoplay/headless_play.h"
+#include "game/content_location.h"
 #include "game/game.h"
 #include "game/scenario/script_runner.h"
+#include "platform/app/application.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/scene_subjects.h"
 #include "platform/window/game_window.h"
 
 namespace {
@@ -75,6 +77,7 @@ int Play(const fps::GameOptions& options, const PlayOptions& play) {
     std::unique_ptr<fps::GameWindow> window;
     std::string why = "asked for";
     if (!play.headless) window = fps::GameWindow::Open("fpsgame", 1280, 720, why);
+    if (window) window->SetSubjectFinder(fps::FindSceneSubjects);
     if (!window) std::printf("headless (%s)\n", why.c_str());
 
     fps::Game game(options);

@@ -6,7 +6,9 @@
 #include "gameplay/enemy_manager.h"
 #include "gameplay/health_pickup.h"
 #include "platform/input/touch_input.h"
+#include "platform/kit/camera_rig.h"
 #include "platform/kit/player_vitals.h"
+#include "platform/kit/player_walker.h"
 #include "platform/kit/player_weapon_set.h"
 #include "platform/navigation/nav_mesh_surface.h"
 #include "platform/physics/physics_world.h"
@@ -43,6 +45,15 @@ TEST(AutoPlayer, WinsLevelOneWithThePistolWithinThreeMinutes) {
     }
 }
 
+TEST(AutoPlayer, PlaysOnUntilTheEndPanelShowsSoTheNextLevelOpens) {
+    auto game = test::StartLevel(3);
+    RoundResult result = PlayAttachedRound(game->world(), [&game] { game->RunFrame(); }, 180, {});
+    ASSERT_TRUE(result.won());
+    EXPECT_EQ(result.level, 3);
+    EXPECT_TRUE(game->world().FindByPath("Canvas/LevelCompletPanel")->activeInHierarchy());
+    EXPECT_EQ(game->prefs().GetInt("ML4"), 1);  // the key of level 4
+}
+
 TEST(AutoPlayer, FallsBackOnTheKnifeWhenThePistolIsDry) {
     auto game = test::StartLevel(1);
     World& world = game->world();
@@ -68,31 +79,39 @@ TEST(AutoPlayer, FetchesAHealthPackItSawWhenHurt) {
 }
 
 TEST(AutoPlayer, TakesCoverWhenHurtUnderFireAndComesOutAgain) {
-    auto game = test::StartLevel(1);
-    World& world = game->world();
-    // a wall just south-east of the spawn: the enemies to the south see the player, but not
-    // anyone standing 2.5 m east of it
-    test::AddWall(world, {2.75f, 3, 57}, {4.5f, 6, 0.4f});
-    PlayerVitals* vitals = world.FindObjectOfType<PlayerVitals>();
-    AutoPlayer* bot = world.FindObjectOfType<AutoPlayer>();
-    // already hurt when it looks at the HUD first: nothing new to run from
-    vitals->hitPoints = 40;
-    world.FindByPath("Canvas/GamePlayPanel/HealthText")->GetComponent<Text>()->text = "40";
-    test::RunSeconds(*game, 0.5);  // it sees them and starts shooting
-    ASSERT_EQ(bot->mode, "fight");
-    vitals->ApplyDamage(5);  // a hit from the enemies, below the bot's cover line
-    test::RunSeconds(*game, 2);
+    struct Case {
+        const char* wall;
+        float height;   // of a wall just south-east of the spawn, the enemies to the south
+        bool crouches;  // the spot 2.5 m east of the spawn hides only a crouching body
+    };
+    const Case cases[] = {{"a tall wall", 6, false}, {"a wall to the waist", 1.2f, true}};
+    for (const Case& c : cases) {
+        auto game = test::StartLevel(1);
+        World& world = game->world();
+        test::AddWall(world, {2.75f, c.height / 2, 57}, {4.5f, c.height, 0.4f});
+        PlayerVitals* vitals = world.FindObjectOfType<PlayerVitals>();
+        AutoPlayer* bot = world.FindObjectOfType<AutoPlayer>();
+        // already hurt when it looks at the HUD first: nothing new to run from
+        vitals->hitPoints = 40;
+        world.FindByPath("Canvas/GamePlayPanel/HealthText")->GetComponent<Text>()->text = "40";
+        test::RunSeconds(*game, 0.5);  // it sees them and starts shooting
+        ASSERT_EQ(bot->mode, "fight") << c.wall;
+        vitals->ApplyDamage(5);  // a hit from the enemies, below the bot's cover line
+        test::RunSeconds(*game, 2);
 
-    EXPECT_EQ(bot->mode, "cover");
-    const Vec3 head = vitals->transform().position() + Vec3(0, 1.55f, 0);
-    const Vec3 enemyEyes[] = {{-8, 1.55f, 30}, {-4, 1.55f, 30}};
-    for (Vec3 eyes : enemyEyes)
-        EXPECT_TRUE(world.physics().Linecast(eyes, head, LayerMask::Of(layers::kDefault)))
-            << "seen from " << eyes.x;
+        EXPECT_EQ(bot->mode, "cover") << c.wall;
+        const Vec3 eye = CameraRig::Main(world)->transform().position();
+        EXPECT_EQ(eye.y < 1.2f, c.crouches) << c.wall << ": the view is " << eye.y << " m up";
+        const Vec3 enemyEyes[] = {{-8, 1.55f, 30}, {-4, 1.55f, 30}};
+        for (Vec3 eyes : enemyEyes)
+            EXPECT_TRUE(world.physics().Linecast(eyes, eye, LayerMask::Of(layers::kDefault)))
+                << c.wall << ": seen from " << eyes.x;
 
-    // with no further hit it goes back to the fight and wins it
-    EXPECT_TRUE(RunUntilCleared(*game, 60));
-    EXPECT_EQ(vitals->hitPoints, 35);
+        // with no further hit it goes back to the fight, on its feet, and wins it
+        EXPECT_TRUE(RunUntilCleared(*game, 60)) << c.wall;
+        EXPECT_EQ(vitals->hitPoints, 35) << c.wall;
+        EXPECT_FALSE(world.FindObjectOfType<PlayerWalker>()->isCrouching) << c.wall;
+    }
 }
 
 TEST(AutoPlayer, WalksRoundAWallOverTheNavigationMesh) {
@@ -113,6 +132,26 @@ TEST(AutoPlayer, WalksRoundAWallOverTheNavigationMesh) {
     }
     EXPECT_TRUE(cleared);
     EXPECT_GT(widest, 15.0f);  // it went round an end of the wall, not through it
+}
+
+TEST(AutoPlayer, FollowsAMovingEnemyWithItsAim) {
+    auto game = test::StartLevel(1);
+    World& world = game->world();
+    // Enemy1 runs to and fro across the view at 8 m/s; the bot kills it still, and mostly hits
+    Ref<GameObject> runner = world.FindByPath("Enemies/Level1/Enemy1");
+    const RoundTally* tally = world.FindObjectOfType<RoundTally>();
+    float x = -8, speed = 8;
+    bool runnerDead = false;
+    for (int frame = 0; frame < 60 * 60 && !runnerDead; ++frame) {
+        x += speed / 60.0f;
+        ASSERT_TRUE(runner);
+        if (x > 4 || x < -12) speed = -speed;
+        runner->transform().SetPosition({x, 0, 30});
+        game->RunFrame();
+        runnerDead = !runner;
+    }
+    EXPECT_TRUE(runnerDead);
+    EXPECT_GE(tally->hits * 4, tally->shots * 3) << tally->hits << " of " << tally->shots;
 }
 
 TEST(AutoPlayer, LetsGoOfTheControlsWhenSwitchedOff) {

@@ -4,6 +4,7 @@
 #include "game/autoplay/bot_senses.h"
 #include "game/autoplay/bot_steering.h"
 #include "platform/kit/npc_health.h"
+#include "platform/test_world.h"
 #include "platform/ui/text.h"
 
 namespace fps {
@@ -101,6 +102,31 @@ TEST(BotSenses, PrefersWhatIsInSightAndForgetsTheDead) {
     senses.Look(world, view, feet, limits);
     ASSERT_EQ(senses.enemies().size(), 1u);
     EXPECT_EQ(senses.enemies()[0].body.Get(), enemy1);
+}
+
+// An agent as the bot sees one: only its faction matters here.
+class FactionAgent final : public Component {
+public:
+    int factionNum = 1;
+    static void Describe(Builder<FactionAgent>& type) {
+        type.Field("factionNum", &FactionAgent::factionNum);
+    }
+};
+
+TEST(BotSenses, TellsFriendsFromFoesByTheirSide) {
+    struct Case {
+        bool agent;
+        int faction;
+        bool hostile;
+    };
+    const Case cases[] = {{false, 0, true}, {true, 1, false}, {true, 2, true}, {true, 3, true}};
+    test::TestWorld world;
+    world.types.Register<FactionAgent>("AI");
+    for (const Case& c : cases) {
+        GameObject* npc = world.world().CreateObject("NPC");
+        if (c.agent) npc->AddComponent<FactionAgent>()->factionNum = c.faction;
+        EXPECT_EQ(LooksHostile(*npc), c.hostile) << c.agent << " " << c.faction;
+    }
 }
 
 TEST(BotSteering, TurnsTheShortWayAndWalksInTheViewsFrame) {

@@ -6,6 +6,7 @@
 #include "platform/kit/weapon.h"
 #include "platform/platform_types.h"
 #include "platform/render/primitive_mesh.h"
+#include "platform/scene_subjects.h"
 #include "platform/window/scene_renderer.h"
 #include "test_world.h"
 
@@ -90,7 +91,13 @@ protected:
         return colours;
     }
 
+    void Build() {
+        FindSceneSubjects(w.world(), subjects);
+        renderer.Build(w.world(), subjects, scene);
+    }
+
     test::TestWorld w;
+    SceneSubjects subjects;
     SceneRenderer renderer;
     RenderScene scene;
 };
@@ -98,7 +105,7 @@ protected:
 TEST_F(SceneRendererTest, NpcsAreColouredByTheFactionTheirObjectDeclares) {
     fixtures::BuildArena(w.world(), 4);  // factions: none, 1, 2, 3
     w.Step();
-    renderer.Build(w.world(), scene);
+    Build();
     ASSERT_TRUE(scene.hasCamera);
     const std::vector<Color> colours = FigureColours();
     ASSERT_EQ(colours.size(), 4u);
@@ -113,28 +120,28 @@ TEST_F(SceneRendererTest, NpcsAreColouredByTheFactionTheirObjectDeclares) {
 TEST_F(SceneRendererTest, AStruckNpcFlashesForAMomentThenTakesItsColourBack) {
     fixtures::BuildArena(w.world(), 1);
     w.Step();
-    renderer.Build(w.world(), scene);
+    Build();
     w.world().Find("NPC0")->GetComponent<NPCHealth>()->ApplyDamage(10);
     w.world().Step(1.0 / 60);
-    renderer.Build(w.world(), scene);
+    Build();
     const Color flashed = FigureColours().at(0);
     EXPECT_GT(flashed.g, scene_colors::kHostile.g + 0.3f) << "close to white right after the hit";
     w.world().Step(kHitFlashSeconds + 0.01);
-    renderer.Build(w.world(), scene);
+    Build();
     EXPECT_EQ(FigureColours().at(0), scene_colors::kHostile);
 }
 
 TEST_F(SceneRendererTest, AFallenNpcLeavesItsBodyLyingWhereItStood) {
     fixtures::BuildArena(w.world(), 2);
     w.Step();
-    renderer.Build(w.world(), scene);
+    Build();
     GameObject* npc = w.world().Find("NPC0");
     const Vec3 where = npc->transform().position();
     npc->GetComponent<NPCHealth>()->ApplyDamage(1000);
     w.Step();
     ASSERT_EQ(w.world().Find("NPC0"), nullptr);
     for (int frame = 0; frame < 2; ++frame) {
-        renderer.Build(w.world(), scene);
+        Build();
         ASSERT_EQ(FigureColours().size(), 2u) << "the living one and the body";
     }
     // the body is the capsule whose axis lies flat, beside where the NPC stood
@@ -154,7 +161,7 @@ TEST_F(SceneRendererTest, AFallenNpcLeavesItsBodyLyingWhereItStood) {
 TEST_F(SceneRendererTest, LevelBoxesAreOneBatchAndAHundredNpcsStayWithinFiftyDrawCalls) {
     fixtures::BuildArena(w.world(), 100);
     w.Step();
-    renderer.Build(w.world(), scene);
+    Build();
     const Batch* boxes = Find(MeshKind::Box, Material::Lit);
     ASSERT_TRUE(boxes);
     EXPECT_GE(boxes->instances.size(), 4u + 100u) << "floor, wall, fences and a visor each";
@@ -170,7 +177,7 @@ TEST_F(SceneRendererTest, LevelBoxesAreOneBatchAndAHundredNpcsStayWithinFiftyDra
     EXPECT_TRUE(hasColour(scene_colors::kWall));
     // a second frame reuses the batches
     const std::size_t batches = scene.batches.size();
-    renderer.Build(w.world(), scene);
+    Build();
     EXPECT_EQ(scene.batches.size(), batches);
 }
 
@@ -186,7 +193,7 @@ TEST_F(SceneRendererTest, AShotLeavesATracerBrieflyAndAMarkThatStays) {
     EXPECT_FALSE(shot.struckBody);
     EXPECT_NEAR(shot.to.z, wall->transform().position().z - 0.5f, 1e-3) << "on the wall's face";
 
-    renderer.Build(w.world(), scene);
+    Build();
     EXPECT_TRUE(Find(MeshKind::Box, Material::Glow)) << "the tracer";
     EXPECT_TRUE(Find(MeshKind::Disc, Material::Mark)) << "the impact mark";
     ASSERT_FALSE(scene.viewModel.empty());
@@ -195,7 +202,7 @@ TEST_F(SceneRendererTest, AShotLeavesATracerBrieflyAndAMarkThatStays) {
     })) << "the muzzle flash";
 
     w.world().Step(0.5);
-    renderer.Build(w.world(), scene);
+    Build();
     EXPECT_FALSE(Find(MeshKind::Box, Material::Glow)) << "the tracer is gone";
     EXPECT_TRUE(Find(MeshKind::Disc, Material::Mark)) << "the mark stays";
 }
@@ -211,7 +218,7 @@ TEST_F(SceneRendererTest, ImpactMarksAreCappedAndTheOldestGoFirst) {
         camera.SetPosition({static_cast<float>(i) * 0.1f - 3, 1.6f, 0});
         w.world().Step(weapon->fireRate);
         ASSERT_TRUE(weapon->Fire());
-        renderer.Build(w.world(), scene);
+        Build();
     }
     const Batch* marks = Find(MeshKind::Disc, Material::Mark);
     ASSERT_TRUE(marks);
@@ -239,10 +246,10 @@ TEST_F(SceneRendererTest, DebugDrawingShowsOnlyWhenTurnedOn) {
     fixtures::BuildArena(w.world(), 0);
     w.Create("Agent")->AddComponent<PathMarker>();
     w.Step();
-    renderer.Build(w.world(), scene);
+    Build();
     EXPECT_TRUE(scene.overlayLines.empty());
     renderer.debugDrawing = true;
-    renderer.Build(w.world(), scene);
+    Build();
     // one line and three rings of sixteen segments, two ends each
     ASSERT_EQ(scene.overlayLines.size(), 2u + 3u * 16u * 2u);
     EXPECT_EQ(scene.overlayLines[0].color, Color::Green());
@@ -253,7 +260,7 @@ TEST_F(SceneRendererTest, DebugDrawingShowsOnlyWhenTurnedOn) {
 TEST_F(SceneRendererTest, WithoutACameraRigNothingIsDrawnButTheScreen) {
     w.Create("Floor")->AddComponent<BoxCollider>();
     w.Step();
-    renderer.Build(w.world(), scene);
+    Build();
     EXPECT_FALSE(scene.hasCamera);
     EXPECT_EQ(scene.DrawCalls(), 0u);
 }

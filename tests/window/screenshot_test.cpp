@@ -16,6 +16,7 @@
 #include "platform/core/world.h"
 #include "platform/kit/npc_health.h"
 #include "platform/kit/weapon.h"
+#include "platform/scene_subjects.h"
 #include "platform/window/first_person_view.h"
 #include "platform/window/game_window.h"
 #include "platform/window/scene_renderer.h"
@@ -137,6 +138,7 @@ TEST_F(ScreenshotTest, GameplayShowsTheLevelWhereTheCameraPutsItAndAFight) {
     auto window = GameWindow::Open("screenshots", kWidth, kHeight, why);
     ASSERT_TRUE(window) << why;
     ASSERT_TRUE(window->usesOpenGL()) << window->fallbackReason();
+    window->SetSubjectFinder(FindSceneSubjects);
     World& world = game.world();
     game.RunFrames(60);
 

@@ -21,8 +21,10 @@ namespace {
 
 constexpr float kDegrees = 57.29577951308232f;
 constexpr float kEyeHeight = 1.55f;
-constexpr float kCornerReach = 0.5f;  // metres: a path corner this near counts as reached
-constexpr float kBodyRadius = 0.35f;  // metres: what the bot allows for an enemy's width
+constexpr float kCrouchEyeHeight = 0.95f;
+constexpr float kStandingEyeLine = 1.25f;  // metres: a view lower than this is crouched
+constexpr float kCornerReach = 0.5f;       // metres: a path corner this near counts as reached
+constexpr float kBodyRadius = 0.35f;       // metres: what the bot allows for an enemy's width
 
 float FlatDistance(Vec3 a, Vec3 b) {
     return math::Magnitude(Vec3(a.x - b.x, 0, a.z - b.z));
@@ -94,7 +96,7 @@ void AutoPlayer::Think() {
     if (hud.enemiesLeft == 0) {
         mode = "done";
         target = nullptr;
-        hasAimPoint_ = wantFire_ = false;
+        hasAimPoint_ = wantFire_ = tracking_ = false;
         Stop();
         return;
     }
@@ -122,12 +124,14 @@ void AutoPlayer::Think() {
 
     const KnownEnemy* enemy = senses_.Nearest(feet);
     target = enemy ? enemy->body : nullptr;
-    hasAimPoint_ = wantFire_ = false;
+    hasAimPoint_ = wantFire_ = tracking_ = false;
+    wantCrouch_ = false;
 
     if (hitPoints < healHitPoints && !senses_.pickups().empty()) {
         mode = "heal";
         WalkTo(senses_.pickups().front().position);
         if (enemy && enemy->inSight) Fight(*enemy, held, view);
+        KeepStance(view);
         CheckStuck();
         return;
     }
@@ -139,6 +143,7 @@ void AutoPlayer::Think() {
     const bool stayInCover = inCover_ && (recentlyHurt || reloading);
     if ((underFire && (hitPoints < coverHitPoints || reloading)) || stayInCover) {
         if (TakeCover()) {
+            KeepStance(view);
             CheckStuck();
             return;
         }
@@ -156,6 +161,7 @@ void AutoPlayer::Think() {
     if (held && !held->isMelee && !(enemy && enemy->inSight) && !held->isReloading &&
         hud.reserveAmmo > 0 && hud.bulletsLeft >= 0 && hud.bulletsLeft * 2 < held->bulletsPerClip)
         Press(touch::kReload);
+    KeepStance(view);
     CheckStuck();
 }
 
@@ -204,7 +210,7 @@ void AutoPlayer::Fight(const KnownEnemy& enemy, const Weapon* held, const ViewPo
     Random& random = world().random();
     const float spread = aimErrorDegrees * steadiness_;
     aimOffset_ = {random.Range(-spread, spread), random.Range(-spread, spread)};
-    hasAimPoint_ = true;
+    hasAimPoint_ = tracking_ = true;
     aimPoint_ = chest;
     fireTolerance_ = std::max(0.25f, std::atan2(kBodyRadius, distance) * kDegrees * 0.8f);
     wantFire_ = held && distance <= reach && now - enemy.sightStartTime >= reactionTime;
@@ -251,55 +257,71 @@ void AutoPlayer::Explore() {
     WalkTo(destination_);
 }
 
-bool AutoPlayer::TakeCover() {
+bool AutoPlayer::HiddenFromKnownEnemies(Vec3 head) {
+    PhysicsWorld& physics = world().physics();
+    const LayerMask occluders = LayerMask::Of(layers::kDefault);
     const Vec3 feet = transform().position();
-    if (!inCover_) {
-        // the nearest spot round about that no known enemy can see
-        PhysicsWorld& physics = world().physics();
-        const LayerMask occluders = LayerMask::Of(layers::kDefault);
-        // without a mesh every spot counts as reachable; the walk goes straight there
-        const bool hasMesh = world().navigation().mesh() != nullptr;
-        bool found = false;
-        float bestDistance = 0;
-        for (float radius : {2.5f, 5.0f, 8.0f, 12.0f}) {
-            for (int i = 0; i < 12 && !found; ++i) {
+    for (const KnownEnemy& known : senses_.enemies()) {
+        if (math::Distance(known.position, feet) > sightRange) continue;
+        if (!physics.Linecast(known.position + Vec3(0, kEyeHeight, 0), head, occluders))
+            return false;
+    }
+    return true;
+}
+
+bool AutoPlayer::FindCover() {
+    const Vec3 feet = transform().position();
+    // without a mesh every spot counts as reachable; the walk goes straight there
+    const bool hasMesh = world().navigation().mesh() != nullptr;
+    // ring by ring outwards: a spot to stand in first, else one behind something low
+    for (float radius : {2.5f, 5.0f, 8.0f, 12.0f, 18.0f}) {
+        for (bool crouch : {false, true}) {
+            for (int i = 0; i < 12; ++i) {
                 Vec3 spot = feet + DirectionOf(30.0f * static_cast<float>(i)) * radius;
                 NavMeshHit hit;
-                if (hasMesh && !world().navigation().SamplePosition(spot, 1.0f, &hit)) continue;
-                if (hasMesh) spot = hit.position;
-                Vec3 head = spot + Vec3(0, kEyeHeight, 0);
-                bool hidden = true;
-                for (const KnownEnemy& known : senses_.enemies()) {
-                    if (math::Distance(known.position, feet) > sightRange) continue;
-                    Vec3 eyes = known.position + Vec3(0, kEyeHeight, 0);
-                    if (!physics.Linecast(eyes, head, occluders)) {
-                        hidden = false;
-                        break;
-                    }
+                if (hasMesh) {
+                    if (!world().navigation().SamplePosition(spot, 1.0f, &hit)) continue;
+                    spot = hit.position;
                 }
-                float distance = math::Distance(spot, feet);
-                if (hidden && (!found || distance < bestDistance)) {
-                    coverSpot_ = spot;
-                    bestDistance = distance;
-                    found = true;
-                }
+                const float eye = crouch ? kCrouchEyeHeight : kEyeHeight;
+                if (!HiddenFromKnownEnemies(spot + Vec3(0, eye, 0))) continue;
+                coverSpot_ = spot;
+                coverCrouch_ = crouch;
+                return true;
             }
-            if (found) break;
         }
-        if (!found) return false;
+    }
+    return false;
+}
+
+bool AutoPlayer::TakeCover() {
+    if (!inCover_) {
+        if (!FindCover()) return false;
         inCover_ = true;
     }
     mode = "cover";
-    if (FlatDistance(feet, coverSpot_) > kCornerReach) {
+    if (FlatDistance(transform().position(), coverSpot_) > kCornerReach) {
         WalkTo(coverSpot_);
     } else {
         Stop();
+        wantCrouch_ = coverCrouch_;
         const Weapon* held = weaponSet ? weaponSet->CurrentWeapon() : nullptr;
         if (held && !held->isMelee && !held->isReloading &&
             held->bulletsLeft < held->bulletsPerClip)
             Press(touch::kReload);
     }
     return true;
+}
+
+void AutoPlayer::KeepStance(const ViewPose& view) {
+    // the bot tells its stance by how high it sees from; the crouch button toggles it, and a
+    // press is given time to show before the next
+    const double now = world().time().time;
+    const bool crouched = view.eye.y - transform().position().y < kStandingEyeLine;
+    if (crouched != wantCrouch_ && now - crouchPressTime_ > 0.5) {
+        Press(touch::kCrouch);
+        crouchPressTime_ = now;
+    }
 }
 
 void AutoPlayer::WalkTo(Vec3 destination) {
@@ -382,6 +404,11 @@ void AutoPlayer::LateUpdate() {
     const Vec3 feet = transform().position();
     const ViewAngles current = AnglesOf(view.forward);
 
+    // a body in sight at the last decision is followed with the eyes from frame to frame
+    if (hasAimPoint_ && tracking_) {
+        if (const GameObject* body = aimedAt_.Get())
+            aimPoint_ = body->transform().position() + Vec3(0, kChestHeight, 0);
+    }
     // where to look: at the aim point, else along the walk
     ViewAngles wanted = current;
     if (hasAimPoint_) {

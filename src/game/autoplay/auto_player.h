@@ -20,7 +20,8 @@ class Weapon;
 /// (what lies in the screen's cone with nothing solid in between), the corner radar, and the
 /// weapon in its hands. It finds the nearest enemy it knows of, walks there over the navigation
 /// mesh, aims with the look axes, fires, reloads, falls back on its best melee weapon when the
-/// gun is dry, takes cover when hurt, and fetches a health pack it has seen.
+/// gun is dry, takes cover when hurt (crouching behind what is too low to stand behind), and
+/// fetches a health pack it has seen.
 ///
 /// Decisions run every `thinkInterval` seconds of game time; the look and move axes are set in
 /// LateUpdate, so the kit reads them in the next frame, as it would a person's touch.
@@ -69,6 +70,9 @@ private:
     void Hunt(Vec3 destination);
     void Explore();
     bool TakeCover();
+    bool FindCover();
+    bool HiddenFromKnownEnemies(Vec3 head);
+    void KeepStance(const ViewPose& view);
     void WalkTo(Vec3 destination);
     void Stop();
     void CheckStuck();
@@ -84,6 +88,7 @@ private:
     Ref<GameObject> aimedAt_;
     float steadiness_ = 1;  // share of the aim error left, (0, 1]
     bool wantFire_ = false;
+    bool tracking_ = false;    // the aim point follows `aimedAt_`, in sight at the last decision
     float fireTolerance_ = 1;  // degrees
     std::vector<Vec3> path_;
     std::size_t pathCorner_ = 0;
@@ -95,6 +100,9 @@ private:
     double coverUntil_ = -100;
     bool inCover_ = false;
     Vec3 coverSpot_{0.0f};
+    bool coverCrouch_ = false;  // the spot hides only a crouching body
+    bool wantCrouch_ = false;
+    double crouchPressTime_ = -100;
     double nextPathTime_ = 0;
     double exploreUntil_ = -1;
     float scanDegrees_ = 0;  // of the look round, so far

@@ -99,7 +99,9 @@ void PrintBalanceTable(const BalanceReport& report, std::ostream& out) {
                       Number(row.shotsPerKill, 2).c_str());
         out << line;
     }
-    if (report.firstFailingLevel)
+    if (report.levels.empty())
+        out << "no round was played\n";
+    else if (report.firstFailingLevel)
         out << "the bot first fails at level " << report.firstFailingLevel << "\n";
     else
         out << "the bot won every round\n";

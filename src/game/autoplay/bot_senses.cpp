@@ -7,6 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/kit/npc_health.h"
 #include "platform/physics/physics_world.h"
+#include "platform/reflect/type_info.h"
 #include "platform/ui/text.h"
 
 namespace fps {
@@ -38,7 +39,15 @@ HudReading ReadHud(const Text* health, const Text* enemies, const Text* ammo) {
     return hud;
 }
 
-bool LooksHostile(const GameObject&) {
+bool LooksHostile(const GameObject& npc) {
+    // a friend wears the player's side's colours: faction 1 of the agent that drives it
+    for (const auto& component : npc.components()) {
+        const TypeInfo* type = component->type();
+        if (!type || type->name != "AI") continue;
+        const FieldInfo* faction = type->FindField("factionNum");
+        const void* agent = static_cast<const Component*>(component.get());
+        if (faction && faction->write(agent) == "1") return false;
+    }
     return true;
 }
 

@@ -84,8 +84,8 @@ private:
     std::vector<KnownPickup> pickups_;
 };
 
-/// Whether the body on screen belongs to the other side. Every NPC is one until friends take
-/// part in the levels; then this is where a friend's look tells it apart.
+/// Whether the body on screen belongs to the other side: every NPC but those whose agent (`AI`)
+/// is of the player's faction, 1, as their look shows a player.
 bool LooksHostile(const GameObject& npc);
 
 }  // namespace fps

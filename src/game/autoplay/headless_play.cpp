@@ -4,6 +4,7 @@
 
 #include "game/autoplay/front_end_pilot.h"
 #include "game/game.h"
+#include "platform/app/application.h"
 #include "platform/core/world.h"
 #include "platform/scene/scene_manager.h"
 

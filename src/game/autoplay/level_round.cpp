@@ -9,6 +9,7 @@
 #include "gameplay/cross_scene_state.h"
 #include "gameplay/enemy_manager.h"
 #include "gameplay/game_master.h"
+#include "platform/app/application.h"
 #include "platform/core/world.h"
 #include "platform/kit/player_vitals.h"
 #include "platform/reflect/type_registry.h"
@@ -86,6 +87,13 @@ RoundResult PlayAttachedRound(World& world, const std::function<void()>& step, d
             break;
         }
     }
+    // the end panel shows in the frame after the switch, and only then is the next level
+    // unlocked: play on until a player would see it
+    const GameObject* panel = result.won() ? master->LevelCompletPanel.Get()
+                              : result.outcome == RoundOutcome::Lost ? master->GameOverPanel.Get()
+                                                                     : nullptr;
+    for (int frame = 0; panel && !panel->activeInHierarchy() && frame < 10; ++frame)
+        step();
     result.level = master->level + 1;  // the controller learns its level when it starts
     result.seconds = result.outcome == RoundOutcome::OutOfTime ? maxSeconds : tally->DecidedAfter();
     result.damageTaken = tally->damageTaken;

@@ -141,8 +141,8 @@ MeshData Geometry(const MeshKey& key) {
             std::size_t skipped = 0;
             MeshData mesh = MakeTriangleMesh(*key.corners, *key.triangles, skipped);
             if (skipped > 0)
-                Log::Error("a triangle mesh names corners it does not have: " +
-                           std::to_string(skipped) + " triangles left out");
+                Log::Error("a triangle mesh names corners it does not have: {} triangles left out",
+                           skipped);
             return mesh;
         }
     }

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/app/application.h"
 #include "platform/core/world.h"
 #include "platform/input/touch_input.h"
-#include "platform/kit/camera_rig.h"
 #include "platform/log/log.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/ui/button.h"
@@ -57,7 +57,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(std::string_view title, int width, 
     }
     // a controller is welcome but not needed
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        Log::Info(std::string("no game controllers: ") + SDL_GetError());
+        Log::Info("no game controllers: {}", SDL_GetError());
     const std::string name(title);
     std::string glWhy = "not asked for";
     if (options.allowOpenGL) {
@@ -116,8 +116,8 @@ bool GameWindow::StartOpenGL(std::string& why, bool vsync) {
     ImGui_ImplSDL2_InitForOpenGL(window_, glContext_);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     gl_ = std::move(renderer);
-    Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
-              " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    Log::Info("OpenGL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return true;
 }
 
@@ -189,7 +189,7 @@ bool GameWindow::PumpEvents(World& world) {
                 if (grabbed_) {
                     input.QueueButton(left ? touch::kFire : touch::kAim, down);
                 } else if (down && left) {
-                    OnClick(world, event.button.x, event.button.y);
+                    OnClick(event.button.x, event.button.y);
                 }
                 break;
             }
@@ -200,8 +200,7 @@ bool GameWindow::PumpEvents(World& world) {
                 if (!controller_) {
                     controller_ = SDL_GameControllerOpen(event.cdevice.which);
                     if (controller_)
-                        Log::Info(std::string("game controller: ") +
-                                  SDL_GameControllerName(controller_));
+                        Log::Info("game controller: {}", SDL_GameControllerName(controller_));
                 }
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
@@ -267,13 +266,13 @@ void GameWindow::UpdateMovementAxes(World& world) const {
     world.input().SetAxis(touch::kMoveY, std::clamp(vertical, -1.0f, 1.0f));
 }
 
-void GameWindow::OnClick(World& world, int x, int y) {
+void GameWindow::OnClick(int x, int y) {
     if (gl_) {
         if (const Widget* widget = layout_.ButtonAt(static_cast<float>(x), static_cast<float>(y))) {
             if (Button* button = widget->button.Get()) button->Click();
             return;
         }
-        if (CameraRig::Main(world)) SetGrabbed(true);
+        if (subjects_.camera) SetGrabbed(true);
         return;
     }
     for (const ClickTarget& target : frame_.targets) {
@@ -288,7 +287,7 @@ void GameWindow::SetGrabbed(bool grabbed) {
     if (grabbed_ == grabbed) return;
     grabbed_ = grabbed;
     if (SDL_SetRelativeMouseMode(grabbed ? SDL_TRUE : SDL_FALSE) != 0 && grabbed)
-        Log::Info(std::string("the mouse cannot be grabbed: ") + SDL_GetError());
+        Log::Info("the mouse cannot be grabbed: {}", SDL_GetError());
 }
 
 }  // namespace fps

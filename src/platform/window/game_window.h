@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,11 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
+    /// Finds what the window shows of the kit's components (the camera, players, NPCs, the
+    /// weapon in hand) before each Draw; without one only the screen's UI shows.
+    using SubjectFinder = std::function<void(const World&, SceneSubjects&)>;
+    void SetSubjectFinder(SubjectFinder finder) { findSubjects_ = std::move(finder); }
+
     /// Feeds the events since the last call into the world's input; clicks on the screen's
     /// buttons press them. False once the window has been closed (the game is asked to quit).
     bool PumpEvents(World& world);
@@ -86,7 +92,7 @@ private:
     void PaintUi(const World& world);
     void PaintRadar(const World& world, const ScreenRect& rect);
     bool ReadFrame(std::vector<std::uint8_t>& rgba) const;
-    void OnClick(World& world, int x, int y);
+    void OnClick(int x, int y);
     void UpdateMovementAxes(World& world) const;
     void ReadController(World& world, float& lookX, float& lookY);
     void OnControllerButton(World& world, int button, bool down);
@@ -99,6 +105,8 @@ private:
     SDL_GameController* controller_ = nullptr;
     int width_, height_;
     std::string fallbackReason_;
+    SubjectFinder findSubjects_;
+    SceneSubjects subjects_;
     ViewFrame frame_;
     SceneRenderer sceneRenderer_;
     RenderScene scene_;

@@ -8,9 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/core/game_object.h"
 #include "platform/core/world.h"
-#include "platform/kit/npc_health.h"
-#include "platform/kit/player_vitals.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/window/game_window.h"
 #include "platform/window/pixel_font.h"
@@ -55,6 +54,11 @@ void CentredText(ImDrawList& draw, const ScreenRect& rect, const std::string& te
 }  // namespace
 
 void GameWindow::Draw(const World& world) {
+    if (findSubjects_) {
+        findSubjects_(world, subjects_);
+    } else {
+        subjects_.Clear();
+    }
     const std::uint64_t now = SDL_GetPerformanceCounter();
     if (lastFrameTicks_ != 0) {
         const float seconds = static_cast<float>(now - lastFrameTicks_) /
@@ -71,7 +75,7 @@ void GameWindow::Draw(const World& world) {
 }
 
 void GameWindow::DrawShaded(const World& world) {
-    sceneRenderer_.Build(world, scene_);
+    sceneRenderer_.Build(world, subjects_, scene_);
     drawCalls_ = gl_->Draw(scene_, width_, height_);
     BuildScreenLayout(world, width_, height_, layout_);
     PaintUi(world);
@@ -161,22 +165,20 @@ void GameWindow::PaintRadar(const World& world, const ScreenRect& rect) {
     draw.AddCircleFilled(centre, radius, ToImGui(kRadarGround), 40);
     draw.AddCircle(centre, radius, ToImGui(kRadarRing), 40, 2);
     draw.AddCircle(centre, radius * 0.5f, ToImGui(kRadarRing, 0.5f), 40, 1);
-    const PlayerVitals* player = world.FindObjectOfType<PlayerVitals>();
-    if (!player) return;
+    if (subjects_.players.empty()) return;
     // the radar turns with the player: ahead is up
-    const Vec3 origin = player->transform().position();
-    const Vec3 forward = player->transform().forward();
+    const Transform& player = *subjects_.players.front();
+    const Vec3 origin = player.position();
+    const Vec3 forward = player.forward();
     const float heading = std::atan2(forward.x, forward.z);
     const float perMetre = radius / kRadarMetres;
-    std::vector<const NPCHealth*> npcs;
-    world.FindObjectsOfType(npcs);
-    for (const NPCHealth* npc : npcs) {
-        if (npc->isDead) continue;
-        const Vec3 offset = npc->transform().position() - origin;
+    for (const SceneSubjects::Npc& npc : subjects_.npcs) {
+        if (!npc.alive) continue;
+        const Vec3 offset = npc.transform->position() - origin;
         const float x = offset.x * std::cos(heading) - offset.z * std::sin(heading);
         const float z = offset.x * std::sin(heading) + offset.z * std::cos(heading);
         if (std::hypot(x, z) > kRadarMetres) continue;
-        const Color dot = FactionColour(FactionOf(world, npc->gameObject()));
+        const Color dot = FactionColour(FactionOf(world, npc.transform->gameObject()));
         draw.AddCircleFilled(ImVec2(centre.x + x * perMetre, centre.y - z * perMetre),
                              std::max(3.0f, radius * 0.05f), ToImGui(dot));
     }
@@ -187,7 +189,7 @@ void GameWindow::PaintRadar(const World& world, const ScreenRect& rect) {
 }
 
 void GameWindow::DrawOutline(const World& world) {
-    BuildSceneView(world, width_, height_, frame_);
+    BuildSceneView(world, subjects_, width_, height_, frame_);
     if (!fallbackReason_.empty()) {
         DrawCommand& line = frame_.commands.emplace_back();
         line.kind = DrawCommand::Kind::Text;

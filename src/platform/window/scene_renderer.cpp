@@ -9,13 +9,11 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
-#include "platform/kit/camera_rig.h"
-#include "platform/kit/npc_health.h"
-#include "platform/kit/weapon.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/shot_trace.h"
 
 namespace fps {
 
@@ -181,39 +179,34 @@ int FactionOf(const World& world, const GameObject& npc) {
     return 0;
 }
 
-void SceneRenderer::Build(const World& world, RenderScene& out) {
+void SceneRenderer::Build(const World& world, const SceneSubjects& subjects, RenderScene& out) {
     out.Clear();
-    const CameraRig* rig = CameraRig::Main(world);
-    if (!rig) return;
+    if (!subjects.camera) return;
     out.hasCamera = true;
     Gather(world);
-    out.view.position = rig->transform().position();
-    out.view.rotation = rig->transform().rotation();
-    AddLevel(world, out, rig->thirdPersonActive);
-    AddNpcs(world, out);
-    if (!rig->thirdPersonActive) AddViewModel(world, out);
+    out.view.position = subjects.camera->position();
+    out.view.rotation = subjects.camera->rotation();
+    AddLevel(subjects, out);
+    AddNpcs(world, subjects, out);
+    if (!subjects.thirdPerson) AddViewModel(world, subjects, out);
     AddShots(world, out);
     if (debugDrawing) AddDebug(out);
 }
 
 void SceneRenderer::Gather(const World& world) {
     colliders_.clear();
-    npcHealths_.clear();
-    weapons_.clear();
     shotSources_.clear();
     debugSources_.clear();
     // one walk over the scene fills every list
     world.ForEachObject([&](const GameObject& object) {
         object.GetComponents(colliders_);
-        object.GetComponents(npcHealths_);
-        object.GetComponents(weapons_);
         object.GetComponents(shotSources_);
         if (debugDrawing) object.GetComponents(debugSources_);
         return false;
     });
 }
 
-void SceneRenderer::AddLevel(const World& world, RenderScene& out, bool thirdPerson) {
+void SceneRenderer::AddLevel(const SceneSubjects& subjects, RenderScene& out) {
     for (const Collider* collider : colliders_) {
         if (!collider->isActiveAndEnabled() || collider->isTrigger) continue;
         const int layer = collider->gameObject().layer();
@@ -234,36 +227,30 @@ void SceneRenderer::AddLevel(const World& world, RenderScene& out, bool thirdPer
             AddFloorGrid(collider->transform().TransformPoint(shape.center), size,
                          out.view.position, out.lines);
     }
-    if (!thirdPerson) return;
-    if (const CameraRig* rig = CameraRig::Main(world)) {
-        if (const GameObject* player = rig->playerObj.Get()) {
-            const Transform& body = player->transform();
-            AddFigure(body.position(), body.rotation(), 0.35f, 1.8f, scene_colors::kPlayer, out);
-        }
-    }
+    if (!subjects.thirdPerson || subjects.players.empty()) return;
+    const Transform& body = *subjects.players.front();
+    AddFigure(body.position(), body.rotation(), 0.35f, 1.8f, scene_colors::kPlayer, out);
 }
 
-void SceneRenderer::AddNpcs(const World& world, RenderScene& out) {
+void SceneRenderer::AddNpcs(const World& world, const SceneSubjects& subjects, RenderScene& out) {
     const double now = world.time().time;
     for (NpcMemory& memory : npcs_)
         memory.seen = false;
-    for (const NPCHealth* npc : npcHealths_) {
-        if (npc->isDead) continue;
-        const std::uint64_t handle = HandleOf(*npc);
+    for (const SceneSubjects::Npc& npc : subjects.npcs) {
+        if (!npc.alive) continue;
+        const GameObject& object = npc.transform->gameObject();
+        const std::uint64_t handle = HandleOf(object);
         auto memory = std::find_if(npcs_.begin(), npcs_.end(),
                                    [&](const NpcMemory& m) { return m.handle == handle; });
         if (memory == npcs_.end()) {
-            npcs_.push_back({handle, npc->hitPoints, -1, true, {}});
-            // the body an NPC leaves is a hidden child until it dies
-            if (!npc->deadBodyName.empty())
-                npcs_.back().last.body = npc->gameObject().FindChild(npc->deadBodyName);
+            npcs_.push_back({handle, npc.hitPoints, -1, true, {}});
+            npcs_.back().last.body = const_cast<GameObject*>(npc.deadBody);
             memory = npcs_.end() - 1;
         }
-        if (npc->hitPoints < memory->hitPoints) memory->flashUntil = now + kHitFlashSeconds;
-        memory->hitPoints = npc->hitPoints;
+        if (npc.hitPoints < memory->hitPoints) memory->flashUntil = now + kHitFlashSeconds;
+        memory->hitPoints = npc.hitPoints;
         memory->seen = true;
 
-        const GameObject& object = npc->gameObject();
         Color body = FactionColour(FactionOf(world, object));
         const Color resting = body;
         if (now < memory->flashUntil)
@@ -310,13 +297,11 @@ void SceneRenderer::AddNpcs(const World& world, RenderScene& out) {
     }
 }
 
-void SceneRenderer::AddViewModel(const World& world, RenderScene& out) {
-    const auto held = std::find_if(weapons_.begin(), weapons_.end(), [](const Weapon* weapon) {
-        return weapon->isOwned && weapon->isActiveAndEnabled();
-    });
-    if (held == weapons_.end()) return;
-    const Weapon& weapon = **held;
-    const double sinceShot = world.time().time - weapon.shootStartTime;
+void SceneRenderer::AddViewModel(const World& world, const SceneSubjects& subjects,
+                                 RenderScene& out) {
+    if (!subjects.weapon) return;
+    const SceneSubjects::Weapon& weapon = *subjects.weapon;
+    const double sinceShot = world.time().time - weapon.shotTime;
     // a short kick back (or a thrust forward for a swing) right after firing
     const float kick =
         sinceShot >= 0 && sinceShot < 0.12

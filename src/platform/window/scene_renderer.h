@@ -6,14 +6,13 @@
 #include "platform/core/object.h"
 #include "platform/render/debug_draw.h"
 #include "platform/render/render_scene.h"
+#include "platform/window/scene_view.h"
 
 namespace fps {
 
 class Collider;
 class GameObject;
-class NPCHealth;
 class ShotSource;
-class Weapon;
 class World;
 
 /// The colours the 3D view gives what it shows; tests and the screenshot check read them.
@@ -47,8 +46,9 @@ Color FactionColour(int faction);
 /// keep one per window.
 class SceneRenderer {
 public:
-    /// Fills `out` for this frame; `out` keeps its memory between calls.
-    void Build(const World& world, RenderScene& out);
+    /// Fills `out` for this frame from the scene's colliders and shot sources and what
+    /// `subjects` says of the kit's components; `out` keeps its memory between calls.
+    void Build(const World& world, const SceneSubjects& subjects, RenderScene& out);
 
     /// Draw what DebugDrawSource components report (the window's F4).
     bool debugDrawing = false;
@@ -73,9 +73,9 @@ private:
     };
 
     void Gather(const World& world);
-    void AddLevel(const World& world, RenderScene& out, bool thirdPerson);
-    void AddNpcs(const World& world, RenderScene& out);
-    void AddViewModel(const World& world, RenderScene& out);
+    void AddLevel(const SceneSubjects& subjects, RenderScene& out);
+    void AddNpcs(const World& world, const SceneSubjects& subjects, RenderScene& out);
+    void AddViewModel(const World& world, const SceneSubjects& subjects, RenderScene& out);
     void AddShots(const World& world, RenderScene& out);
     void AddDebug(RenderScene& out);
 
@@ -86,8 +86,6 @@ private:
     DebugDrawList debug_;
     // lists filled each frame, kept so a steady scene allocates nothing
     std::vector<const Collider*> colliders_;
-    std::vector<const NPCHealth*> npcHealths_;
-    std::vector<const Weapon*> weapons_;
     std::vector<const ShotSource*> shotSources_;
     std::vector<const DebugDrawSource*> debugSources_;
 };

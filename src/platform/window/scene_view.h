@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 namespace fps {
 
 class Button;
+class GameObject;
+class Transform;
 class World;
 
 struct ViewRect {
@@ -33,6 +36,38 @@ struct ClickTarget {
     Ref<Button> button;
 };
 
+/// What the view marks that only the game's components know. The window does not see those
+/// components; the layer above it finds them (FindSceneSubjects, platform/scene_subjects.h).
+struct SceneSubjects {
+    /// The main camera's transform; null in scenes without a camera rig.
+    const Transform* camera = nullptr;
+    bool thirdPerson = false;  ///< the camera is behind the player: the player's body shows
+    std::vector<const Transform*> players;
+    struct Npc {
+        const Transform* transform;
+        bool alive;
+        float hitPoints = 0;                   ///< a drop shows as a hit flash
+        const GameObject* deadBody = nullptr;  ///< the hidden body it leaves where it falls
+    };
+    std::vector<Npc> npcs;
+    /// The player's weapon in hand, drawn in front of the camera in first person.
+    struct Weapon {
+        bool isMelee = false;
+        float range = 100;      ///< metres: longer reach, longer barrel
+        double shotTime = -16;  ///< game time of its last shot or swing
+    };
+    std::optional<Weapon> weapon;
+
+    /// Empties the lists but keeps their memory.
+    void Clear() {
+        camera = nullptr;
+        thirdPerson = false;
+        players.clear();
+        npcs.clear();
+        weapon.reset();
+    }
+};
+
 struct ViewFrame {
     std::vector<DrawCommand> commands;
     std::vector<ClickTarget> targets;
@@ -43,7 +78,8 @@ struct ViewFrame {
 /// camera rig), centred on the player, with the NPCs, the player's facing and the camera; on the
 /// right the screen's active controls in scene order, buttons to click, texts, bars and
 /// sliders. Kept apart from the renderer so it can be checked without a display.
-void BuildSceneView(const World& world, int width, int height, ViewFrame& out);
+void BuildSceneView(const World& world, const SceneSubjects& subjects, int width, int height,
+                    ViewFrame& out);
 
 /// Map scale: pixels per metre, filling the left of the window or in the corner of the view.
 inline constexpr float kMapPixelsPerMetre = 8.0f;

@@ -26,10 +26,8 @@ bool Exists(const char* path) {
 }  // namespace
 
 void UiFonts::Load() {
-    if (!Exists(kLatinFace))
-        Log::Info(std::string("no UI font at ") + kLatinFace + ": ImGui's own");
-    if (!Exists(kCjkFace))
-        Log::Info(std::string("no CJK font at ") + kCjkFace + ": Chinese texts show as boxes");
+    if (!Exists(kLatinFace)) Log::Info("no UI font at {}: ImGui's own", kLatinFace);
+    if (!Exists(kCjkFace)) Log::Info("no CJK font at {}: Chinese texts show as boxes", kCjkFace);
     Build();
 }
 
