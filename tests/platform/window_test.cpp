@@ -137,6 +137,32 @@ TEST_F(WindowTest, KeysPressTouchButtonsAndMoveAxesAndClosingAsksToQuit) {
     EXPECT_TRUE(w.world().application().IsQuitRequested());
 }
 
+TEST_F(WindowTest, ControllerButtonsPressTheirTouchButtons) {
+    struct Case {
+        SDL_GameControllerButton button;
+        const char* touchButton;
+    };
+    const Case cases[] = {{SDL_CONTROLLER_BUTTON_A, "Jump"},
+                          {SDL_CONTROLLER_BUTTON_START, "Escape"},
+                          {SDL_CONTROLLER_BUTTON_Y, "Toggle Camera"},
+                          {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "Next Weapon"}};
+    auto push = [&](SDL_GameControllerButton button, bool down) {
+        SDL_Event event{};
+        event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        event.cbutton.button = static_cast<Uint8>(button);
+        SDL_PushEvent(&event);
+        ASSERT_TRUE(window->PumpEvents(w.world()));
+        w.Step();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.touchButton);
+        push(c.button, true);
+        EXPECT_TRUE(w.world().input().GetButtonDown(c.touchButton));
+        push(c.button, false);
+        EXPECT_TRUE(w.world().input().GetButtonUp(c.touchButton));
+    }
+}
+
 TEST(FirstPersonView, ProjectsAheadToTheCentreRightToTheRightAndNothingBehind) {
     const ViewRect area{0, 0, 400, 300};
     const ViewCamera camera{{0, 1, 0}, math::FromEuler({0, 90, 0}), 90};  // looking down +x
