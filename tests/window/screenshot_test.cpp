@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -124,6 +126,39 @@ TEST_F(ScreenshotTest, MainMenuFromTheGameProgramShowsItsButtonsWithTheirText) {
     const Color beside =
         shot.At(static_cast<int>(play->rect.x - 40), static_cast<int>(play->rect.CentreY()));
     EXPECT_LT(beside.r + beside.g + beside.b, 0.9f) << "the menu's dark backdrop beside the button";
+}
+
+TEST_F(ScreenshotTest, WithoutOpenGL33TheGameShowsTheOutlineViewAndSaysWhy) {
+    const char* program = std::getenv("FPS_GAME_PROGRAM");
+    ASSERT_TRUE(program && *program) << "FPS_GAME_PROGRAM names the fpsgame program";
+    const fs::path picture = folder / "outline.png";
+    const fs::path prefs =
+        fs::temp_directory_path() / ("fps-outline-prefs-" + std::to_string(getpid()));
+    const fs::path log = prefs.string() + ".log";
+    fs::remove(picture);
+    // Mesa offers no more than OpenGL 3.0 when told so
+    const std::string command = "MESA_GL_VERSION_OVERRIDE=3.0 " + std::string(program) +
+                                " --prefs " + prefs.string() +
+                                " play --scene GamePlay --seconds 0.5 --screenshot " +
+                                picture.string() + " > " + log.string() + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream logFile(log);
+    const std::string output((std::istreambuf_iterator<char>(logFile)), {});
+    fs::remove(prefs);
+    fs::remove(log);
+    EXPECT_NE(output.find("outline view: OpenGL 3.3"), std::string::npos) << output;
+    Picture shot;
+    ASSERT_TRUE(shot.Load(picture.string())) << picture;
+    EXPECT_GT(shot.DistinctColours(), 4u) << "the outline view is drawn";
+    // the reason's line, in yellow, near the bottom left
+    int yellow = 0;
+    for (int y = shot.height - 80; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width / 2; ++x) {
+            const Color c = shot.At(x, y);
+            yellow += c.r > 0.8f && c.g > 0.8f && c.b < 0.2f;
+        }
+    }
+    EXPECT_GT(yellow, 100);
 }
 
 // A player's view of a level: the level under the sky, the HUD, then a fight.
