@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 
+#include "platform/core/component_cast.h"
 #include "platform/core/game_object.h"
 #include "platform/core/type_table.h"
 #include "platform/core/world.h"
@@ -90,6 +93,11 @@ void Component::CallLater(std::string_view operation, float delaySeconds) {
         return;
     }
     StartRoutine(DelayedCall(this, std::string(operation), delaySeconds));
+}
+
+std::uint32_t component_cast::IndexOf(const std::type_info& type) {
+    static std::unordered_map<std::type_index, std::uint32_t> indices;
+    return indices.try_emplace(type, static_cast<std::uint32_t>(indices.size() + 1)).first->second;
 }
 
 }  // namespace fps

@@ -26,6 +26,12 @@ struct TypeInfo;
 ///   LateUpdate every frame, after all Updates and the routines
 ///   OnDisable  when disabled or deactivated; its timed routines stop
 ///   OnDestroy  when destroyed (at the end of the frame)
+class Component;
+namespace component_cast {
+template <class T>
+T* As(Component* component);
+}
+
 class Component : public Object {
 public:
     ~Component() override;
@@ -73,6 +79,8 @@ private:
     friend class World;
     friend class GameObject;
     friend class RoutineScheduler;
+    template <class T>
+    friend T* component_cast::As(Component* component);
 
     GameObject* gameObject_ = nullptr;
     const TypeInfo* type_ = nullptr;
@@ -85,6 +93,7 @@ private:
     int updateSlot_ = -1;
     int lateUpdateSlot_ = -1;
     std::uint32_t firstRoutine_ = 0;  // head of the scheduler's list of this component's routines
+    std::uint32_t castIndex_ = 0;     // its C++ type's number, for component_cast::As
     // what ReportMissing has told; allocated only for a component of a scene at fault
     mutable std::unique_ptr<std::vector<std::string>> reportedMissing_;
 };

@@ -69,6 +69,9 @@ public:
     /// Collision queries over the enabled colliders, created on first use. Defined by the
     /// physics target.
     PhysicsWorld& physics();
+    /// Called by a transform when it first changes after the physics world last looked: false
+    /// when there is no physics world to tell.
+    bool NoteMoved(GameObject& object);
     /// The navigation mesh and its agents, created on first use (by an agent or a query).
     /// Defined by the navigation target.
     Navigation& navigation();
@@ -97,7 +100,7 @@ public:
     template <class T>
     void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
     /// Visits the objects depth first in scene order (active ones only, unless asked) until
-    /// `visit` returns true.
+    /// `visit` returns true. `visit` must not change the hierarchy.
     template <class F>
     void ForEachObject(const F& visit, bool includeInactive = false) const;
 
@@ -129,6 +132,16 @@ public:
     void AddToScene(std::span<GameObject* const> stagedRoots);
 
 private:
+    template <class F>
+    static bool VisitSubtree(const GameObject& object, const F& visit, bool includeInactive);
+
+    /// A name Find looked up, and what it found, as of a hierarchy epoch.
+    struct FoundName {
+        std::string name;
+        Ref<GameObject> object;
+        std::uint64_t epoch;
+    };
+    static constexpr std::size_t kFoundNamesKept = 64;
     friend class GameObject;
     friend class Component;
 
@@ -173,6 +186,10 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
+    // moves on whenever Find's answer may change: objects created, destroyed, renamed,
+    // re-parented, or changing activity
+    std::uint64_t hierarchyEpoch_ = 0;
+    mutable std::vector<FoundName> foundNames_;
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
@@ -187,19 +204,21 @@ private:
 
 template <class F>
 void World::ForEachObject(const F& visit, bool includeInactive) const {
-    // depth first, in scene order, like a search through the hierarchy
-    std::vector<const GameObject*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
-        stack.push_back(*it);
-    while (!stack.empty()) {
-        const GameObject* object = stack.back();
-        stack.pop_back();
-        if (object->isDestroyed() || (!includeInactive && !object->activeInHierarchy())) continue;
-        if (visit(*object)) return;
-        const auto& children = object->children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back(*it);
+    // depth first, in scene order, like a search through the hierarchy; by recursion, so a
+    // search allocates nothing
+    for (const GameObject* root : roots_) {
+        if (VisitSubtree(*root, visit, includeInactive)) return;
     }
+}
+
+template <class F>
+bool World::VisitSubtree(const GameObject& object, const F& visit, bool includeInactive) {
+    if (object.isDestroyed() || (!includeInactive && !object.activeInHierarchy())) return false;
+    if (visit(object)) return true;
+    for (const GameObject* child : object.children()) {
+        if (VisitSubtree(*child, visit, includeInactive)) return true;
+    }
+    return false;
 }
 
 template <class T>
