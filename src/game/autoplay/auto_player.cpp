@@ -76,7 +76,7 @@ void AutoPlayer::Start() {
 Routine AutoPlayer::ThinkLoop() {
     for (;;) {
         Think();
-        co_await WaitSeconds(std::max(thinkInterval, 1.0f / 60.0f));
+        co_await WaitSeconds{std::max(thinkInterval, 1.0f / 60.0f)};
     }
 }
 
