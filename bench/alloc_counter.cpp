@@ -1,26 +1,25 @@
 #include "alloc_counter.h"
 
+#include <errno.h>
+
 #include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstddef>
+
+// The C library's own allocator, under the names it exports beside malloc.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* block);
+}
 
 namespace {
 // Relaxed is enough: readers only compare counts taken on the thread that ran the loop.
 std::atomic<std::size_t> allocations{0};
 
-void* Allocate(std::size_t size) {
+void Count() {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size ? size : 1)) return block;
-    throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    void* block = nullptr;
-    if (posix_memalign(&block, static_cast<std::size_t>(alignment), size ? size : 1) == 0) {
-        return block;
-    }
-    throw std::bad_alloc();
 }
 }  // namespace
 
@@ -30,41 +29,40 @@ std::size_t AllocationCount() {
 }
 }  // namespace fps::bench
 
-// The array, nothrow and sized forms of the standard library forward to these, so these few
-// see every allocation and every block is returned to the allocator it came from.
-void* operator new(std::size_t size) {
-    return Allocate(size);
+// The benchmark program defines malloc and its kin, so every allocation in the process comes
+// here: operator new (which calls malloc) and the libraries' own calls (Bullet, Detour,
+// SQLite) alike. Each forwards to the C library's allocator, so blocks are freed where they
+// came from.
+extern "C" {
+void* malloc(std::size_t size) {
+    Count();
+    return __libc_malloc(size);
 }
-void* operator new[](std::size_t size) {
-    return Allocate(size);
+void* calloc(std::size_t count, std::size_t size) {
+    Count();
+    return __libc_calloc(count, size);
 }
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    return AllocateAligned(size, alignment);
+void* realloc(void* block, std::size_t size) {
+    Count();
+    return __libc_realloc(block, size);
 }
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return AllocateAligned(size, alignment);
+void free(void* block) {
+    __libc_free(block);
 }
-void operator delete(void* block) noexcept {
-    std::free(block);
+void* memalign(std::size_t alignment, std::size_t size) {
+    Count();
+    return __libc_memalign(alignment, size);
 }
-void operator delete[](void* block) noexcept {
-    std::free(block);
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+    Count();
+    return __libc_memalign(alignment, size);
 }
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
+int posix_memalign(void** block, std::size_t alignment, std::size_t size) {
+    if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0) return EINVAL;
+    Count();
+    void* result = __libc_memalign(alignment, size);
+    if (!result) return ENOMEM;
+    *block = result;
+    return 0;
 }
-void operator delete[](void* block, std::size_t) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::align_val_t) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block, std::align_val_t) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
-    std::free(block);
 }

@@ -30,6 +30,15 @@ Routine Pulse(double seconds) {
     }
 }
 
+// A wait of its own length every time, 0.1 s to 0.5 s, as an NPC's shot cycle has.
+Routine RandomPulse(std::uint32_t seed) {
+    for (;;) {
+        ++resumes;
+        seed = seed * 1664525u + 1013904223u;
+        co_await WaitSeconds{0.1 + 0.4 * static_cast<double>(seed >> 8) / double(1u << 24)};
+    }
+}
+
 struct Scene {
     Scene() : prefs(Preferences::InMemory()) {
         types.Register<Host>("Host");
@@ -42,9 +51,12 @@ struct Scene {
     std::unique_ptr<World> world;
 };
 
-// Items are resumes. The routines start over the frames of one wait, so about the same number
-// is due in every frame, as in a game, rather than all of them in one frame out of eighteen.
+// Time per resume of 10,000 routines. Arg: distinct wait lengths (0: a random length every
+// wait). Items are resumes. The routines start over the frames of one wait, so about the same
+// number is due in every frame, as in a game, rather than all of them in one frame out of
+// eighteen.
 void BM_RoutineResume(benchmark::State& state) {
+    const std::int64_t lengths = state.range(0);
     Scene scene;
     const int waitFrames = 18;  // 0.3 s of 1/60 s frames
     int started = 0;
@@ -53,11 +65,18 @@ void BM_RoutineResume(benchmark::State& state) {
         int due = (kRoutines * (frame + 1)) / waitFrames;
         for (; started < due && started < kRoutines; ++started) {
             if (started % kRoutinesPerHost == 0) host = scene.AddHost();
-            host->StartRoutine(Pulse(0.3));
+            if (lengths == 0) {
+                host->StartRoutine(RandomPulse(static_cast<std::uint32_t>(started) * 7919u));
+            } else {
+                // lengths around 0.3 s, so as many routines are due each frame in every case
+                const double offset = static_cast<double>(started % lengths) / 60.0;
+                host->StartRoutine(Pulse(0.3 + offset - static_cast<double>(lengths / 2) / 60.0));
+            }
         }
         scene.world->Step(kFrameSeconds);
     }
-    for (int frame = 0; frame < 4 * waitFrames; ++frame)
+    // a few turns of the timing wheel, so that every bucket has seen its busiest tick
+    for (int frame = 0; frame < 600; ++frame)
         scene.world->Step(kFrameSeconds);
 
     std::uint64_t resumesBefore = resumes;
@@ -66,7 +85,7 @@ void BM_RoutineResume(benchmark::State& state) {
         scene.world->Step(kFrameSeconds);
     perItem.Finish(static_cast<double>(resumes - resumesBefore));
 }
-BENCHMARK(BM_RoutineResume);
+BENCHMARK(BM_RoutineResume)->ArgName("lengths")->Arg(1)->Arg(8)->Arg(0);
 
 // The floor under a resume: a coroutine with nothing around it, suspended at every turn.
 struct Bare {

@@ -4,7 +4,7 @@ set -euo pipefail
 
 FPS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 FPS_PACKAGES=(g++ cmake make pkg-config libglm-dev nlohmann-json3-dev libsqlite3-dev libcli11-dev
-    libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev librecast-dev libsdl2-dev libstb-dev)
+    libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev librecast-dev libsdl2-dev libstb-dev)
 
 fps_install_packages() {
     local missing=()

@@ -1,5 +1,6 @@
 #include "ads/ads_mgr.h"
 
+#include "platform/app/build_settings.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 
@@ -71,15 +72,15 @@ void AdsMgr::Describe(Builder<AdsMgr>& type) {
         .Operation("RealName", &AdsMgr::RealName)
         .Operation("ReportTalkingDataEvent", static_cast<Report2>(&AdsMgr::ReportTalkingDataEvent))
         .Operation("ReportTalkingDataEvent", static_cast<Report1>(&AdsMgr::ReportTalkingDataEvent))
-        .Operation("onAdReady", &AdsMgr::onAdReady)
-        .Operation("onAdShow", &AdsMgr::onAdShow)
-        .Operation("onAdClick", &AdsMgr::onAdClick)
-        .Operation("onAdClose", &AdsMgr::onAdClose)
-        .Operation("onAdFailed", &AdsMgr::onAdFailed)
-        .Operation("onAdComplete", &AdsMgr::onAdComplete)
-        .Operation("paySuccess", &AdsMgr::paySuccess)
-        .Operation("payFailed", &AdsMgr::payFailed)
-        .Operation("payCancel", &AdsMgr::payCancel)
+        .MessageHandler("onAdReady", &AdsMgr::onAdReady)
+        .MessageHandler("onAdShow", &AdsMgr::onAdShow)
+        .MessageHandler("onAdClick", &AdsMgr::onAdClick)
+        .MessageHandler("onAdClose", &AdsMgr::onAdClose)
+        .MessageHandler("onAdFailed", &AdsMgr::onAdFailed)
+        .MessageHandler("onAdComplete", &AdsMgr::onAdComplete)
+        .MessageHandler("paySuccess", &AdsMgr::paySuccess)
+        .MessageHandler("payFailed", &AdsMgr::payFailed)
+        .MessageHandler("payCancel", &AdsMgr::payCancel)
         .Operation("Initialization", &AdsMgr::Initialization)
         .Operation("InitAds", &AdsMgr::InitAds)
         .Operation("GetChannel", &AdsMgr::GetChannel)

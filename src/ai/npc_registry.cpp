@@ -1,6 +1,7 @@
 #include "ai/npc_registry.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ai/ai.h"
 #include "platform/core/world.h"
@@ -44,29 +45,50 @@ void NPCRegistry::Refresh() {
     std::uint64_t frame = world().time().frameCount;
     if (!snapshotStale_ && snapshotFrame_ == frame) return;
     snapshot_.resize(npcs_.size());
-    for (std::size_t i = 0; i < npcs_.size(); ++i)
-        snapshot_[i] = {npcs_[i]->transform().position(), npcs_[i]->factionNum};
+    for (std::size_t i = 0; i < npcs_.size(); ++i) {
+        const int faction = npcs_[i]->factionNum;
+        const std::uint32_t bit = faction >= 0 && faction < 32 ? 1u << faction : 0u;
+        snapshot_[i] = {npcs_[i]->transform().position(), bit, npcs_[i]};
+    }
     snapshotFrame_ = frame;
     snapshotStale_ = false;
 }
 
+namespace {
+/// The factions an NPC of `faction` fights, as bits (the factions table).
+std::uint32_t HostileBits(int faction) {
+    switch (faction) {
+        case 1:
+            return 1u << 2 | 1u << 3;
+        case 2:
+            return 1u << 1 | 1u << 3;
+        case 3:
+            return 1u << 1 | 1u << 2;
+        default:
+            return 0;
+    }
+}
+}  // namespace
+
 AI* NPCRegistry::ClosestHostile(const AI& seeker, Vec3 position, float range, int faction,
                                 float* distance) {
-    Refresh();
-    float nearest = range;
+    const std::uint32_t hostile = HostileBits(faction);
     AI* closest = nullptr;
-    const std::size_t n = snapshot_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Candidate& candidate = snapshot_[i];
-        if (!AI::IsHostile(faction, candidate.faction)) continue;
-        float d = glm::distance(position, candidate.position);
-        // strict: a tie keeps the NPC registered first
-        if (d < nearest && npcs_[i] != &seeker) {
-            nearest = d;
-            closest = npcs_[i];
+    float nearestSquared = range * range;
+    if (hostile != 0 && range > 0) {
+        Refresh();
+        for (const Candidate& candidate : snapshot_) {
+            if (!(candidate.factionBit & hostile)) continue;
+            const Vec3 offset = candidate.position - position;
+            const float squared = glm::dot(offset, offset);
+            // strict: a tie keeps the NPC registered first
+            if (squared < nearestSquared && candidate.npc != &seeker) {
+                nearestSquared = squared;
+                closest = candidate.npc;
+            }
         }
     }
-    if (distance) *distance = nearest;
+    if (distance) *distance = closest ? std::sqrt(nearestSquared) : range;
     return closest;
 }
 

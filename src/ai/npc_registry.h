@@ -56,12 +56,13 @@ public:
 private:
     struct Candidate {
         Vec3 position;
-        int faction;
+        std::uint32_t factionBit;  // 1 << faction, 0 for factions outside 0..31
+        AI* npc;
     };
     void Refresh();
 
     std::vector<AI*> npcs_;            // registration order; entries leave before they die
-    std::vector<Candidate> snapshot_;  // positions and factions, parallel to npcs_
+    std::vector<Candidate> snapshot_;  // positions and factions, in the order of npcs_
     std::uint64_t snapshotFrame_ = ~0ull;
     bool snapshotStale_ = true;
 };

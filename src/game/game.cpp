@@ -1,9 +1,12 @@
 #include "game/game.h"
 
+#include "game/content_location.h"
 #include "game/game_types.h"
 
 #include <filesystem>
 
+#include "platform/app/application.h"
+#include "platform/app/build_settings.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/log/log.h"
 #include "platform/reflect/type_registry.h"
@@ -12,7 +15,11 @@
 namespace fps {
 
 Game::Game(GameOptions options) : options_(std::move(options)) {
-    if (options_.contentDir.empty()) options_.contentDir = FPS_DEFAULT_CONTENT_DIR;
+    if (options_.contentDir.empty()) {
+        std::string error;
+        options_.contentDir = FindContentDir({}, error);
+        if (!error.empty()) Log::Error(error);
+    }
     OpenPrefs();
     device_.LoadPolicy(options_.contentDir + "/device.json");
 }

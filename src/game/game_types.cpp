@@ -4,6 +4,8 @@
 #include "ai/ai_types.h"
 #include "camera/camera_types.h"
 #include "frontend/frontend_types.h"
+#include "game/autoplay/auto_player.h"
+#include "game/autoplay/round_tally.h"
 #include "gameplay/gameplay_types.h"
 #include "platform/platform_types.h"
 #include "platform/reflect/type_registry.h"
@@ -14,6 +16,10 @@ namespace {
 void RegisterAdsTypes(TypeRegistry& registry) {
     registry.Register<AdsMgr>("AdsMgr");
 }
+void RegisterAutoplayTypes(TypeRegistry& registry) {
+    registry.Register<AutoPlayer>("AutoPlayer");
+    registry.Register<RoundTally>("RoundTally");
+}
 }  // namespace
 
 void RegisterGameTypes(TypeRegistry& registry) {
@@ -23,6 +29,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
     RegisterCameraTypes(registry);
     RegisterAiTypes(registry);
     RegisterFrontendTypes(registry);
+    RegisterAutoplayTypes(registry);
 }
 
 const TypeRegistry& GameTypes() {

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/core/random.h"
 #include "platform/core/world_read_context.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_types.h"
@@ -177,9 +180,15 @@ TEST_F(PhysicsTest, QueriesSeeMovesShapeChangesAndDisabledColliders) {
     ASSERT_FALSE(hits.empty());
     EXPECT_NEAR(hits[0].distance, 1.5f, 1e-3);
 
+    // a shape edited in code is taken at once when marked, and by the next frame anyway
     near->size = {1, 1, 3};
+    near->MarkChanged();
     hits = ByDistance(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20));
     EXPECT_NEAR(hits[0].distance, 0.5f, 1e-3);
+    near->size = {1, 1, 2};
+    env.Step();
+    hits = ByDistance(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20));
+    EXPECT_NEAR(hits[0].distance, 1.0f, 1e-3);
 
     near->SetEnabled(false);
     EXPECT_EQ(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20).size(), 2u);
@@ -282,6 +291,138 @@ TEST_F(PhysicsTest, RaysMeetTurnedAndScaledBoxesOnTheirFacesAndNotFromInside) {
     hits = ByDistance(physics().RaycastAll({0, 0, 5}, {0, 0, 1}, 20));
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[0].collider.Get(), far);
+}
+
+/// Where a ray of unit `direction` from `origin` first meets a collider within `reach`, worked
+/// out on its own, without Bullet: spheres by the quadratic, boxes by the slab test in the box's
+/// space. Rays that start inside miss.
+std::optional<float> BruteForceDistance(const Collider& collider, Vec3 origin, Vec3 direction,
+                                        float reach) {
+    const Transform& transform = collider.transform();
+    if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
+        const Vec3 centre = transform.TransformPoint(sphere->center);
+        const Vec3 toOrigin = origin - centre;
+        const float b = glm::dot(toOrigin, direction);
+        const float c = glm::dot(toOrigin, toOrigin) - sphere->radius * sphere->radius;
+        const float disc = b * b - c;
+        if (c < 0 || disc < 0) return std::nullopt;
+        const float t = -b - std::sqrt(disc);
+        return t >= 0 && t <= reach ? std::optional(t) : std::nullopt;
+    }
+    const auto& box = dynamic_cast<const BoxCollider&>(collider);
+    const Quat toLocal = glm::inverse(transform.rotation());
+    const Vec3 start = toLocal * (origin - transform.TransformPoint(box.center));
+    const Vec3 step = toLocal * direction;
+    const Vec3 half = box.size * transform.lossyScale() * 0.5f;
+    float enter = 0, leave = reach;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::abs(start[axis]) <= half[axis] && std::abs(step[axis]) < 1e-9f) continue;
+        if (std::abs(step[axis]) < 1e-9f) return std::nullopt;
+        float near = (-half[axis] - start[axis]) / step[axis];
+        float far = (half[axis] - start[axis]) / step[axis];
+        if (near > far) std::swap(near, far);
+        enter = std::max(enter, near);
+        leave = std::min(leave, far);
+        if (enter > leave) return std::nullopt;
+    }
+    const bool inside = glm::all(glm::lessThanEqual(glm::abs(start), half));
+    return inside ? std::nullopt : std::optional(enter);
+}
+
+// A few hundred boxes (some turned, some children of a moving parent) and spheres scattered
+// over a level, rays in every direction, and objects moved between the casts: the casts must
+// find exactly what a pass over every collider finds, so neither the broadphase's culling nor
+// the syncing of only what moved may lose or invent a hit. (Bullet's sphere test is a few
+// millimetres off at 20 m, hence the centimetre.)
+TEST(PhysicsAgainstBruteForce, CastsReportEveryHitAPassOverTheCollidersFinds) {
+    TestWorld env;
+    RegisterPhysicsTypes(env.types);
+    Random random(20261224);
+    auto spot = [&] {
+        return Vec3(random.Range(-40.0f, 40.0f), random.Range(0.0f, 6.0f),
+                    random.Range(-40.0f, 40.0f));
+    };
+    GameObject* carrier = env.Create("Carrier");
+    std::vector<Collider*> colliders;
+    std::vector<GameObject*> movers;
+    for (int i = 0; i < 300; ++i) {
+        GameObject* object = env.Create("C" + std::to_string(i), i % 10 == 0 ? carrier : nullptr);
+        object->transform().SetPosition(spot());
+        if (i % 3 == 0) {
+            auto* sphere = object->AddComponent<SphereCollider>();
+            sphere->radius = random.Range(0.2f, 2.0f);
+            colliders.push_back(sphere);
+        } else {
+            auto* box = object->AddComponent<BoxCollider>();
+            box->size = {random.Range(0.2f, 4.0f), random.Range(0.2f, 4.0f),
+                         random.Range(0.2f, 4.0f)};
+            object->transform().SetLocalEulerAngles({0, random.Range(0.0f, 360.0f), 0});
+            colliders.push_back(box);
+        }
+        if (i % 7 == 0) movers.push_back(object);
+    }
+    std::vector<RaycastHit> hits;
+    for (int round = 0; round < 40; ++round) {
+        // moves between the casts of one frame: single objects, and a parent carrying children
+        for (GameObject* mover : movers)
+            mover->transform().SetPosition(spot());
+        carrier->transform().SetPosition({random.Range(-5.0f, 5.0f), 0, random.Range(-5.0f, 5.0f)});
+        for (int ray = 0; ray < 10; ++ray) {
+            // and between casts, after the frame's first cast has taken every collider
+            movers[static_cast<std::size_t>(ray) % movers.size()]->transform().SetPosition(spot());
+            if (ray % 3 == 2) carrier->transform().Translate({random.Range(-2.0f, 2.0f), 0, 0});
+            const Vec3 origin = spot() + Vec3(0, 0.5f, 0);
+            const Vec3 direction = math::Normalized(
+                {random.Range(-1.0f, 1.0f), random.Range(-0.2f, 0.2f), random.Range(-1.0f, 1.0f)});
+            const float reach = random.Range(5.0f, 80.0f);
+            std::vector<std::pair<const Collider*, float>> expected;
+            for (const Collider* collider : colliders) {
+                if (auto distance = BruteForceDistance(*collider, origin, direction, reach))
+                    expected.emplace_back(collider, *distance);
+            }
+            env.world().physics().RaycastAll(origin, direction, reach, LayerMask::All(), hits);
+            SCOPED_TRACE("round " + std::to_string(round) + " ray " + std::to_string(ray));
+            ASSERT_EQ(hits.size(), expected.size());
+            for (const auto& [collider, distance] : expected) {
+                auto found = std::find_if(hits.begin(), hits.end(), [&](const RaycastHit& hit) {
+                    return hit.collider.Get() == collider;
+                });
+                ASSERT_NE(found, hits.end()) << collider->gameObject().name();
+                EXPECT_NEAR(found->distance, distance, 1e-2f) << collider->gameObject().name();
+            }
+            RaycastHit nearest;
+            const bool met =
+                env.world().physics().Raycast(origin, direction, reach, LayerMask::All(), &nearest);
+            ASSERT_EQ(met, !expected.empty());
+            if (met) {
+                const float least = std::min_element(expected.begin(), expected.end(),
+                                                     [](const auto& a, const auto& b) {
+                                                         return a.second < b.second;
+                                                     })
+                                        ->second;
+                EXPECT_NEAR(nearest.distance, least, 1e-2f);
+            }
+        }
+        env.Step();
+    }
+}
+
+// Bullet's pair handling made removing thousands of overlapping bodies cubic; the benchmark
+// times it, this only shows such a world goes away whole.
+TEST(PhysicsTeardown, AWorldOfThousandsOfOverlappingBoxesIsTornDownAndFreed) {
+    const std::size_t handlesBefore = HandleTable::LiveCount();
+    {
+        TestWorld env;
+        RegisterPhysicsTypes(env.types);
+        for (int i = 0; i < 3000; ++i) {
+            GameObject* object = env.Create("Box");
+            object->transform().SetPosition({0.001f * static_cast<float>(i), 0, 0});
+            object->AddComponent<BoxCollider>();
+        }
+        EXPECT_TRUE(env.world().physics().Raycast({-5, 0, 0}, {1, 0, 0}, 10, LayerMask::All()));
+        EXPECT_EQ(env.world().physics().ColliderCount(), 3000u);
+    }
+    EXPECT_EQ(HandleTable::LiveCount(), handlesBefore);
 }
 
 }  // namespace

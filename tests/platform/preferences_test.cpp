@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/log/log.h"
+#include "platform/unprivileged.h"
 
 namespace fps {
 namespace {
@@ -335,8 +336,8 @@ TEST_F(PreferencesTest, UnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
     }
 }
 
+// Root reads any file, so as root the store is opened by an unprivileged child.
 TEST_F(PreferencesTest, UnreadableFileIsMovedAside) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
     {
         auto prefs = Open();
         prefs->SetInt("volume", 9);
@@ -344,9 +345,70 @@ TEST_F(PreferencesTest, UnreadableFileIsMovedAside) {
     }
     const std::string original = ReadFile(path_);
     fs::permissions(path_, fs::perms::none);
-    ExpectMovedAside(path_ + ".corrupt", "");
+    // the child must be able to move the file within its folder
+    fs::permissions(dir_, fs::perms::all);
+    fs::permissions(dir_ / "fpsgame", fs::perms::all);
+    test::RunUnprivileged([&] { ExpectMovedAside(path_ + ".corrupt", ""); });
     fs::permissions(path_ + ".corrupt", fs::perms::owner_read);
     EXPECT_EQ(ReadFile(path_ + ".corrupt"), original);
+}
+
+// The player's progress in a store that cannot be written is read and played on in memory;
+// the file is never moved or changed.
+TEST_F(PreferencesTest, AStoreThatCannotBeWrittenIsReadAndLeftAsItIs) {
+    const fs::path folder = dir_ / "fpsgame";
+    struct Case {
+        const char* name;
+        fs::perms file;
+        fs::perms folder;
+    };
+    const Case cases[] = {
+        {"read-only file", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+         fs::perms::all},
+        {"read-only folder",
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+             fs::perms::others_read,
+         fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (fs::exists(folder)) fs::permissions(folder, fs::perms::all);
+        fs::remove_all(folder);
+        {
+            auto prefs = Open();
+            prefs->SetInt("HightScore", 4200);
+            prefs->SetString("Gun2Locked", "True");
+            prefs->Save();
+        }
+        const std::string original = ReadFile(path_);
+        fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(path_, c.file);
+        fs::permissions(folder, c.folder);
+
+        test::RunUnprivileged([&] {
+            auto prefs = Open();
+            const std::vector<std::string> errors = TakeErrors();
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find(path_), std::string::npos) << errors[0];
+            EXPECT_NE(errors[0].find("cannot be written"), std::string::npos) << errors[0];
+            ExpectValue(*prefs, "HightScore", 4200);
+            ExpectValue(*prefs, "Gun2Locked", std::string("True"));
+            for (int i = 0; i < 3; ++i) {
+                prefs->SetInt("HightScore", 4300 + i);
+                prefs->Save();
+            }
+            ExpectValue(*prefs, "HightScore", 4302);
+            EXPECT_TRUE(TakeErrors().empty()) << "said once, at the open";
+        });
+        EXPECT_EQ(ReadFile(path_), original);
+        std::vector<std::string> beside;
+        for (const auto& entry : fs::directory_iterator(folder))
+            beside.push_back(entry.path().filename().string());
+        EXPECT_EQ(beside, std::vector<std::string>{"preferences.sqlite"});
+        fs::permissions(folder, fs::perms::all);
+    }
 }
 
 TEST_F(PreferencesTest, RowsOfTheWrongKindAreSkippedAndTheRestKept) {

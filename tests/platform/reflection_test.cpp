@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/field_value.h"
 #include "platform/reflect/codec.h"
-#include "platform/reflect/field_value.h"
 #include "platform/reflect/type_info.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/test_world.h"
@@ -90,7 +90,7 @@ public:
             .Operation("Half", &Gadget::Half)
             .Operation("Run", &Gadget::Run)
             .Operation("Deal", &Gadget::Deal)
-            .Operation("OnReply", &Gadget::OnReply);
+            .MessageHandler("OnReply", &Gadget::OnReply);
     }
 
     float speed = 0.7f;
@@ -241,8 +241,11 @@ TEST_F(ReflectionTest, ValuesOfTheWrongShapeAreRefusedWithAReason) {
 // optional prints {"mode":Run,"anchor":Base/Door,"limit":none}: not JSON, and it cannot be
 // read back, although records are said to print as JSON objects.
 TEST_F(ReflectionTest, RecordPrintsAsJsonThatReadsBack) {
-    Label label{
-        "Hi, \"there\"", {"a", "b c"}, Mode::Run, world.FindByPath("Base/Door"), std::nullopt};
+    Label label{"Hi, \"there\"\n\t\x01\\ end",
+                {"a", "b\nc"},
+                Mode::Run,
+                world.FindByPath("Base/Door"),
+                std::nullopt};
     std::string printed = Codec<Label>::Write(label);
     FieldValue parsed;
     std::string problem;
@@ -312,9 +315,13 @@ TEST_F(ReflectionTest, SendMessageReachesEveryLiveReceiverOfTheFirstActiveObject
 
     EXPECT_FALSE(world.SendMessage("Nobody", "OnReply", "x"));
     EXPECT_FALSE(world.SendMessage("Receiver", "OnNothing", "x"));
-    ASSERT_EQ(env.Errors().size(), 2u);
+    // A one-argument operation that is not a message handler is out of a message's reach.
+    EXPECT_FALSE(world.SendMessage("Receiver", "Rename", "intruder"));
+    EXPECT_EQ(receiver->GetComponent<Gadget>()->name, "first");
+    ASSERT_EQ(env.Errors().size(), 3u);
     EXPECT_THAT(env.Errors()[0], HasSubstr("Nobody"));
     EXPECT_THAT(env.Errors()[1], HasSubstr("OnNothing"));
+    EXPECT_THAT(env.Errors()[2], HasSubstr("Rename"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -169,6 +170,14 @@ const BadScene kBadScenes[] = {
      {"Base/Door", "active"}},
     {"ShortPosition", WithBase(R"({"name": "Base", "position": [1, 2]})"), {"Base", "position"}},
     {"NotJson", WithBase(R"({"name": "Base",)"), {}},
+    {"NumberBeyondADouble",
+     WithBase(R"({"name": "Base", "position": [0, 1e400, -10]})"),
+     {"1e400"}},
+    {"NestedTooDeep",
+     WithDoorComponent((R"({"type": "Settings", "weights": )" + std::string(10000, '[') +
+                        std::string(10000, ']') + "}")
+                           .c_str()),
+     {"nest deeper than 256"}},
 };
 
 void PrintTo(const BadScene& bad, std::ostream* out) {
@@ -298,6 +307,111 @@ TEST_F(SceneLoaderTest, AnAwakeFindsObjectsLaterInTheSceneButNotInactiveOnes) {
     world.FindByPath("Later")->SetActive(true);
     EXPECT_THAT(JournalOf("Later"), ElementsAre("Awake", "OnEnable"));
     EXPECT_THAT(JournalOf("Child"), ElementsAre("Awake", "OnEnable"));
+}
+
+// Prefab files beside a scene file, loaded straight through the loader with that content folder.
+class PrefabTest : public SceneLoaderTest {
+protected:
+    std::string AddPrefab(const std::string& name, std::string_view json) {
+        const std::filesystem::path file = Folder() / name;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << json;
+        return name;
+    }
+    bool LoadScene(std::string_view json, std::string& error) {
+        scene_ = env.AddScene("S", json);
+        return SceneLoader::LoadInto(world, scene_, Folder().string(), error);
+    }
+    const std::filesystem::path& Folder() const { return folder_; }
+
+    std::string scene_;
+    // the test world's private folder, where its scene files go
+    std::filesystem::path folder_ =
+        std::filesystem::path(env.AddScene("Probe", "{}")).parent_path();
+};
+
+constexpr const char* kEnemyPrefab = R"({"object": {"name": "Enemy", "layer": 9,
+    "components": [{"type": "Settings", "lives": 4, "title": "grunt"}],
+    "children": [{"name": "Body", "components": [{"type": "Recorder"}]}]}})";
+
+TEST_F(PrefabTest, AnInstanceTakesThePrefabWithItsOwnValuesOnTop) {
+    AddPrefab("prefabs/Enemy.json", kEnemyPrefab);
+    AddPrefab("prefabs/Boss.json",
+              R"({"object": {"prefab": "prefabs/Enemy.json", "name": "Boss", "scale": [2, 2, 2],
+                  "components": [{"type": "Recorder"}]}})");
+    std::string error;
+    ASSERT_TRUE(LoadScene(R"({"objects": [{"name": "Enemies", "children": [
+        {"prefab": "prefabs/Enemy.json", "name": "Enemy1", "position": [1, 0, 0]},
+        {"prefab": "prefabs/Enemy.json", "name": "Enemy2", "layer": 3,
+         "children": [{"name": "Hat"}]},
+        {"prefab": "prefabs/Boss.json", "position": [0, 0, 5]}]}]})",
+                          error))
+        << error;
+    GameObject* first = world.FindByPath("Enemies/Enemy1");
+    GameObject* second = world.FindByPath("Enemies/Enemy2");
+    GameObject* boss = world.FindByPath("Enemies/Boss");
+    ASSERT_TRUE(first && second && boss);
+    EXPECT_EQ(first->layer(), 9);
+    EXPECT_EQ(first->transform().localPosition(), Vec3(1, 0, 0));
+    EXPECT_EQ(second->layer(), 3);
+    EXPECT_NE(world.FindByPath("Enemies/Enemy2/Body"), nullptr);
+    EXPECT_NE(world.FindByPath("Enemies/Enemy2/Hat"), nullptr);
+    EXPECT_EQ(world.FindByPath("Enemies/Enemy1/Hat"), nullptr) << "instances share no changes";
+    EXPECT_EQ(first->GetComponent<Settings>()->lives, 4);
+    // a prefab made of a prefab: the inner one's values under the outer one's
+    EXPECT_EQ(boss->layer(), 9);
+    EXPECT_EQ(boss->transform().localScale(), Vec3(2, 2, 2));
+    EXPECT_EQ(boss->transform().localPosition(), Vec3(0, 0, 5));
+    EXPECT_EQ(boss->GetComponent<Settings>()->title, "grunt");
+    EXPECT_NE(boss->GetComponent<Recorder>(), nullptr);
+    EXPECT_NE(world.FindByPath("Enemies/Boss/Body"), nullptr);
+}
+
+TEST_F(PrefabTest, AFaultInAPrefabNamesTheSceneTheInstanceAndThePrefabFile) {
+    struct Case {
+        const char* name;
+        const char* prefab;
+        const char* instance;
+        std::vector<const char*> mentions;
+    };
+    const Case cases[] = {
+        {"field of the prefab",
+         R"({"object": {"name": "Enemy", "components": [{"type": "Settings", "lives": "many"}]}})",
+         R"({"prefab": "prefabs/Enemy.json", "name": "Enemy1"})",
+         {"object 'Enemies/Enemy1'", "prefabs/Enemy.json", "field 'lives'"}},
+        {"field of a child of the prefab",
+         R"({"object": {"name": "Enemy", "children": [{"name": "Body", "layer": 40}]}})",
+         R"({"prefab": "prefabs/Enemy.json", "name": "Enemy1"})",
+         {"object 'Enemies/Enemy1/Body'", "prefabs/Enemy.json", "field 'layer'"}},
+        {"value beyond a double in the prefab",
+         R"({"object": {"name": "Enemy", "position": [0, 1e400, 0]}})",
+         R"({"prefab": "prefabs/Enemy.json", "name": "Enemy1"})",
+         {"Enemies", "prefabs/Enemy.json", "1e400"}},
+        {"a prefab that includes itself",
+         R"({"object": {"prefab": "prefabs/Enemy.json", "name": "Enemy"}})",
+         R"({"prefab": "prefabs/Enemy.json", "name": "Enemy1"})",
+         {"Enemies", "nest too deep"}},
+        {"a prefab without its object",
+         R"({"name": "Enemy"})",
+         R"({"prefab": "prefabs/Enemy.json", "name": "Enemy1"})",
+         {"Enemies", "prefabs/Enemy.json", "\"object\""}},
+        {"a missing prefab file",
+         nullptr,
+         R"({"prefab": "prefabs/Nobody.json", "name": "E"})",
+         {"Enemies", "prefabs/Nobody.json", "cannot be read"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.prefab) AddPrefab("prefabs/Enemy.json", c.prefab);
+        std::string error;
+        EXPECT_FALSE(LoadScene(
+            std::string(R"({"objects": [{"name": "Enemies", "children": [)") + c.instance + "]}]}",
+            error));
+        EXPECT_THAT(error, HasSubstr(scene_));
+        for (const char* mention : c.mentions)
+            EXPECT_THAT(error, HasSubstr(mention));
+        EXPECT_TRUE(world.roots().empty()) << "nothing of the scene is left";
+    }
 }
 
 /// A prefab whose fields name its own objects by the prefab's root name and an object of the

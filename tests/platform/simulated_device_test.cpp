@@ -45,6 +45,19 @@ protected:
     DeviceObject activity = device.GetStaticObject(playerClass, "currentActivity");
 };
 
+TEST_F(SimulatedDeviceTest, ALongRunKeepsOnlyTheLatestCallsAndCountsTheRest) {
+    device.SetReplyMode(ReplyMode::Manual);
+    const std::size_t total = SimulatedDevice::kCallLogLimit * 3 + 5;
+    for (std::size_t i = 0; i < total; ++i)
+        Call("tdEvent", {std::to_string(i)});
+    const auto& calls = device.Calls();
+    ASSERT_LE(calls.size(), SimulatedDevice::kCallLogLimit);
+    EXPECT_EQ(device.ForgottenCalls() + calls.size(), total);
+    // call n of the run sits at n - ForgottenCalls()
+    EXPECT_EQ(calls.front().ArgText(0), std::to_string(device.ForgottenCalls()));
+    EXPECT_EQ(calls.back().ArgText(0), std::to_string(total - 1));
+}
+
 TEST_F(SimulatedDeviceTest, RecordsEveryCallInOrderWithItsArguments) {
     ASSERT_TRUE(playerClass);
     ASSERT_TRUE(activity);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,9 @@ public:
     void LateUpdate() override { Note("Probe.LateUpdate"); }
     void OnMessage(std::string text) { Note("Probe.message " + text); }
 
-    static void Describe(Builder<Probe>& type) { type.Operation("OnMessage", &Probe::OnMessage); }
+    static void Describe(Builder<Probe>& type) {
+        type.MessageHandler("OnMessage", &Probe::OnMessage);
+    }
 
     Ref<GameObject> victim;
 
@@ -100,6 +103,15 @@ public:
         if (instance == this) instance = nullptr;
     }
 };
+
+// A component whose Component part does not start its object, so a lookup must move the
+// pointer; and a plain one beside it.
+struct Tagged {
+    virtual ~Tagged() = default;
+    int tag = 7;
+};
+class Offset final : public Tagged, public Component {};
+class Plain final : public Component {};
 
 class WorldTest : public ::testing::Test {
 protected:
@@ -217,6 +229,92 @@ TEST_F(WorldTest, ReferenceToADestroyedObjectStaysNoneWhenANewObjectTakesItsSlot
     EXPECT_EQ(Ref<GameObject>(successor).Get(), successor);
 }
 
+// Find keeps its answers between calls; every change that can alter one must show at once.
+TEST_F(WorldTest, ComponentLookupFindsByTypeAndBaseAndNothingElse) {
+    // the answers for one type are remembered per component type: asking on one object must
+    // not decide another's
+    GameObject* both = env.Create("Both");
+    auto* offset = both->AddComponent<Offset>();
+    auto* recorder = both->AddComponent<Recorder>();
+    GameObject* plainOnly = env.Create("PlainOnly");
+    auto* plain = plainOnly->AddComponent<Plain>();
+    for (int pass = 0; pass < 2; ++pass) {  // the first pass fills the tables, the second reads
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(both->GetComponent<Offset>(), offset);
+        EXPECT_EQ(both->GetComponent<Offset>()->tag, 7);
+        EXPECT_EQ(both->GetComponent<Recorder>(), recorder);
+        EXPECT_EQ(both->GetComponent<const Recorder>(), recorder);
+        EXPECT_EQ(both->GetComponent<Component>(), offset);
+        EXPECT_EQ(both->GetComponent<Plain>(), nullptr);
+        EXPECT_EQ(plainOnly->GetComponent<Plain>(), plain);
+        EXPECT_EQ(plainOnly->GetComponent<Offset>(), nullptr);
+        EXPECT_EQ(plainOnly->GetComponent<Recorder>(), nullptr);
+        std::vector<Component*> all;
+        both->GetComponents(all);
+        EXPECT_THAT(all, ElementsAre(offset, recorder));
+    }
+    world.Destroy(offset);
+    env.Step();
+    EXPECT_EQ(both->GetComponent<Offset>(), nullptr) << "a destroyed component is not found";
+    EXPECT_EQ(both->GetComponent<Component>(), recorder);
+}
+
+TEST_F(WorldTest, FindAnswersFollowEveryChangeOfTheHierarchy) {
+    struct Case {
+        const char* change;
+        std::function<void(GameObject& first, GameObject& second, GameObject& holder)> apply;
+        bool findsSecond;  // else none
+    };
+    const Case cases[] = {
+        {"first renamed",
+         [](GameObject& first, GameObject&, GameObject&) { first.SetName("Other"); }, true},
+        {"first hidden",
+         [](GameObject& first, GameObject&, GameObject&) { first.SetActive(false); }, true},
+        {"first's parent hidden",
+         [](GameObject& first, GameObject&, GameObject& holder) {
+             first.SetParent(&holder);
+             holder.SetActive(false);
+         },
+         true},
+        {"first destroyed at once",
+         [this](GameObject& first, GameObject&, GameObject&) { world.DestroyImmediate(&first); },
+         true},
+        {"first destroyed",
+         [this](GameObject& first, GameObject&, GameObject&) { world.Destroy(&first); }, true},
+        {"second renamed away",
+         [](GameObject& first, GameObject& second, GameObject&) {
+             second.SetName("Gone");
+             first.SetName("Other");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        GameObject* holder = env.Create("Holder");
+        GameObject* first = env.Create("Target");
+        GameObject* second = env.Create("Target#2");
+        const Ref<GameObject> made[] = {holder, first, second};
+        env.Step();
+        ASSERT_EQ(world.Find("Target"), first);
+        second->SetName("Target");
+        EXPECT_EQ(world.Find("Target"), first) << "the first in scene order";
+        second->SetName("Target#2");
+        EXPECT_EQ(world.Find("Target#2"), second);
+        second->SetName("Target");
+        c.apply(*first, *second, *holder);
+        EXPECT_EQ(world.Find("Target"), c.findsSecond ? second : nullptr);
+        // a name that found nothing finds an object made later
+        EXPECT_EQ(world.Find("Later"), nullptr);
+        GameObject* later = env.Create("Later");
+        EXPECT_EQ(world.Find("Later"), later);
+        world.DestroyImmediate(later);
+        env.Step();
+        for (const Ref<GameObject>& object : made) {
+            if (object) world.DestroyImmediate(object.Get());
+        }
+    }
+}
+
 TEST_F(WorldTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     GameObject* target = env.Create("X");
     Ref<Recorder> recorder = target->AddComponent<Recorder>();
@@ -303,6 +401,22 @@ TEST_F(WorldTest, SiblingOfAChildDestroyedInAwakeStillWakes) {
     GameObject* enemy = world.FindByPath("Level/Enemy");
     ASSERT_NE(enemy, nullptr);
     EXPECT_TRUE(enemy->activeInHierarchy());
+}
+
+// Missing scene content is told once per component and per thing, naming the type and path:
+// a check that runs every frame must not flood the log, and two objects at fault are both told.
+TEST_F(WorldTest, MissingSceneContentIsReportedOncePerComponentAndThing) {
+    GameObject* level = env.Create("Level");
+    auto* first = env.Create("Guard", level)->AddComponent<Probe>();
+    auto* second = env.Create("Enemy", level)->AddComponent<Probe>();
+    for (int frame = 0; frame < 3; ++frame) {
+        first->ReportMissing("target");
+        first->ReportMissing({{"target", false}, {"healthText", false}, {"panel", true}});
+        second->ReportMissing("target");
+    }
+    EXPECT_THAT(env.Errors(), ElementsAre("Probe on 'Level/Guard': target is missing",
+                                          "Probe on 'Level/Guard': healthText is missing",
+                                          "Probe on 'Level/Enemy': target is missing"));
 }
 
 }  // namespace

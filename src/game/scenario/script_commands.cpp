@@ -5,6 +5,7 @@
 #include "game/scenario/script_parsing.h"
 #include "game/scenario/script_session.h"
 #include "game/scenario/script_targets.h"
+#include "platform/app/application.h"
 #include "platform/core/world_read_context.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/scene_manager.h"

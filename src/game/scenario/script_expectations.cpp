@@ -6,6 +6,7 @@
 #include "game/scenario/script_parsing.h"
 #include "game/scenario/script_session.h"
 #include "game/scenario/script_targets.h"
+#include "platform/app/application.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/scene_manager.h"
 
@@ -129,6 +130,22 @@ Outcome ExpectPrefs(ScriptSession& session, const ScriptLine& line) {
                   (text.empty() ? number : text));
 }
 
+// What the store file holds now, read by a connection of its own: what a kill would leave.
+Outcome ExpectSaved(ScriptSession& session, const ScriptLine& line) {
+    if (line.size() < 4) return ScriptError("use: expect saved KEY VALUE|absent");
+    const std::string key = line.Unquoted(2);
+    const std::string expected = ValueText(line, 3);
+    const std::string& path = session.game().prefs().Path();
+    if (path.empty()) return ScriptError("expect saved: the store has no file");
+    std::optional<std::string> saved;
+    std::string error;
+    if (!Preferences::ReadSaved(path, key, saved, error))
+        return Failed("saved " + key + ": " + error);
+    const std::string actual = saved.value_or("absent");
+    if (actual == expected) return Ok();
+    return Failed("saved " + key + ": expected " + expected + ", got " + actual);
+}
+
 Outcome ExpectScene(ScriptSession& session, const ScriptLine& line) {
     if (Outcome booted = session.NeedBoot(); !booted.ok()) return booted;
     if (line.size() != 3) return ScriptError("use: expect scene NAME");
@@ -182,11 +199,14 @@ Outcome ExpectLog(ScriptSession& session, const ScriptLine& line) {
 Outcome ExpectNative(ScriptSession& session, const ScriptLine& line) {
     if (line.size() < 3) return ScriptError("use: expect " + line[1] + " METHOD [ARG ...]");
     const auto& calls = session.game().device().Calls();
+    // The cursor counts calls from the start of the run; the device keeps only the latest.
+    const std::size_t forgotten = session.game().device().ForgottenCalls();
     std::size_t& cursor = session.nativeCursor();
+    const std::size_t first = cursor > forgotten ? cursor - forgotten : 0;
     const std::string& method = line[2];
     if (line[1] == "no-native") {
         if (line.size() != 3) return ScriptError("use: expect no-native METHOD");
-        for (std::size_t i = cursor; i < calls.size(); ++i) {
+        for (std::size_t i = first; i < calls.size(); ++i) {
             if (calls[i].method == method)
                 return Failed("expected no native " + method + ", got " + CallText(calls[i]));
         }
@@ -195,18 +215,18 @@ Outcome ExpectNative(ScriptSession& session, const ScriptLine& line) {
     std::vector<std::string> args;
     for (std::size_t i = 3; i < line.size(); ++i)
         args.push_back(line.Unquoted(i));
-    for (std::size_t i = cursor; i < calls.size(); ++i) {
+    for (std::size_t i = first; i < calls.size(); ++i) {
         if (calls[i].method != method || calls[i].args.size() != args.size()) continue;
         bool same = true;
         for (std::size_t a = 0; a < args.size() && same; ++a) {
             same = args[a] == "*" || args[a] == calls[i].ArgText(a);
         }
         if (!same) continue;
-        cursor = i + 1;
+        cursor = forgotten + i + 1;
         return Ok();
     }
     std::string seen;
-    for (std::size_t i = cursor; i < calls.size(); ++i) {
+    for (std::size_t i = first; i < calls.size(); ++i) {
         if (calls[i].method == method) seen += (seen.empty() ? "" : "; ") + CallText(calls[i]);
     }
     std::string wanted = method;
@@ -216,13 +236,11 @@ Outcome ExpectNative(ScriptSession& session, const ScriptLine& line) {
 }
 
 constexpr ScriptCommand kExpectations[] = {
-    {"static", ExpectStatic},     {"timescale", ExpectTimescale},
-    {"prefs", ExpectPrefs},       {"scene", ExpectScene},
-    {"shown", ExpectShown},       {"hidden", ExpectShown},
-    {"quit", ExpectQuit},         {"log", ExpectLog},
-    {"error", ExpectLog},         {"no-log", ExpectLog},
-    {"native", ExpectNative},     {"no-native", ExpectNative},
-    {"position", ExpectPosition}, {"distance", ExpectDistance},
+    {"static", ExpectStatic},    {"timescale", ExpectTimescale}, {"prefs", ExpectPrefs},
+    {"saved", ExpectSaved},      {"scene", ExpectScene},         {"shown", ExpectShown},
+    {"hidden", ExpectShown},     {"quit", ExpectQuit},           {"log", ExpectLog},
+    {"error", ExpectLog},        {"no-log", ExpectLog},          {"native", ExpectNative},
+    {"no-native", ExpectNative}, {"position", ExpectPosition},   {"distance", ExpectDistance},
 };
 
 /// `expect ...` as a whole: one of the expectations, or a field expectation.

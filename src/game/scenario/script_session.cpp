@@ -1,6 +1,5 @@
 #include "game/scenario/script_session.h"
 
-#include <unistd.h>
 #include <ostream>
 #include <sstream>
 
@@ -10,12 +9,14 @@ ScriptSession::ScriptSession(GameOptions options, std::ostream& out, bool verbos
                              std::string scriptName)
     : out_(out), verbose_(verbose), scriptName_(std::move(scriptName)) {
     if (options.prefsPath.empty() && !options.inMemoryPrefs) {
-        // a script starts from its own empty store unless it names one
-        tempDir_ = std::filesystem::temp_directory_path() /
-                   ("fpsgame-script-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(++sessionCount_));
-        std::filesystem::create_directories(tempDir_);
-        options.prefsPath = (tempDir_ / "preferences.sqlite").string();
+        // a script starts from its own empty store unless it names one, in a folder no earlier
+        // run can have left behind
+        tempDir_ = std::make_unique<PrivateTempFolder>("fpsgame-script-");
+        if (tempDir_->path().empty()) {
+            options.inMemoryPrefs = true;
+        } else {
+            options.prefsPath = (tempDir_->path() / PrivateTempFolder::kKnownFiles[0]).string();
+        }
     }
     capture_ = std::make_unique<CaptureLogSink>();
     Log::AddSink(capture_.get());
@@ -27,8 +28,7 @@ ScriptSession::~ScriptSession() {
     game_.reset();
     if (verbose_) Log::RemoveSink(&terminal_);
     Log::RemoveSink(capture_.get());
-    std::error_code ignored;
-    if (!tempDir_.empty()) std::filesystem::remove_all(tempDir_, ignored);
+    tempDir_.reset();
 }
 
 int ScriptSession::Run(std::string_view text) {

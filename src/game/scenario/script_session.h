@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "game/game.h"
+#include "game/scenario/private_temp_folder.h"
 #include "game/scenario/script_line.h"
 #include "game/scenario/script_outcome.h"
 #include "platform/log/log.h"
@@ -43,11 +44,10 @@ private:
     Outcome Execute(const ScriptLine& line);
     void PrintRecentLog();
 
-    static inline int sessionCount_ = 0;
     std::ostream& out_;
     bool verbose_;
     std::string scriptName_;
-    std::filesystem::path tempDir_;
+    std::unique_ptr<PrivateTempFolder> tempDir_;
     std::unique_ptr<CaptureLogSink> capture_;
     TerminalLogSink terminal_;
     std::unique_ptr<Game> game_;

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
@@ -21,6 +26,12 @@ struct TypeInfo;
 ///   LateUpdate every frame, after all Updates and the routines
 ///   OnDisable  when disabled or deactivated; its timed routines stop
 ///   OnDestroy  when destroyed (at the end of the frame)
+class Component;
+namespace component_cast {
+template <class T>
+T* As(Component* component);
+}
+
 class Component : public Object {
 public:
     ~Component() override;
@@ -55,10 +66,21 @@ public:
     /// time, unless the component is disabled first.
     void CallLater(std::string_view operation, float delaySeconds);
 
+    /// Scene content this component needs and the scene does not give (an unassigned field, an
+    /// object or component it looks for): logs "<type> on '<object path>': <what> is missing"
+    /// the first time only for each `what`, so a scene at fault is told once instead of every
+    /// frame. `what` names the field, or what was looked for and where.
+    void ReportMissing(std::string_view what) const;
+    /// Reports each of `fields` whose flag says it is not set (a screen's check of its
+    /// references when it starts): ReportMissing({{"SoundOn", bool(SoundOn)}, ...}).
+    void ReportMissing(std::initializer_list<std::pair<std::string_view, bool>> fields) const;
+
 private:
     friend class World;
     friend class GameObject;
     friend class RoutineScheduler;
+    template <class T>
+    friend T* component_cast::As(Component* component);
 
     GameObject* gameObject_ = nullptr;
     const TypeInfo* type_ = nullptr;
@@ -71,6 +93,9 @@ private:
     int updateSlot_ = -1;
     int lateUpdateSlot_ = -1;
     std::uint32_t firstRoutine_ = 0;  // head of the scheduler's list of this component's routines
+    std::uint32_t castIndex_ = 0;     // its C++ type's number, for component_cast::As
+    // what ReportMissing has told; allocated only for a component of a scene at fault
+    mutable std::unique_ptr<std::vector<std::string>> reportedMissing_;
 };
 
 }  // namespace fps

@@ -1,5 +1,7 @@
 #include "platform/core/game_object.h"
 
+#include "platform/core/component_cast.h"
+
 #include "platform/core/type_table.h"
 #include "platform/core/world.h"
 
@@ -16,6 +18,11 @@ void GameObject::SetActive(bool active) {
     if (!loaded_) return;
     bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
     world_->SetHierarchyActive(*this, active && parentActive);
+}
+
+void GameObject::SetName(std::string name) {
+    name_ = std::move(name);
+    ++world_->hierarchyEpoch_;
 }
 
 void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
@@ -77,6 +84,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, const TypeIn
     Component* attached = component.get();
     attached->gameObject_ = this;
     attached->type_ = type;
+    attached->castIndex_ = component_cast::IndexOf(typeid(*attached));
     components_.push_back(std::move(component));
     world_->OnAttached(*this, *attached);
     return attached;

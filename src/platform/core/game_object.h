@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/component_cast.h"
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
 
@@ -23,7 +24,7 @@ public:
     ~GameObject() override;
 
     const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name);
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
     World& world() const { return *world_; }
@@ -93,7 +94,7 @@ template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& component : components_) {
         if (component->isDestroyed()) continue;
-        if (T* typed = dynamic_cast<T*>(component.get())) return typed;
+        if (T* typed = component_cast::As<T>(component.get())) return typed;
     }
     return nullptr;
 }
@@ -102,7 +103,7 @@ template <class T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
     for (const auto& component : components_) {
         if (component->isDestroyed()) continue;
-        if (T* typed = dynamic_cast<T*>(component.get())) out.push_back(typed);
+        if (T* typed = component_cast::As<T>(component.get())) out.push_back(typed);
     }
 }
 

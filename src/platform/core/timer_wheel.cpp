@@ -8,7 +8,28 @@ namespace {
 bool WakesFirst(const TimerWheel::Entry& a, const TimerWheel::Entry& b) {
     return a.wake < b.wake || (a.wake == b.wake && a.order < b.order);
 }
+bool WakesLater(const TimerWheel::Entry& a, const TimerWheel::Entry& b) {
+    return WakesFirst(b, a);
+}
 }  // namespace
+
+void TimerWheel::AddFar(const Entry& entry) {
+    far_.push_back(entry);
+    std::push_heap(far_.begin(), far_.end(), WakesLater);
+}
+
+void TimerWheel::BringNear(std::uint64_t nowTick) {
+    // in heap order, so entries of one tick join its bucket in order of wake time, then
+    // addition, ahead of any added straight to it (those come later: the turn has just reached
+    // their tick)
+    while (!far_.empty()) {
+        const std::uint64_t tick = TickOf(far_.front().wake);
+        if (tick >= nowTick + kBuckets) return;
+        buckets_[tick & (kBuckets - 1)].push_back(far_.front());
+        std::pop_heap(far_.begin(), far_.end(), WakesLater);
+        far_.pop_back();
+    }
+}
 
 void TimerWheel::TakeDueFrom(std::vector<Entry>& bucket, double now) {
     std::size_t kept = 0;
@@ -23,15 +44,7 @@ void TimerWheel::TakeDueFrom(std::vector<Entry>& bucket, double now) {
 }
 
 void TimerWheel::SortDue() {
-    // a tick's bucket holds a handful: insertion sort beats the general one there
-    if (due_.size() > 32) return std::sort(due_.begin(), due_.end(), WakesFirst);
-    for (std::size_t i = 1; i < due_.size(); ++i) {
-        const Entry entry = due_[i];
-        std::size_t j = i;
-        for (; j > 0 && WakesFirst(entry, due_[j - 1]); --j)
-            due_[j] = due_[j - 1];
-        due_[j] = entry;
-    }
+    std::sort(due_.begin(), due_.end(), WakesFirst);
 }
 
 }  // namespace fps

@@ -1,16 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 namespace fps {
 
 /// The wake times of waiting routines, of any length, in a hashed timing wheel: a wait goes into
 /// the bucket of its wake time's tick (1/256 s), so a frame looks only at the buckets of the
-/// ticks that passed and never at the waits that are not due. Waits longer than one turn of the
-/// wheel (8 s) share buckets with shorter ones and are passed over until their turn comes.
-/// Buckets keep their capacity, so steady waits never allocate. Single-threaded.
+/// ticks that passed and never at the waits that are not due. Waits that end beyond one turn of
+/// the wheel (2 s) wait in a heap and move into the wheel once they are within a turn. Buckets
+/// keep their capacity, so once every bucket has seen its busiest tick (a turn or two) steady
+/// waits never allocate. Single-threaded.
 class TimerWheel {
 public:
     struct Entry {
@@ -23,55 +23,71 @@ public:
     TimerWheel() : buckets_(kBuckets) {}
 
     void Add(double wake, std::uint32_t slot, std::uint32_t generation) {
-        buckets_[TickOf(wake) & (kBuckets - 1)].push_back({wake, nextOrder_++, slot, generation});
+        const Entry entry{wake, nextOrder_++, slot, generation};
+        const std::uint64_t tick = TickOf(wake);
+        if (tick - cursor_ >= kBuckets) return AddFar(entry);
+        buckets_[tick & (kBuckets - 1)].push_back(entry);
     }
 
-    /// Calls `wake(entry)` for every entry due at `now` (wake time <= now), in order of wake
-    /// time and, for equal times, in the order they were added; each entry is taken out first.
-    /// `now` never goes back. Entries added by `wake` are due later, never in this call.
+    /// Calls `wake(entry)` for every entry due at `now` (wake time <= now), each taken out first:
+    /// tick by tick, and within a tick in the order the entries were added, so equal wake times
+    /// keep that order. `now` never goes back. Entries added by `wake` are due later, never in
+    /// this call.
     template <class WakeFn>
     void TakeDue(double now, WakeFn&& wake) {
         const std::uint64_t nowTick = TickOf(now);
         if (nowTick < cursor_) return;
         if (nowTick - cursor_ >= kBuckets) {
-            // a jump past a whole turn: every bucket may hold due entries, sort them together
+            // a jump past a whole turn: every bucket may hold due entries, of several ticks
+            BringNear(nowTick);
             for (std::vector<Entry>& bucket : buckets_)
                 TakeDueFrom(bucket, now);
-            WakeSorted(wake);
+            SortDue();
+            WakeAll(wake);
         } else {
-            for (std::uint64_t tick = cursor_; tick <= nowTick; ++tick) {
-                TakeDueFrom(buckets_[tick & (kBuckets - 1)], now);
-                WakeSorted(wake);
+            // within a turn no far entry is due, and the buckets hold only this turn's ticks
+            for (std::uint64_t tick = cursor_; tick < nowTick; ++tick) {
+                // a tick wholly past: all of its bucket is due
+                due_.swap(buckets_[tick & (kBuckets - 1)]);
+                WakeAll(wake);
             }
+            TakeDueFrom(buckets_[nowTick & (kBuckets - 1)], now);
+            WakeAll(wake);
         }
         // the bucket of `now` may still hold entries due later in its tick
         cursor_ = nowTick;
+        BringNear(nowTick);
     }
 
 private:
-    static constexpr std::uint64_t kBuckets = 2048;  // a power of two
+    static constexpr std::uint64_t kBuckets = 512;  // a power of two
     static constexpr double kTicksPerSecond = 256;
 
     static std::uint64_t TickOf(double time) {
         const double tick = time * kTicksPerSecond;
         if (!(tick > 0)) return 0;
-        if (!(tick < 0x1p62)) return std::uint64_t(1) << 62;  // endless waits: any bucket does
+        if (!(tick < 0x1p62)) return std::uint64_t(1) << 62;  // endless waits
         return static_cast<std::uint64_t>(tick);
     }
 
+    void AddFar(const Entry& entry);
+    /// Moves the far waits that end within a turn of `nowTick` into the wheel.
+    void BringNear(std::uint64_t nowTick);
+    /// Moves the due entries of `bucket` to `due_`, keeping the order of the rest.
     void TakeDueFrom(std::vector<Entry>& bucket, double now);
+    /// Puts the due entries of several ticks in order of wake time, then of addition.
     void SortDue();
 
     template <class WakeFn>
-    void WakeSorted(WakeFn& wake) {
-        if (due_.empty()) return;
-        SortDue();
+    void WakeAll(WakeFn& wake) {
+        // the buckets may grow while routines run; `due_` does not
         for (const Entry& entry : due_)
             wake(entry);
         due_.clear();
     }
 
     std::vector<std::vector<Entry>> buckets_;
+    std::vector<Entry> far_;  // a heap, the earliest wake on top
     std::vector<Entry> due_;
     std::uint64_t cursor_ = 0;  // the first tick whose bucket may still hold entries
     std::uint64_t nextOrder_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/core/transform.h"
 
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
 
 namespace fps {
 
@@ -49,6 +50,10 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 void Transform::LookAt(Vec3 worldPoint, Vec3 up) {
     SetRotation(math::LookRotation(worldPoint - position(), up));
+}
+
+void Transform::QueueAsMoved() {
+    queuedAsMoved_ = owner_->world().NoteMoved(*owner_);
 }
 
 bool Transform::ChangedSince(Stamp stamp) const {

@@ -62,15 +62,22 @@ public:
     /// value, or of the parent, takes a new stamp from one ever-growing counter.
     using Stamp = std::uint64_t;
     static Stamp CurrentStamp() { return clock_; }
-    void MarkChanged() { changed_ = ++clock_; }
+    void MarkChanged() {
+        changed_ = ++clock_;
+        if (!queuedAsMoved_) QueueAsMoved();
+    }
     /// Whether this transform or one up its parent chain changed after `stamp`.
     bool ChangedSince(Stamp stamp) const;
 
 private:
+    friend class PhysicsWorld;  // takes the moved transforms off its list
+    void QueueAsMoved();
+
     static inline Stamp clock_ = 0;  // the game runs its frames on one thread
 
     GameObject* owner_;
     Stamp changed_ = 0;
+    bool queuedAsMoved_ = false;  // on the physics world's list of moved objects
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};

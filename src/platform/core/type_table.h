@@ -10,7 +10,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/reflect/field_value.h"
+#include "platform/core/field_value.h"
 
 namespace fps {
 
@@ -55,6 +55,8 @@ struct OperationInfo {
     std::function<bool(Component&, std::span<const FieldValue> args, const ReadContext&,
                        std::string& error, std::string* result)>
         invoke;
+    /// Registered as a message handler: only these receive World::SendMessage.
+    bool receivesMessages = false;
 };
 
 /// A class-wide field: lives as long as the process, across scene loads.

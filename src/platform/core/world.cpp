@@ -29,6 +29,11 @@ World::~World() {
     objects_.clear();
 }
 
+bool World::NoteMoved(GameObject& object) {
+    std::unique_ptr<WorldSystem>& physics = slot(SystemSlot::Physics);
+    return physics && physics->NoteMoved(object);
+}
+
 void World::Step(double realSeconds) {
     time_.unscaledDeltaTime = static_cast<float>(realSeconds);
     time_.deltaTime = static_cast<float>(realSeconds * time_.timeScale);
@@ -42,6 +47,9 @@ void World::Step(double realSeconds) {
                                         time_.unscaledDeltaTime, kSmoothingWeight);
     time_.smoothDeltaTime = time_.timeScale > 0 ? smoothReal * time_.timeScale : 0.0f;
     routines_.BeginFrame(time_.time, time_.realtimeSinceStartup, time_.frameCount);
+    for (auto& system : systems_) {
+        if (system) system->BeginFrame();
+    }
 
     input_.BeginFrame();
     RunStarts();
@@ -138,6 +146,7 @@ void World::DisableComponent(Component& component) {
 }
 
 void World::SetHierarchyActive(GameObject& object, bool active) {
+    ++hierarchyEpoch_;
     if (object.activeInHierarchy_ == active || object.destroyed_) return;
     object.activeInHierarchy_ = active;
     if (active) {
@@ -187,6 +196,7 @@ void World::OnAttached(GameObject& object, Component& component) {
 }
 
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
+    ++hierarchyEpoch_;
     GameObject* object = CreateStagedObject(std::move(name), parent);
     object->loaded_ = true;
     if (!parent) roots_.push_back(object);
@@ -197,6 +207,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 }
 
 GameObject* World::CreateStagedObject(std::string name, GameObject* parent) {
+    ++hierarchyEpoch_;
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject* object = objects_.back().get();
     if (parent) {
@@ -236,6 +247,7 @@ void World::AddOverride(const TypeInfo& type, std::string field, FieldValue valu
 }
 
 void World::InstallScene(std::span<GameObject* const> stagedRoots) {
+    ++hierarchyEpoch_;
     std::vector<GameObject*> old = roots_;
     for (GameObject* root : old) {
         if (!root->keepOnLoad_) DestroyNow(*root);
@@ -249,6 +261,7 @@ void World::InstallScene(std::span<GameObject* const> stagedRoots) {
 }
 
 void World::AddToScene(std::span<GameObject* const> stagedRoots) {
+    ++hierarchyEpoch_;
     std::vector<GameObject*> stack(stagedRoots.begin(), stagedRoots.end());
     while (!stack.empty()) {
         GameObject* object = stack.back();
@@ -273,6 +286,7 @@ void World::AddToScene(std::span<GameObject* const> stagedRoots) {
 }
 
 void World::MarkActiveForWake(GameObject& object, std::vector<GameObject*>& waking) {
+    ++hierarchyEpoch_;
     object.activeInHierarchy_ = true;
     waking.push_back(&object);
     for (GameObject* child : object.children_) {
@@ -289,6 +303,7 @@ void World::KeepOnLoad(GameObject* object) {
 }
 
 void World::Destroy(GameObject* object) {
+    ++hierarchyEpoch_;
     if (!object || object->destroyPending_ || object->destroyed_) return;
     object->destroyPending_ = true;
     destroyQueue_.push_back(object);
@@ -304,6 +319,7 @@ void World::DestroyImmediate(GameObject* object) {
 }
 
 void World::Detach(GameObject& object) {
+    ++hierarchyEpoch_;
     auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
     object.parent_ = nullptr;
@@ -355,6 +371,20 @@ void World::FlushDestroyed() {
 }
 
 GameObject* World::Find(std::string_view name) const {
+    // Components look up the same few names every frame (the main camera above all): a search
+    // stands while no object has been created, destroyed, renamed, moved in the hierarchy or
+    // changed activity since.
+    FoundName* entry = nullptr;
+    for (FoundName& cached : foundNames_) {
+        if (cached.name == name) {
+            entry = &cached;
+            break;
+        }
+    }
+    if (entry && entry->epoch == hierarchyEpoch_) {
+        GameObject* object = entry->object.Get();
+        if (!object || (!object->isDestroyed() && object->activeInHierarchy())) return object;
+    }
     GameObject* found = nullptr;
     ForEachObject(
         [&](const GameObject& object) {
@@ -363,6 +393,14 @@ GameObject* World::Find(std::string_view name) const {
             return true;
         },
         false);
+    if (!entry && foundNames_.size() < kFoundNamesKept) {
+        foundNames_.push_back({std::string(name), nullptr, 0});
+        entry = &foundNames_.back();
+    }
+    if (entry) {
+        entry->object = found;
+        entry->epoch = hierarchyEpoch_;
+    }
     return found;
 }
 
@@ -394,8 +432,7 @@ bool World::SendMessage(std::string_view objectName, std::string_view operation,
                         std::string_view text) {
     GameObject* object = Find(objectName);
     if (!object) {
-        Log::Error("message " + std::string(operation) + " for '" + std::string(objectName) +
-                   "': no active object of that name");
+        Log::Error("message {} for '{}': no active object of that name", operation, objectName);
         return false;
     }
     FieldValue argument = FieldValue::String(std::string(text));
@@ -404,18 +441,16 @@ bool World::SendMessage(std::string_view objectName, std::string_view operation,
         Component& component = *object->components_[i];
         if (!component.live_ || !component.type_) continue;
         const OperationInfo* info = component.type_->FindOperation(operation, 1);
-        if (!info) continue;
+        if (!info || !info->receivesMessages) continue;
         std::string error;
         WorldReadContext context(*this);
         if (!info->invoke(component, std::span(&argument, 1), context, error, nullptr)) {
-            Log::Error("message " + std::string(operation) + " for '" + std::string(objectName) +
-                       "': " + error);
+            Log::Error("message {} for '{}': {}", operation, objectName, error);
         }
         received = true;
     }
     if (!received) {
-        Log::Error("message " + std::string(operation) + " for '" + std::string(objectName) +
-                   "' has no receiver");
+        Log::Error("message {} for '{}' has no receiver", operation, objectName);
     }
     return received;
 }

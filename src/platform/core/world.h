@@ -7,9 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/app/application.h"
-#include "platform/app/build_settings.h"
-#include "platform/audio/audio_backend.h"
+#include "platform/core/field_value.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/routine_scheduler.h"
@@ -17,15 +15,18 @@
 #include "platform/core/world_system.h"
 #include "platform/device_bridge.h"
 #include "platform/input/input.h"
-#include "platform/reflect/field_value.h"
 
 namespace fps {
 
+class Application;
+class AudioBackend;
+class BuildSettings;
 class Navigation;
 class PhysicsWorld;
 class ReadContext;
 class Preferences;
 class SceneManager;
+class SilentAudioBackend;
 class TypeRegistry;
 struct TypeInfo;
 
@@ -46,12 +47,16 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Input& input() { return input_; }
-    Application& application() { return application_; }
-    BuildSettings& settings() { return settings_; }
-    /// The sound output; silent unless a window's backend was set.
-    AudioBackend& audio() { return *audio_; }
-    SilentAudioBackend* silentAudio() { return silentAudio_.get(); }
-    void SetAudioBackend(AudioBackend* backend) { audio_ = backend ? backend : silentAudio_.get(); }
+    /// Quit, open an address, the platform. Defined by the app target.
+    Application& application();
+    /// Ad identifiers and store pages (content/settings.json). Defined by the app target.
+    BuildSettings& settings();
+    /// The sound output; silent unless a window's backend was set. Defined by the audio target,
+    /// with the two below.
+    AudioBackend& audio();
+    SilentAudioBackend* silentAudio();
+    /// Null puts back the silent output. The backend must outlive the world or be replaced.
+    void SetAudioBackend(AudioBackend* backend);
     Preferences& prefs() { return *prefs_; }
     /// Null when the game runs without a device bridge.
     DeviceBridge* device() { return device_; }
@@ -64,6 +69,9 @@ public:
     /// Collision queries over the enabled colliders, created on first use. Defined by the
     /// physics target.
     PhysicsWorld& physics();
+    /// Called by a transform when it first changes after the physics world last looked: false
+    /// when there is no physics world to tell.
+    bool NoteMoved(GameObject& object);
     /// The navigation mesh and its agents, created on first use (by an agent or a query).
     /// Defined by the navigation target.
     Navigation& navigation();
@@ -92,7 +100,7 @@ public:
     template <class T>
     void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
     /// Visits the objects depth first in scene order (active ones only, unless asked) until
-    /// `visit` returns true.
+    /// `visit` returns true. `visit` must not change the hierarchy.
     template <class F>
     void ForEachObject(const F& visit, bool includeInactive = false) const;
 
@@ -102,7 +110,8 @@ public:
                        std::span<const FieldValue> args, std::string& error,
                        std::string* result = nullptr);
     /// Message delivery: calls `operation` with `text` on every component of the first active
-    /// object named `objectName` that has it. Logs an error when nothing receives it.
+    /// object named `objectName` that registers it as a message handler (other operations of
+    /// the same name are not reached). Logs an error when nothing receives it.
     bool SendMessage(std::string_view objectName, std::string_view operation,
                      std::string_view text);
 
@@ -123,12 +132,22 @@ public:
     void AddToScene(std::span<GameObject* const> stagedRoots);
 
 private:
+    template <class F>
+    static bool VisitSubtree(const GameObject& object, const F& visit, bool includeInactive);
+
+    /// A name Find looked up, and what it found, as of a hierarchy epoch.
+    struct FoundName {
+        std::string name;
+        Ref<GameObject> object;
+        std::uint64_t epoch;
+    };
+    static constexpr std::size_t kFoundNamesKept = 64;
     friend class GameObject;
     friend class Component;
 
-    /// The slots of the systems above core, in the order they are created by a full game;
-    /// destroyed in reverse.
-    enum class SystemSlot { Scenes, Physics, Navigation, Count };
+    /// The slots of the systems above core; destroyed in reverse order, so the application
+    /// services and the sound output outlive the others.
+    enum class SystemSlot { Application, Audio, Scenes, Physics, Navigation, Count };
 
     struct Override {
         const TypeInfo* type;
@@ -158,10 +177,6 @@ private:
     DeviceBridge* device_;
     Time time_;
     Input input_;
-    Application application_;
-    BuildSettings settings_;
-    std::unique_ptr<SilentAudioBackend> silentAudio_ = std::make_unique<SilentAudioBackend>();
-    AudioBackend* audio_ = silentAudio_.get();
     Random random_;
     RoutineScheduler routines_;
     std::unique_ptr<WorldSystem>& slot(SystemSlot which) {
@@ -171,6 +186,10 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
+    // moves on whenever Find's answer may change: objects created, destroyed, renamed,
+    // re-parented, or changing activity
+    std::uint64_t hierarchyEpoch_ = 0;
+    mutable std::vector<FoundName> foundNames_;
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
@@ -185,19 +204,21 @@ private:
 
 template <class F>
 void World::ForEachObject(const F& visit, bool includeInactive) const {
-    // depth first, in scene order, like a search through the hierarchy
-    std::vector<const GameObject*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
-        stack.push_back(*it);
-    while (!stack.empty()) {
-        const GameObject* object = stack.back();
-        stack.pop_back();
-        if (object->isDestroyed() || (!includeInactive && !object->activeInHierarchy())) continue;
-        if (visit(*object)) return;
-        const auto& children = object->children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back(*it);
+    // depth first, in scene order, like a search through the hierarchy; by recursion, so a
+    // search allocates nothing
+    for (const GameObject* root : roots_) {
+        if (VisitSubtree(*root, visit, includeInactive)) return;
     }
+}
+
+template <class F>
+bool World::VisitSubtree(const GameObject& object, const F& visit, bool includeInactive) {
+    if (object.isDestroyed() || (!includeInactive && !object.activeInHierarchy())) return false;
+    if (visit(object)) return true;
+    for (const GameObject* child : object.children()) {
+        if (VisitSubtree(*child, visit, includeInactive)) return true;
+    }
+    return false;
 }
 
 template <class T>

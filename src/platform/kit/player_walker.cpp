@@ -87,8 +87,7 @@ void PlayerWalker::OnEnable() {
 }
 
 void PlayerWalker::Start() {
-    if (!bodyCapsule)
-        Log::Error("PlayerWalker on '" + gameObject().Path() + "' has no body capsule");
+    if (!bodyCapsule) Log::Error("PlayerWalker on '{}' has no body capsule", gameObject().Path());
     if (!mouseLook) {
         CameraRig* rig = CameraRig::Main(world());
         Transform* pivot = rig ? rig->transform().parent() : nullptr;
@@ -147,8 +146,12 @@ void PlayerWalker::UpdateStance(const InputMapper& input) {
     capsuleHeight = height;
     eyeHeight = math::MoveTowards(eyeHeight, eye, stanceSpeed * world().time().deltaTime);
     if (CapsuleCollider* body = bodyCapsule.Get()) {
-        body->height = height;
-        body->center = {0, height * 0.5f + kSkin, 0};
+        const Vec3 center{0, height * 0.5f + kSkin, 0};
+        if (body->height != height || body->center != center) {
+            body->height = height;
+            body->center = center;
+            body->MarkChanged();  // this frame's moves and ground probes see the new stance
+        }
     }
 }
 

@@ -88,17 +88,27 @@ DeviceObject SimulatedDevice::GetStaticObject(DeviceObject cls, std::string_view
     return cls == kClassHandle && field == kActivityField ? kActivityHandle : DeviceObject{};
 }
 
+void SimulatedDevice::Record(std::string_view method, std::span<const DeviceArg> args) {
+    if (calls_.size() >= kCallLogLimit) {
+        // Dropping a quarter at a time keeps the cost of a call constant on average.
+        const std::size_t drop = kCallLogLimit / 4;
+        calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(drop));
+        forgottenCalls_ += drop;
+    }
+    calls_.push_back({std::string(method), {args.begin(), args.end()}});
+}
+
 void SimulatedDevice::Call(DeviceObject target, std::string_view method,
                            std::span<const DeviceArg> args) {
     if (!IsValid(target)) return;
-    calls_.push_back({std::string(method), {args.begin(), args.end()}});
+    Record(method, args);
     if (mode_ == ReplyMode::Auto) ReplyByPolicy(method, args);
 }
 
 std::string SimulatedDevice::CallString(DeviceObject target, std::string_view method,
                                         std::span<const DeviceArg> args) {
     if (!IsValid(target)) return {};
-    calls_.push_back({std::string(method), {args.begin(), args.end()}});
+    Record(method, args);
     if (method == "getChannel") return channel_;
     if (method == "getWaterFallSetting") return waterFallSetting_;
     return {};

@@ -44,9 +44,17 @@ public:
                            std::span<const DeviceArg> args) override;
     void PollMessages(double realSeconds, std::vector<DeviceMessage>& out) override;
 
-    /// Every Call and CallString made on a valid handle, in order.
+    /// The most recent Call and CallString made on a valid handle, in order: at most
+    /// kCallLogLimit of them, so a long run keeps a bounded log; the oldest are forgotten first.
+    static constexpr std::size_t kCallLogLimit = 4096;
     const std::vector<DeviceCall>& Calls() const { return calls_; }
-    void ClearCalls() { calls_.clear(); }
+    /// How many calls were forgotten before Calls().front(): call n of the run (from 0) is
+    /// Calls()[n - ForgottenCalls()] while it is kept.
+    std::size_t ForgottenCalls() const { return forgottenCalls_; }
+    void ClearCalls() {
+        forgottenCalls_ += calls_.size();
+        calls_.clear();
+    }
 
     /// Switching to Manual also drops the policy's replies that are still pending; replies
     /// given to Send stay.
@@ -94,6 +102,7 @@ private:
     bool IsValid(DeviceObject object) const;
     void Schedule(double delaySeconds, bool automatic, std::string method, std::string text);
     void ReplyByPolicy(std::string_view method, std::span<const DeviceArg> args);
+    void Record(std::string_view method, std::span<const DeviceArg> args);
 
     ReplyMode mode_ = ReplyMode::Auto;
     ReplyPolicy policy_;
@@ -101,6 +110,7 @@ private:
     std::string waterFallSetting_ = "{}";
     double clock_ = 0.0;
     std::vector<DeviceCall> calls_;
+    std::size_t forgottenCalls_ = 0;
     // Kept sorted by due time, equal times in the order they were scheduled, so a poll takes a
     // prefix and never has to sort.
     std::vector<Pending> pending_;

@@ -22,6 +22,10 @@ void Collider::OnDisable() {
     if (physics_) physics_->Remove(*this);
 }
 
+void Collider::MarkChanged() {
+    if (physics_) physics_->MarkShapeChanged(*this);
+}
+
 Vec3 Collider::WorldCenter() const {
     return transform().TransformPoint(center);
 }

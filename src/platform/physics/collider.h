@@ -10,7 +10,6 @@
 namespace fps {
 
 class PhysicsWorld;
-struct PhysicsBody;
 
 /// The shape of a collider in its object's space, before the object's scale.
 struct ColliderShape {
@@ -31,8 +30,9 @@ struct ColliderShape {
 };
 
 /// A solid (or trigger) volume on a scene object, in the physics world while it is enabled and
-/// its object active. Its layer is the object's layer. Its pose follows the object's transform;
-/// the physics world picks up moves and shape changes before every query.
+/// its object active. Its layer is the object's layer. Its pose follows the object's transform:
+/// the physics world picks up moves before every query. Shape fields edited in code are picked
+/// up by the first query of the next frame, or by the next query after MarkChanged.
 class Collider : public Component {
 public:
     ~Collider() override;
@@ -49,12 +49,16 @@ public:
     void OnDisable() override;
 
     virtual ColliderShape Shape() const = 0;
+    /// Makes the next query take this collider's shape fields anew.
+    virtual void MarkChanged();
     /// The shape's centre in world space.
     Vec3 WorldCenter() const;
 
 private:
     friend class PhysicsWorld;
-    PhysicsBody* body_ = nullptr;
+    // the collider's Bullet state, held by the physics world: a slot in its table of bodies
+    std::uint32_t bodyIndex_ = 0;
+    std::uint32_t bodyGeneration_ = 0;
     PhysicsWorld* physics_ = nullptr;
 };
 
@@ -87,7 +91,8 @@ public:
 };
 
 /// A triangle mesh, for level geometry that does not move much. Call MarkChanged after
-/// editing `vertices` or `triangles` in code (scene files need not).
+/// editing `vertices` or `triangles` in code (scene files need not): the mesh is rebuilt only
+/// then.
 class MeshCollider final : public Collider {
 public:
     std::vector<Vec3> vertices;
@@ -95,7 +100,10 @@ public:
 
     static void Describe(Builder<MeshCollider>& type);
     ColliderShape Shape() const override;
-    void MarkChanged() { ++version_; }
+    void MarkChanged() override {
+        ++version_;
+        Collider::MarkChanged();
+    }
 
 private:
     std::uint32_t version_ = 0;

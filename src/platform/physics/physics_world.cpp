@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "platform/core/game_object.h"
+#include "platform/core/slot_map.h"
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
 
@@ -96,6 +97,25 @@ bool RayMeetsBox(const btVector3& from, const btVector3& to, const btVector3& ha
     return true;
 }
 
+/// Whether `point` lies strictly inside a sphere or capsule; Bullet's ray test reports a ray
+/// that starts there as a hit at its start, which the casts' contract rules out.
+bool StartsInsideRound(const btCollisionObject& object, const btVector3& point) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    const btVector3 local = object.getWorldTransform().invXform(point);
+    constexpr float kInside = 1 - 1e-4f;
+    if (const auto* sphere = dynamic_cast<const btSphereShape*>(shape)) {
+        return local.length2() < sphere->getRadius() * sphere->getRadius() * kInside;
+    }
+    if (const auto* capsule = dynamic_cast<const btCapsuleShape*>(shape)) {
+        btVector3 onAxis(0, 0, 0);
+        const int axis = capsule->getUpAxis();
+        onAxis[axis] = std::clamp(local[axis], -capsule->getHalfHeight(), capsule->getHalfHeight());
+        const float radius = capsule->getRadius();
+        return (local - onAxis).length2() < radius * radius * kInside;
+    }
+    return false;
+}
+
 /// Keeps the nearest hit of each collider, in a buffer the world reuses from query to query, or
 /// only the nearest hit of all when no buffer is given (the nearest-hit casts allocate nothing).
 class HitList {
@@ -178,6 +198,8 @@ public:
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
                              bool normalInWorldSpace) override {
+        if (result.m_hitFraction <= 1e-6f && StartsInsideRound(*result.m_collisionObject, from_))
+            return m_closestHitFraction;
         m_collisionObject = result.m_collisionObject;
         btVector3 normal = normalInWorldSpace
                                ? result.m_hitNormalLocal
@@ -251,6 +273,7 @@ private:
 /// A collider's presence in the Bullet world: its object, its shape and what they were built
 /// from, so that only changes are pushed to Bullet.
 struct PhysicsBody {
+    Collider* collider = nullptr;
     btCollisionObject object;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> mesh;
@@ -265,8 +288,14 @@ struct PhysicsBody {
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    // Queries walk the broadphase's tree and never its pairs, so it keeps none: removing a body
+    // then costs a tree update, not a pass over every pair (thousands of overlapping boxes made
+    // a teardown cubic).
+    btNullPairCache pairs;
+    btDbvtBroadphase broadphase{&pairs};
     btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+    // the bodies own their Bullet objects, which Bullet holds by address
+    SlotMap<std::unique_ptr<PhysicsBody>> bodies;
     std::vector<CastEntry> castEntries;  // reused by every cast that returns all its hits
 
     Impl() { world.setForceUpdateAllAabbs(false); }
@@ -311,9 +340,10 @@ std::unique_ptr<btTriangleMesh> BuildMesh(const Collider& collider, const Collid
     const auto& triangles = *shape.triangles;
     bool reported = false;
     if (triangles.size() % 3 != 0) {
-        Log::Error("mesh collider on '" + collider.gameObject().Path() +
-                   "': " + std::to_string(triangles.size()) +
-                   " triangle indices, not a multiple of three; the last ones are left out");
+        Log::Error(
+            "mesh collider on '{}': {} triangle indices, not a multiple of three; the last ones "
+            "are left out",
+            collider.gameObject().Path(), triangles.size());
     }
     for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
         int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
@@ -322,8 +352,8 @@ std::unique_ptr<btTriangleMesh> BuildMesh(const Collider& collider, const Collid
         };
         if (!valid(a) || !valid(b) || !valid(c)) {
             if (!reported) {
-                Log::Error("mesh collider on '" + collider.gameObject().Path() + "': triangle " +
-                           std::to_string(i / 3) + " names a vertex that does not exist");
+                Log::Error("mesh collider on '{}': triangle {} names a vertex that does not exist",
+                           collider.gameObject().Path(), i / 3);
                 reported = true;
             }
             continue;
@@ -339,38 +369,65 @@ std::unique_ptr<btTriangleMesh> BuildMesh(const Collider& collider, const Collid
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
-    for (Collider* collider : colliders_) {
-        if (collider->body_->inWorld) impl_->world.removeCollisionObject(&collider->body_->object);
-        delete collider->body_;
-        collider->body_ = nullptr;
-        collider->physics_ = nullptr;
+    for (std::uint32_t index = 1; index < impl_->bodies.SlotCount(); ++index) {
+        if (!impl_->bodies.IsLive(index)) continue;
+        PhysicsBody& body = *impl_->bodies[index];
+        if (body.inWorld) impl_->world.removeCollisionObject(&body.object);
+        body.collider->bodyIndex_ = 0;
+        body.collider->physics_ = nullptr;
     }
 }
 
+namespace {
+PhysicsBody* FindBody(SlotMap<std::unique_ptr<PhysicsBody>>& bodies, std::uint32_t index,
+                      std::uint32_t generation) {
+    auto* body = bodies.Find(index, generation);
+    return body ? body->get() : nullptr;
+}
+}  // namespace
+
+std::size_t PhysicsWorld::ColliderCount() const {
+    return impl_->bodies.LiveCount();
+}
+
 void PhysicsWorld::Add(Collider& collider) {
-    if (collider.body_) return;
-    collider.body_ = new PhysicsBody();
-    collider.body_->object.setUserPointer(&collider);
+    if (collider.physics_) return;
+    auto body = std::make_unique<PhysicsBody>();
+    body->collider = &collider;
+    body->object.setUserPointer(&collider);
+    const auto key = impl_->bodies.Insert(std::move(body));
+    collider.bodyIndex_ = key.index;
+    collider.bodyGeneration_ = key.generation;
     collider.physics_ = this;
-    colliders_.push_back(&collider);
+    changed_.push_back(&collider);
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
-    if (!collider.body_) return;
-    PhysicsBody* body = collider.body_;
+    PhysicsBody* body = FindBody(impl_->bodies, collider.bodyIndex_, collider.bodyGeneration_);
+    if (!body) return;
     if (body->inWorld) impl_->world.removeCollisionObject(&body->object);
-    delete body;
-    collider.body_ = nullptr;
+    impl_->bodies.Erase(collider.bodyIndex_);
+    collider.bodyIndex_ = 0;
     collider.physics_ = nullptr;
-    std::erase(colliders_, &collider);
     const std::uint64_t id =
         std::uint64_t(collider.HandleIndex()) << 32 | collider.HandleGeneration();
     std::erase_if(ignoredPairs_,
                   [id](const PairKey& pair) { return pair.first == id || pair.second == id; });
 }
 
+void PhysicsWorld::MarkShapeChanged(Collider& collider) {
+    if (collider.physics_ == this) changed_.push_back(&collider);
+}
+
+bool PhysicsWorld::NoteMoved(GameObject& object) {
+    moved_.push_back(&object);
+    return true;
+}
+
 void PhysicsWorld::SyncBody(Collider& collider) {
-    PhysicsBody& body = *collider.body_;
+    PhysicsBody* found = FindBody(impl_->bodies, collider.bodyIndex_, collider.bodyGeneration_);
+    if (!found) return;
+    PhysicsBody& body = *found;
     const Transform& transform = collider.transform();
     ColliderShape shape = collider.Shape();
     // the world pose costs a walk up the parent chain: take it only when something moved
@@ -416,9 +473,37 @@ void PhysicsWorld::SyncBody(Collider& collider) {
     }
 }
 
+void PhysicsWorld::SyncMoved(GameObject& object) {
+    for (const auto& component : object.components()) {
+        if (auto* collider = dynamic_cast<Collider*>(component.get());
+            collider && collider->physics_ == this) {
+            SyncBody(*collider);
+        }
+    }
+    for (GameObject* child : object.children())
+        SyncMoved(*child);
+}
+
 void PhysicsWorld::Sync() {
-    for (Collider* collider : colliders_)
-        SyncBody(*collider);
+    if (sweepDue_) {
+        sweepDue_ = false;
+        for (std::uint32_t index = 1; index < impl_->bodies.SlotCount(); ++index) {
+            if (impl_->bodies.IsLive(index)) SyncBody(*impl_->bodies[index]->collider);
+        }
+        changed_.clear();
+    }
+    for (const Ref<Collider>& collider : changed_) {
+        if (Collider* live = collider.Get()) SyncBody(*live);
+    }
+    changed_.clear();
+    // a body's own stamp check passes over the colliders already synced by the sweep
+    for (const Ref<GameObject>& object : moved_) {
+        if (GameObject* live = object.Get()) {
+            live->transform().queuedAsMoved_ = false;
+            SyncMoved(*live);
+        }
+    }
+    moved_.clear();
 }
 
 namespace {
@@ -570,13 +655,15 @@ private:
 }  // namespace
 
 std::vector<Contact> PhysicsWorld::Contacts(const Collider& body, LayerMask mask) {
-    if (!body.body_) return {};
+    if (!FindBody(impl_->bodies, body.bodyIndex_, body.bodyGeneration_)) return {};
     Sync();
+    const btCollisionObject& self =
+        FindBody(impl_->bodies, body.bodyIndex_, body.bodyGeneration_)->object;
     std::function<bool(const Collider&)> ignored = [&](const Collider& other) {
         return IsIgnoringCollision(body, other);
     };
-    ContactCollector callback(body.body_->object, body.gameObject(), mask, ignored);
-    impl_->world.contactTest(&body.body_->object, callback);
+    ContactCollector callback(self, body.gameObject(), mask, ignored);
+    impl_->world.contactTest(const_cast<btCollisionObject*>(&self), callback);
     return callback.contacts;
 }
 
@@ -588,10 +675,10 @@ PhysicsWorld::PairKey PhysicsWorld::KeyOf(const Collider& a, const Collider& b) 
 
 void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
     if (&a == &b) return;
-    if (!a.body_ || !b.body_) {
+    if (a.physics_ != this || b.physics_ != this) {
         // the pair would be forgotten at once, as a disabled collider forgets its pairs
-        Log::Error("ignore collision between '" + a.gameObject().Path() + "' and '" +
-                   b.gameObject().Path() + "': a collider that is not enabled");
+        Log::Error("ignore collision between '{}' and '{}': a collider that is not enabled",
+                   a.gameObject().Path(), b.gameObject().Path());
         return;
     }
     if (ignore) {

@@ -13,14 +13,18 @@
 namespace fps {
 
 class Collider;
+class GameObject;
 
 /// Whether a query sees trigger colliders.
 enum class TriggerHits { Ignore, Collide };
 
 /// Collision queries over the enabled colliders of a world, on Bullet's collision world.
-/// Colliders add and remove themselves as they are enabled and disabled; before every query the
-/// world takes their current poses and shapes from their transforms, so a query always sees the
-/// scene as it stands. Main thread only.
+/// Colliders add and remove themselves as they are enabled and disabled; the world holds each
+/// one's Bullet state in a table of bodies. Before a query it takes the poses of the colliders
+/// whose transforms moved since the last query (their objects are listed as they move), so a
+/// query always sees the scene as it stands without visiting what stood still; the first query
+/// of a frame also takes every collider's shape fields. Bullet's broadphase culls the casts.
+/// Main thread only.
 ///
 /// Casts that return every hit report one hit per collider (its nearest), in no promised order.
 /// Casts start outside shapes: a ray or sphere that starts inside a collider does not hit it.
@@ -70,11 +74,17 @@ public:
     void IgnoreCollision(const Collider& a, const Collider& b, bool ignore = true);
     bool IsIgnoringCollision(const Collider& a, const Collider& b) const;
 
-    std::size_t ColliderCount() const { return colliders_.size(); }
+    std::size_t ColliderCount() const;
 
-    // Used by Collider.
+    // Used by Collider, Transform and World.
     void Add(Collider& collider);
     void Remove(Collider& collider);
+    void MarkShapeChanged(Collider& collider);
+    /// `object` moved (or a parent did): its colliders and its children's are synced before the
+    /// next query. Always true: the object is listed.
+    bool NoteMoved(GameObject& object);
+    /// A frame begins: the next query takes every collider's shape anew.
+    void BeginFrame() { sweepDue_ = true; }
 
 private:
     struct Impl;
@@ -82,6 +92,7 @@ private:
     static PairKey KeyOf(const Collider& a, const Collider& b);
     void Sync();
     void SyncBody(Collider& collider);
+    void SyncMoved(GameObject& object);
     // One pass of Bullet over a ray or a sweep: every hit into `all`, or the nearest into
     // `nearest` (may be null) when `all` is null; whether anything was met.
     bool RayTest(Vec3 origin, Vec3 unit, float length, LayerMask mask, TriggerHits triggers,
@@ -90,7 +101,9 @@ private:
                    TriggerHits triggers, std::vector<RaycastHit>* all, RaycastHit* nearest);
 
     std::unique_ptr<Impl> impl_;
-    std::vector<Collider*> colliders_;
+    std::vector<Ref<GameObject>> moved_;  // objects whose transforms moved since the last sync
+    std::vector<Ref<Collider>> changed_;  // colliders added or marked changed since then
+    bool sweepDue_ = true;
     std::set<PairKey> ignoredPairs_;
 };
 

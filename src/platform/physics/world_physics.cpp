@@ -6,6 +6,8 @@ namespace fps {
 namespace {
 struct PhysicsSystem final : WorldSystem {
     PhysicsWorld physics;
+    void BeginFrame() override { physics.BeginFrame(); }
+    bool NoteMoved(GameObject& object) override { return physics.NoteMoved(object); }
 };
 }  // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,9 @@ public:
     /// does not exist. A corrupt or unreadable file never stops the game: it is moved aside to
     /// "<path>.corrupt" (or "<path>.corrupt.N" when that is taken) with an error line naming
     /// both files, and the store starts empty at `path`. When even that fails, the store runs
-    /// in memory only and says so in an error line.
+    /// in memory only and says so in an error line. An intact file that cannot be written (the
+    /// file or its folder) is read, left as it is, and the store runs in memory from its values,
+    /// saying so in one error line.
     static std::unique_ptr<Preferences> Open(const std::string& path);
 
     /// A store that lives in memory only (tests, benchmarks).
@@ -27,6 +30,13 @@ public:
     /// Where the store lives unless told otherwise: $FPSGAME_PREFS when set, else
     /// $XDG_DATA_HOME/fpsgame/preferences.sqlite, else ~/.local/share/fpsgame/preferences.sqlite.
     static std::string DefaultPath();
+
+    /// Reads one key straight from a store file through a connection of its own, as another
+    /// process would see the file now (what a kill at this moment would leave): `value` gets
+    /// the saved value as text (an integer in decimal), or nothing when the key is absent.
+    /// False with the reason in `error` when the file cannot be read as a store.
+    static bool ReadSaved(const std::string& path, std::string_view key,
+                          std::optional<std::string>& value, std::string& error);
 
     virtual ~Preferences() = default;
 

@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "platform/log/log.h"
@@ -72,6 +75,23 @@ std::string MoveAside(const std::string& path, std::string& why) {
     return target;
 }
 
+bool FolderIsWritable(const std::string& path) {
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    return access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+bool HasPrefsTable(sqlite3* db) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'",
+                           -1, &raw, nullptr) != SQLITE_OK)
+        return false;
+    const bool found = sqlite3_step(raw) == SQLITE_ROW;
+    sqlite3_finalize(raw);
+    return found;
+}
+
 std::string ColumnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     return text ? std::string(text,
@@ -97,22 +117,31 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::string& pa
     if (problem.empty()) {
         bool fileAtFault;
         problem = store->Attach(path, fileAtFault);
-        if (problem.empty()) return store;
+        if (problem.empty()) {
+            if (store->readOnly_) {
+                Log::Error(
+                    "preferences file {} cannot be written; playing on with its progress in "
+                    "memory, and the file is left as it is",
+                    path);
+            }
+            return store;
+        }
         if (fileAtFault && Exists(path)) {
             std::string why;
             const std::string aside = MoveAside(path, why);
             if (aside.empty()) {
                 problem += "; could not move it aside: " + why;
             } else {
-                Log::Error("preferences file " + path + " is unusable (" + problem +
-                           "); moved it to " + aside + " and starting empty");
+                Log::Error(
+                    "preferences file {} is unusable ({}); moved it to {} and starting empty", path,
+                    problem, aside);
                 problem = store->Attach(path, fileAtFault);
                 if (problem.empty()) return store;
             }
         }
     }
-    Log::Error("cannot keep preferences in " + path + " (" + problem +
-               "); running in memory only, nothing will be saved");
+    Log::Error("cannot keep preferences in {} ({}); running in memory only, nothing will be saved",
+               path, problem);
     return store;
 }
 
@@ -134,6 +163,11 @@ std::string SqlitePreferences::Attach(const std::string& path, bool& fileAtFault
         sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
         problem = CheckFile();
         if (problem.empty()) problem = Load();
+    }
+    if (problem.empty() && readOnly_) {
+        // Nothing is ever written, so the file needs no handle past the load.
+        db_.reset();
+        return {};
     }
     if (problem.empty()) {
         auto prepare = [this](const char* sql) {
@@ -161,7 +195,9 @@ std::string SqlitePreferences::Attach(const std::string& path, bool& fileAtFault
 
 std::string SqlitePreferences::CheckFile() {
     sqlite3* db = db_.get();
-    if (sqlite3_db_readonly(db, "main") == 1) return "the file cannot be written";
+    // A store that can be read but not written (the file or its folder, where each save puts
+    // its journal) is still the player's progress: it is read and left as it is.
+    readOnly_ = sqlite3_db_readonly(db, "main") == 1 || !FolderIsWritable(path_);
     // The default rollback journal with full syncs makes each save durable once it returns and
     // rolls back a save cut short by a crash; WAL would add side files for a store read once.
     if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -178,7 +214,11 @@ std::string SqlitePreferences::CheckFile() {
     if (ColumnText(raw, 0) != "ok") return "integrity check failed: " + ColumnText(raw, 0);
     check.reset();
 
-    if (sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (readOnly_ && !HasPrefsTable(db)) {
+        noTable_ = true;
+        return {};
+    }
+    if (!readOnly_ && sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
         return sqlite3_errmsg(db);
     }
     if (sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &raw, nullptr) != SQLITE_OK) {
@@ -201,6 +241,7 @@ std::string SqlitePreferences::CheckFile() {
 }
 
 std::string SqlitePreferences::Load() {
+    if (noTable_) return {};
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db_.get(), "SELECT key, kind, int_value, text_value FROM prefs", -1,
                            &raw, nullptr) != SQLITE_OK) {
@@ -210,7 +251,7 @@ std::string SqlitePreferences::Load() {
     int step;
     while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
         if (sqlite3_column_type(raw, 0) != SQLITE_TEXT) {
-            Log::Error("preferences file " + path_ + ": skipping a row whose key is not text");
+            Log::Error("preferences file {}: skipping a row whose key is not text", path_);
             continue;
         }
         std::string key = ColumnText(raw, 0);
@@ -238,7 +279,7 @@ std::string SqlitePreferences::Load() {
             bad = "its kind " + std::to_string(kind) + " is unknown";
         }
         if (!bad.empty()) {
-            Log::Error("preferences file " + path_ + ": skipping key '" + key + "' because " + bad);
+            Log::Error("preferences file {}: skipping key '{}' because {}", path_, key, bad);
             continue;
         }
         values_.insert_or_assign(std::move(key), std::move(entry));
@@ -258,6 +299,8 @@ void SqlitePreferences::Detach() {
     values_.clear();
     dirty_.clear();
     wipePending_ = false;
+    readOnly_ = false;
+    noTable_ = false;
 }
 
 int SqlitePreferences::GetInt(std::string_view key) const {
@@ -321,11 +364,19 @@ void SqlitePreferences::Save() {
     if (db_) {
         std::string error;
         if (!Write(error)) {
-            // The changes stay marked, so a later save retries them all.
-            Log::Error("could not save preferences to " + path_ + " (" + error +
-                       "); will try again at the next save");
+            // The changes stay marked, so a later save retries them all. Said once, not at
+            // every save of a game that saves each frame.
+            if (!saveFailing_) {
+                Log::Error(
+                    "could not save preferences to {} ({}); playing on in memory and trying "
+                    "again at each save",
+                    path_, error);
+            }
+            saveFailing_ = true;
             return;
         }
+        if (saveFailing_) Log::Info("preferences saved to {} again", path_);
+        saveFailing_ = false;
     }
     ForgetChanges();
 }
@@ -365,6 +416,35 @@ void SqlitePreferences::ForgetChanges() {
         item->second.dirty = false;
     dirty_.clear();
     wipePending_ = false;
+}
+
+bool Preferences::ReadSaved(const std::string& path, std::string_view key,
+                            std::optional<std::string>& value, std::string& error) {
+    value.reset();
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, &sqlite3_close);
+    if (opened != SQLITE_OK) {
+        error = path + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened));
+        return false;
+    }
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db.get(), "SELECT kind, int_value, text_value FROM prefs WHERE key = ?1",
+                           -1, &query, nullptr) != SQLITE_OK) {
+        error = path + ": " + sqlite3_errmsg(db.get());
+        return false;
+    }
+    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(query, &sqlite3_finalize);
+    sqlite3_bind_text64(query, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    const int step = sqlite3_step(query);
+    if (step == SQLITE_DONE) return true;
+    if (step != SQLITE_ROW) {
+        error = path + ": " + sqlite3_errmsg(db.get());
+        return false;
+    }
+    value = sqlite3_column_int(query, 0) == 1 ? std::to_string(sqlite3_column_int64(query, 1))
+                                              : ColumnText(query, 2);
+    return true;
 }
 
 }  // namespace fps

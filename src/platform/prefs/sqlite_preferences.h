@@ -79,6 +79,12 @@ private:
     // Map nodes stay put until erased, and only DeleteAll erases (clearing this list too).
     std::vector<Map::value_type*> dirty_;
     bool wipePending_ = false;
+    // The file (or its folder) cannot be written: its values were read, and saves keep them in
+    // memory only.
+    bool readOnly_ = false;
+    // Read-only and without the prefs table: the store starts empty.
+    bool noTable_ = false;
+    bool saveFailing_ = false;
 
     // Declared before the statements so it is closed after they are finalised.
     Database db_;

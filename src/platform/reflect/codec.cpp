@@ -1,6 +1,7 @@
 #include "platform/reflect/codec.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "platform/log/log.h"
 #include "platform/reflect/type_info.h"
@@ -28,12 +29,9 @@ std::string FormatNumber(float value) {
 }
 
 std::string Quote(std::string_view text) {
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
+    // The library escapes control characters too; bytes that are not UTF-8 become U+FFFD
+    // rather than an exception.
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string ReferenceText(const GameObject* object) {

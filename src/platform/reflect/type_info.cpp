@@ -1,6 +1,7 @@
 #include "platform/reflect/type_info.h"
 
 #include <map>
+#include <nlohmann/json.hpp>
 
 namespace fps {
 
@@ -36,12 +37,15 @@ bool ReadRecord(const TypeInfo& info, void* target, const FieldValue& value,
 }
 
 std::string WriteRecord(const TypeInfo& info, const void* target) {
-    std::string text = "{";
-    for (std::size_t i = 0; i < info.fields.size(); ++i) {
-        if (i) text += ",";
-        text += Quote(info.fields[i].name) + ":" + info.fields[i].writeNested(target);
+    nlohmann::ordered_json record = nlohmann::ordered_json::object();
+    for (const FieldInfo& field : info.fields) {
+        const std::string nested = field.writeNested(target);
+        // A value that does not print as JSON (a number that is not finite) stays readable as
+        // its text rather than breaking the record.
+        record[field.name] = nlohmann::ordered_json::parse(nested, nullptr, false);
+        if (record[field.name].is_discarded()) record[field.name] = nested;
     }
-    return text + "}";
+    return record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace fps

@@ -93,6 +93,15 @@ public:
         return AddOperation<R, B, Args...>(std::move(name), method);
     }
 
+    /// An operation that also receives messages from the device (World::SendMessage): one
+    /// string argument, the message text. Other operations are never reached by a message.
+    template <class B>
+    Builder& MessageHandler(std::string name, void (B::*method)(std::string)) {
+        AddOperation<void, B, std::string>(std::move(name), method);
+        info_.operations.back().receivesMessages = true;
+        return *this;
+    }
+
     template <class V>
     Builder& Static(std::string name, V* variable) {
         V initial = *variable;

@@ -1,11 +1,12 @@
 #include "platform/scene/scene_loader.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/core/world.h"
 #include "platform/reflect/type_registry.h"
-#include "platform/scene/scene_manager.h"
 
 namespace fps {
 
@@ -100,151 +101,165 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    /// One object as the scene sees it: the values of its entry on top of those of the prefabs
+    /// it stands for, without copying any of them (pending fields point into the files).
+    struct Layered {
+        std::vector<std::pair<std::string_view, const FieldValue*>> values;
+        std::vector<const FieldValue*> componentLists;
+        std::vector<const FieldValue*> childLists;
+        std::string prefabs;         // "prefabs/A.json", or "prefabs/A.json in prefabs/B.json"
+        std::string prefabRootName;  // the innermost prefab's own root name, if it has one
+    };
+
+    /// The parsed prefab file, read once per load however many entries use it.
+    const FieldValue* PrefabObject(const std::string& name, const std::string& where) {
+        auto found = prefabFiles_.find(name);
+        if (found == prefabFiles_.end()) {
+            auto file = std::make_unique<FieldValue>();
+            std::string error;
+            if (!ReadJsonFile(contentDir_ + "/" + name, *file, error)) {
+                Fail(where, error);
+                return nullptr;
+            }
+            found = prefabFiles_.emplace(name, std::move(file)).first;
+        }
+        const FieldValue* object = found->second->Member("object");
+        if (!object || object->kind != FieldValue::Kind::Object) {
+            Fail(where, name + ": expected {\"object\": {...}}");
+            return nullptr;
+        }
+        return object;
+    }
+
     /// An entry {"prefab": "prefabs/X.json", ...} stands for the prefab's object with the
     /// entry's own values on top: its name, activity, layer and pose replace the prefab's, and
-    /// its components and children are added to the prefab's.
-    bool ExpandPrefab(const FieldValue& entry, const FieldValue*& expanded,
-                      const std::string& where, std::string& prefabName) {
-        const FieldValue* prefab = entry.Member("prefab");
-        if (!prefab) return true;
-        if (prefab->kind != FieldValue::Kind::String)
-            return Fail(where, "\"prefab\" names a file under content/");
-        if (++prefabDepth_ > 16)
-            return Fail(where, "prefabs nest too deep (does one include itself?)");
-        std::string path = contentDir_ + "/" + prefab->text;
-        FieldValue file;
-        std::string error;
-        if (!ReadJsonFile(path, file, error)) return Fail(where, error);
-        const FieldValue* object = file.Member("object");
-        if (!object || object->kind != FieldValue::Kind::Object)
-            return Fail(where, path + ": expected {\"object\": {...}}");
-        if (const FieldValue* name = object->Member("name");
-            name && name->kind == FieldValue::Kind::String)
-            prefabName = name->text;
-        FieldValue merged = *object;
-        for (const auto& [key, value] : entry.members) {
-            if (key == "prefab") continue;
-            FieldValue* existing = const_cast<FieldValue*>(merged.Member(key));
-            if (key == "components" && existing && existing->kind == FieldValue::Kind::Array &&
-                value.kind == FieldValue::Kind::Array) {
-                MergeComponents(*existing, value);
-            } else if (key == "children" && existing && existing->kind == FieldValue::Kind::Array &&
-                       value.kind == FieldValue::Kind::Array) {
-                existing->items.insert(existing->items.end(), value.items.begin(),
-                                       value.items.end());
-            } else if (existing) {
-                *existing = value;
-            } else {
-                merged.members.emplace_back(key, value);
+    /// its children are added to the prefab's, and so are its components, except that one of a
+    /// type the prefab has sets fields on the prefab's (an override). A prefab's object may
+    /// itself stand for another prefab.
+    bool Layer(const FieldValue& entry, Layered& out, const std::string& where) {
+        std::vector<const FieldValue*> layers{&entry};
+        for (const FieldValue* top = &entry; const FieldValue* prefab = top->Member("prefab");) {
+            if (prefab->kind != FieldValue::Kind::String)
+                return Fail(where, "\"prefab\" names a file under content/");
+            if (prefabDepth_ + static_cast<int>(layers.size()) > kMaxPrefabDepth)
+                return Fail(where, "prefabs nest too deep (does one include itself?)");
+            top = PrefabObject(prefab->text, where);
+            if (!top) return false;
+            if (const FieldValue* name = top->Member("name");
+                name && name->kind == FieldValue::Kind::String)
+                out.prefabRootName = name->text;
+            out.prefabs = out.prefabs.empty() ? prefab->text : prefab->text + " in " + out.prefabs;
+            layers.insert(layers.begin(), top);
+        }
+        for (const FieldValue* layer : layers) {
+            for (const auto& [key, value] : layer->members) {
+                if (key == "prefab") continue;
+                if (key == "components" || key == "children") {
+                    auto& lists = key == "components" ? out.componentLists : out.childLists;
+                    // a list adds to the lists below it; anything else replaces them
+                    if (value.kind != FieldValue::Kind::Array ||
+                        (!lists.empty() && lists.back()->kind != FieldValue::Kind::Array))
+                        lists.clear();
+                    lists.push_back(&value);
+                    continue;
+                }
+                auto existing = std::find_if(out.values.begin(), out.values.end(),
+                                             [&](const auto& item) { return item.first == key; });
+                if (existing != out.values.end()) {
+                    existing->second = &value;
+                } else {
+                    out.values.emplace_back(key, &value);
+                }
             }
         }
-        expanded_.push_back(std::make_unique<FieldValue>(std::move(merged)));
-        expanded = expanded_.back().get();
+        prefabDepth_ += static_cast<int>(layers.size()) - 1;
         return true;
     }
 
-    /// A component of the entry whose type the prefab already has sets its fields on the
-    /// prefab's (the first of that type not matched yet): a per-instance override. Components
-    /// of other types are added.
-    static void MergeComponents(FieldValue& prefab, const FieldValue& entry) {
-        std::vector<bool> matched(prefab.items.size(), false);
-        for (const FieldValue& component : entry.items) {
-            const FieldValue* type =
-                component.kind == FieldValue::Kind::Object ? component.Member("type") : nullptr;
-            FieldValue* target = nullptr;
-            for (std::size_t i = 0; type && i < prefab.items.size() && !target; ++i) {
-                const FieldValue* own = prefab.items[i].kind == FieldValue::Kind::Object
-                                            ? prefab.items[i].Member("type")
-                                            : nullptr;
-                if (!matched[i] && own && own->text == type->text) {
-                    matched[i] = true;
-                    target = &prefab.items[i];
-                }
-            }
-            if (!target) {
-                prefab.items.push_back(component);
-                matched.push_back(true);
-                continue;
-            }
-            for (const auto& [field, value] : component.members) {
-                if (auto* existing = const_cast<FieldValue*>(target->Member(field))) {
-                    *existing = value;
-                } else {
-                    target->members.emplace_back(field, value);
-                }
-            }
-        }
+    bool StageObject(const FieldValue& entry, GameObject* parent, const std::string& parentPath) {
+        std::string where = parentPath.empty() ? "an object" : "a child of '" + parentPath + "'";
+        if (entry.kind != FieldValue::Kind::Object) return Fail(where, "expected an object");
+        if (++objectDepth_ > kMaxJsonDepth) return Fail(where, "objects nest too deep");
+        const int depthBefore = prefabDepth_;
+        const int aliasBefore = currentAlias_;
+        Layered layered;
+        bool staged = Layer(entry, layered, where) && StageLayered(layered, parent, parentPath);
+        prefabDepth_ = depthBefore;
+        currentAlias_ = aliasBefore;
+        --objectDepth_;
+        return staged;
     }
 
-    bool StageObject(const FieldValue& original, GameObject* parent,
-                     const std::string& parentPath) {
-        std::string where = parentPath.empty() ? "an object" : "a child of '" + parentPath + "'";
-        if (original.kind != FieldValue::Kind::Object) return Fail(where, "expected an object");
-        const FieldValue* expanded = &original;
-        std::string prefabName;
-        if (!ExpandPrefab(original, expanded, where, prefabName)) return false;
-        if (expanded != &original) {
-            const FieldValue* name = expanded->Member("name");
-            int outer = currentAlias_;
-            if (!prefabName.empty() && name && name->kind == FieldValue::Kind::String) {
-                std::string path = parentPath.empty() ? name->text : parentPath + "/" + name->text;
-                aliases_.push_back({prefabName, path});
-                currentAlias_ = static_cast<int>(aliases_.size()) - 1;
-            }
-            bool staged = StageObject(*expanded, parent, parentPath);
-            currentAlias_ = outer;
-            --prefabDepth_;
-            return staged;
+    bool StageLayered(const Layered& entry, GameObject* parent, const std::string& parentPath) {
+        const FieldValue* name = nullptr;
+        for (const auto& [key, value] : entry.values) {
+            if (key == "name") name = value;
         }
-        const FieldValue& entry = original;
-        const FieldValue* name = entry.Member("name");
+        std::string where = parentPath.empty() ? "an object" : "a child of '" + parentPath + "'";
+        if (!entry.prefabs.empty()) where += " (prefab " + entry.prefabs + ")";
         if (!name || name->kind != FieldValue::Kind::String)
             return Fail(where, "needs a \"name\" string");
         std::string path = parentPath.empty() ? name->text : parentPath + "/" + name->text;
-        std::string at = "object '" + path + "'";
+        if (!entry.prefabRootName.empty()) {
+            aliases_.push_back({entry.prefabRootName, path});
+            currentAlias_ = static_cast<int>(aliases_.size()) - 1;
+        }
+        // Faults inside a prefab name the prefab file as well as the instance it made.
+        const std::string& prefabs = entry.prefabs.empty() ? enclosingPrefabs_ : entry.prefabs;
+        std::string at =
+            "object '" + path + "'" + (prefabs.empty() ? "" : " (prefab " + prefabs + ")");
 
         GameObject* object = world_.CreateStagedObject(name->text, parent);
         if (!parent) roots_.push_back(object);
 
-        const FieldValue* children = nullptr;
-        const FieldValue* components = nullptr;
-        for (const auto& [key, value] : entry.members) {
+        for (const auto& [key, value] : entry.values) {
             std::string error;
             if (key == "name") continue;
-            if (key == "children") {
-                children = &value;
-            } else if (key == "components") {
-                components = &value;
-            } else if (key == "active") {
+            if (key == "active") {
                 bool active = true;
-                if (!Codec<bool>::Read(value, active, context_, error))
+                if (!Codec<bool>::Read(*value, active, context_, error))
                     return Fail(at + ", field 'active'", error);
                 object->SetActive(active);
             } else if (key == "layer") {
                 int layer = 0;
-                if (!Codec<int>::Read(value, layer, context_, error))
+                if (!Codec<int>::Read(*value, layer, context_, error))
                     return Fail(at + ", field 'layer'", error);
                 if (layer < 0 || layer > 31)
                     return Fail(at + ", field 'layer'", "a layer lies in 0 to 31");
                 object->SetLayer(layer);
             } else if (key == "position" || key == "rotation" || key == "scale") {
                 Vec3 v{0.0f};
-                if (!Codec<Vec3>::Read(value, v, context_, error))
-                    return Fail(at + ", field '" + key + "'", error);
+                if (!Codec<Vec3>::Read(*value, v, context_, error))
+                    return Fail(at + ", field '" + std::string(key) + "'", error);
                 Transform& transform = object->transform();
                 if (key == "position") transform.SetLocalPosition(v);
                 if (key == "rotation") transform.SetLocalEulerAngles(v);
                 if (key == "scale") transform.SetLocalScale(v);
             } else {
-                return Fail(at + ", field '" + key + "'", "unknown field");
+                return Fail(at + ", field '" + std::string(key) + "'", "unknown field");
             }
         }
-        if (components && !StageComponents(*components, *object, at)) return false;
-        if (children && !StageObjects(*children, object, path)) return false;
-        return true;
+        // a later list's component of a type an earlier list made sets fields on that one
+        std::vector<Component*> earlier;
+        for (const FieldValue* components : entry.componentLists) {
+            std::vector<Component*> made;
+            if (!StageComponents(*components, *object, at, earlier, made)) return false;
+            earlier.insert(earlier.end(), made.begin(), made.end());
+        }
+        const std::string outer = enclosingPrefabs_;
+        enclosingPrefabs_ = prefabs;
+        bool staged = true;
+        for (const FieldValue* children : entry.childLists) {
+            staged = staged && StageObjects(*children, object, path);
+        }
+        enclosingPrefabs_ = outer;
+        return staged;
     }
 
-    bool StageComponents(const FieldValue& list, GameObject& object, const std::string& at) {
+    /// Adds the list's components to `made`; an entry whose type matches a component of
+    /// `earlier` (the prefab's, not matched yet) overrides that one's fields instead.
+    bool StageComponents(const FieldValue& list, GameObject& object, const std::string& at,
+                         std::vector<Component*>& earlier, std::vector<Component*>& made) {
         if (list.kind != FieldValue::Kind::Array)
             return Fail(at + ", field 'components'", "expected a list");
         for (const FieldValue& entry : list.items) {
@@ -256,8 +271,19 @@ private:
             if (!type || !type->create)
                 return Fail(at + ", component '" + typeName->text + "'", "unknown component type");
             std::string where = at + ", component '" + type->name + "'";
-            Component* component = object.AddComponent(*type);
-            components_.push_back(component);
+            Component* component = nullptr;
+            for (Component*& candidate : earlier) {
+                if (candidate && candidate->type() == type) {
+                    component = candidate;
+                    candidate = nullptr;  // matched once
+                    break;
+                }
+            }
+            if (!component) {
+                component = object.AddComponent(*type);
+                components_.push_back(component);
+                made.push_back(component);
+            }
             for (const auto& [key, value] : entry.members) {
                 if (key == "type") continue;
                 if (key == "enabled") {
@@ -285,11 +311,16 @@ private:
     const std::string& file_;
     const std::string& contentDir_;
     const World* running_;
-    int prefabDepth_ = 0;
     std::vector<PrefabAlias> aliases_;
     int currentAlias_ = -1;  // the innermost prefab being staged
-    // expanded prefab entries; pending fields point into them, so they live as long as the stager
-    std::vector<std::unique_ptr<FieldValue>> expanded_;
+    static constexpr int kMaxPrefabDepth = 16;
+    int prefabDepth_ = 0;
+    int objectDepth_ = 0;
+    // Each prefab file used by the scene, parsed once; pending fields point into them, so they
+    // live as long as the stager.
+    std::map<std::string, std::unique_ptr<FieldValue>, std::less<>> prefabFiles_;
+    // The prefabs of the nearest enclosing object that came from one, for its children's faults.
+    std::string enclosingPrefabs_;
     std::vector<GameObject*> roots_;
     std::vector<PendingField> fields_;
     std::vector<Component*> components_;
@@ -343,4 +374,3 @@ GameObject* SceneLoader::Instantiate(World& world, const FieldValue& entry,
 }
 
 }  // namespace fps
-

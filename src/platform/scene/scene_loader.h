@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "platform/core/math.h"
-
 namespace fps {
 
 class GameObject;

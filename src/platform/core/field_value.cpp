@@ -1,4 +1,4 @@
-#include "platform/reflect/field_value.h"
+#include "platform/core/field_value.h"
 
 #include <charconv>
 #include <fstream>
@@ -8,6 +8,8 @@
 namespace fps {
 
 namespace {
+struct TooDeep {};
+
 FieldValue FromJson(const nlohmann::json& json) {
     FieldValue value;
     switch (json.type()) {
@@ -118,15 +120,22 @@ std::string FieldValue::KindName() const {
 }
 
 bool ParseJson(std::string_view text, FieldValue& out, std::string& error) {
-    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded()) {
-        // parse again with exceptions only to get the position of the fault
-        try {
-            nlohmann::json ignored = nlohmann::json::parse(text);
-        } catch (const nlohmann::json::parse_error& failure) {
-            error = failure.what();
-        }
-        if (error.empty()) error = "not valid JSON";
+    // One parse with exceptions: its message names the place of the fault, and numbers beyond
+    // a double (out_of_range) are refused like any other fault rather than escaping.
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::parse(text, [](int depth, nlohmann::json::parse_event_t event,
+                                              nlohmann::json&) {
+            if (depth >= kMaxJsonDepth && (event == nlohmann::json::parse_event_t::array_start ||
+                                           event == nlohmann::json::parse_event_t::object_start))
+                throw TooDeep{};
+            return true;
+        });
+    } catch (const TooDeep&) {
+        error = "values nest deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return false;
+    } catch (const nlohmann::json::exception& failure) {
+        error = failure.what();
         return false;
     }
     out = FromJson(json);

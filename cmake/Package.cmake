@@ -1,0 +1,17 @@
+# Installation (`cmake --install`): the program in bin/, the content in share/fpsgame/. The
+# program finds its content from its own folder, so the prefix may be moved or packaged.
+install(TARGETS fpsgame RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/content/ DESTINATION ${FPS_INSTALL_CONTENT_DIR})
+
+# A Debian package (`cpack -G DEB` in a build folder) installing under /usr; the libraries it
+# needs are taken from the program by dpkg-shlibdeps.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME fpsgame)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Mission-based first-person shooter, playable headless")
+set(CPACK_PACKAGE_CONTACT "fpsgame maintainers <fpsgame@localhost>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)

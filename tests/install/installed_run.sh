@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs a build into a temporary prefix, then plays a headless run of the installed program
+# from another folder with a bare environment: it must find its content beside itself, never in
+# the source tree. A copy of the program without content must say so and stop.
+# Usage: installed_run.sh BUILD_DIR CMAKE
+set -euo pipefail
+build=$1
+cmake=${2:-cmake}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$cmake" --install "$build" --prefix "$work/prefix" >/dev/null
+# moved after installing, as a package manager or a user may
+mv "$work/prefix" "$work/moved"
+mkdir "$work/elsewhere" "$work/home"
+cd "$work/elsewhere"
+run() { env -i HOME="$work/home" PATH=/usr/bin:/bin "$@"; }
+
+run "$work/moved/bin/fpsgame" --version | grep -qx 'fpsgame [0-9.]*'
+out=$(run "$work/moved/bin/fpsgame" play --headless --seconds 4)
+echo "$out"
+grep -q "content from $work/moved/share/fpsgame\$" <<<"$out"
+# headless play goes through the menus into a level that the bot plays
+grep -q "headless; scene 'GamePlay'" <<<"$out"
+test -f "$work/home/.local/share/fpsgame/preferences.sqlite"
+
+mkdir "$work/lonely"
+cp "$work/moved/bin/fpsgame" "$work/lonely/"
+if run "$work/lonely/fpsgame" play --headless --seconds 1 >"$work/lonely.out" 2>&1; then
+    echo "a program without content beside it ran"; cat "$work/lonely.out"; exit 1
+fi
+grep -q "no game content found" "$work/lonely.out"
+echo "installed run ok"
