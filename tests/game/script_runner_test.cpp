@@ -38,6 +38,11 @@ TEST(ScriptRunner, ExitStatusTellsPassFailAndScriptError) {
         {"frames 3\n", 2, "test.script:1: error: the game is not booted yet"},
         {"boot\nexpect NoSuchType.x 1\n", 2, "no component type 'NoSuchType'"},
         {"# only a comment\n\n", 0, ""},
+        // waits beyond a day of game time, or that are not numbers, are script errors
+        {"boot\nframes 1e300\n", 2, "use: frames N (0 to 5184000)"},
+        {"boot\nseconds inf\n", 2, "use: seconds S (0 to 86400)"},
+        {"boot\nseconds nan\n", 2, "use: seconds S"},
+        {"boot\nuntil scene MainMenu max 1e20\n", 2, "use: until EXPECTATION max S"},
         // a reference given by an override names an object of the scene being loaded
         {"override GameMaster.LoadingSplash Enemies\nboot GamePlay\nexpect hidden Enemies\n", 0,
          ""},

@@ -23,7 +23,16 @@ struct FieldValue {
     /// number or a word as its text.
     bool fromText = false;
 
-    static FieldValue Null() { return {}; }
+    // Declared here and defaulted below, once the type is complete: its lists hold FieldValues,
+    // and clang would otherwise build them from an incomplete type.
+    FieldValue();
+    FieldValue(const FieldValue&);
+    FieldValue(FieldValue&&) noexcept;
+    FieldValue& operator=(const FieldValue&);
+    FieldValue& operator=(FieldValue&&) noexcept;
+    ~FieldValue();
+
+    static FieldValue Null();
     static FieldValue Bool(bool value);
     static FieldValue Number(double value);
     static FieldValue String(std::string value);
@@ -35,6 +44,17 @@ struct FieldValue {
     /// "a number", "a string", ... for error lines.
     std::string KindName() const;
 };
+
+inline FieldValue::FieldValue() = default;
+inline FieldValue::FieldValue(const FieldValue&) = default;
+inline FieldValue::FieldValue(FieldValue&&) noexcept = default;
+inline FieldValue& FieldValue::operator=(const FieldValue&) = default;
+inline FieldValue& FieldValue::operator=(FieldValue&&) noexcept = default;
+inline FieldValue::~FieldValue() = default;
+
+inline FieldValue FieldValue::Null() {
+    return {};
+}
 
 /// Lists and objects nest at most this deep in parsed JSON, so reading a value never runs out
 /// of stack.

@@ -183,7 +183,9 @@ void Navigation::Unplace(AgentState& state) {
 }
 
 NavAgentId Navigation::Add(NavMeshAgent& agent) {
-    auto key = agents_.Insert(AgentState{.agent = &agent});
+    AgentState state;
+    state.agent = &agent;
+    auto key = agents_.Insert(state);
     const NavAgentId id{key.index, key.generation};
     order_.push_back(id);
     Place(*Get(id));
