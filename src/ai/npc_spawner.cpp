@@ -18,8 +18,24 @@ void NPCSpawner::Describe(Builder<NPCSpawner>& type) {
         .Field("patrolRoute", &NPCSpawner::patrolRoute)
         .Field("firstWaypoint", &NPCSpawner::firstWaypoint)
         .Field("spawnedNpcs", &NPCSpawner::spawnedNpcs)
+        .Field("spawnCount", &NPCSpawner::spawnCount)
+        .Field("spawnDelay", &NPCSpawner::spawnDelay)
+        .Field("spawnInterval", &NPCSpawner::spawnInterval)
         .ReadOnly("aliveCount", &NPCSpawner::aliveCount)
         .Operation("SpawnNPC", &NPCSpawner::SpawnNPC);
+}
+
+void NPCSpawner::OnEnable() {
+    if (spawnCount > 0) StartRoutine(SendOverTime());
+}
+
+Routine NPCSpawner::SendOverTime() {
+    co_await WaitSeconds{spawnDelay};
+    for (int sent = 0; sent < spawnCount; ++sent) {
+        if (sent > 0) co_await WaitSeconds{spawnInterval};
+        // a template that cannot be made will not be made on a later try either
+        if (!SpawnNPC()) co_return;
+    }
 }
 
 bool NPCSpawner::SpawnNPC() {

@@ -5,6 +5,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/core/routine.h"
 #include "platform/reflect/type_info.h"
 
 namespace fps {
@@ -16,6 +17,11 @@ class WaypointGroup;
 /// `spawned`, hunts when the spawner hunts, patrols the spawner's route from its first waypoint
 /// and runs to it (walkOnPatrol and standWatch off), then SpawnNPC runs. The spawner keeps the
 /// NPCs it made until they die.
+///
+/// A level designer may also have it send NPCs by itself: each time it is enabled it waits
+/// `spawnDelay` seconds of game time, then makes `spawnCount` NPCs, `spawnInterval` seconds
+/// apart. A spawner that counts as one enemy of its level's group sends one (the level's count
+/// falls at every NPC death, so a spawner that sends more ends the level with some alive).
 class NPCSpawner final : public Component {
 public:
     std::string npcPrefab;  ///< prefab file under content/, e.g. "prefabs/EnemySoldier.json"
@@ -23,6 +29,9 @@ public:
     Ref<WaypointGroup> patrolRoute;
     int firstWaypoint = 1;  ///< counted from 1
     std::vector<Ref<AI>> spawnedNpcs;
+    int spawnCount = 0;        ///< NPCs it sends by itself once enabled; 0: only on call
+    float spawnDelay = 0;      ///< seconds from its enable to the first
+    float spawnInterval = 10;  ///< seconds between two it sends
 
     static void Describe(Builder<NPCSpawner>& type);
 
@@ -32,6 +41,11 @@ public:
     /// The NPC is gone (its death, its destruction).
     void Forget(const AI& npc);
     int aliveCount() const;
+
+    void OnEnable() override;
+
+private:
+    Routine SendOverTime();
 };
 
 }  // namespace fps

@@ -9,6 +9,7 @@
 #include "gameplay/inventory.h"
 #include "gameplay/radar_m_on_off.h"
 #include "gameplay/score_manager.h"
+#include "gameplay/shown_with_group.h"
 #include "gameplay/wayps.h"
 #include "gameplay/weapon_unlock.h"
 #include "platform/reflect/type_registry.h"
@@ -27,6 +28,7 @@ void RegisterGameplayTypes(TypeRegistry& registry) {
     registry.Register<GunLockManagemnt>("GunLockManagemnt");
     registry.Register<Gunrotate>("Gunrotate");
     registry.Register<WeaponUnlock>("WeaponUnlock");
+    registry.Register<ShownWithGroup>("ShownWithGroup");
 }
 
 }  // namespace fps

@@ -292,6 +292,33 @@ TEST(NPCSpawnerTest, MakesAStartedPatrolOrHunterFromItsTemplateAndForgetsItAtDea
     }
 }
 
+// A spawner set to send NPCs by itself waits its delay, sends them its interval apart and stops
+// at its count; one left at the default sends nothing.
+TEST(NPCSpawnerTest, SendsItsCountOverTimeOnceEnabled) {
+    struct Case {
+        int count;
+        double after;  // seconds since its enable
+        int made;
+    };
+    const Case cases[] = {{2, 2.9, 0}, {2, 3.1, 1}, {2, 7.9, 1},
+                          {2, 8.1, 2}, {2, 30, 2},  {0, 30, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " after " << c.after << " s");
+        test::AiScene scene;
+        GameObject* object = scene.env.Create("Spawner");
+        object->SetActive(false);
+        object->transform().SetPosition({-20, 0, 10});
+        auto* spawner = object->AddComponent<NPCSpawner>();
+        spawner->npcPrefab = "prefabs/Hunter.json";
+        spawner->spawnCount = c.count;
+        spawner->spawnDelay = 3;
+        spawner->spawnInterval = 5;
+        object->SetActive(true);
+        scene.Seconds(c.after);
+        EXPECT_EQ(spawner->aliveCount(), c.made);
+    }
+}
+
 TEST(NPCSpawnerTest, ATemplateThatCannotBeMadeIsLogged) {
     test::AiScene scene;
     auto* spawner = scene.env.Create("Spawner")->AddComponent<NPCSpawner>();

@@ -51,8 +51,11 @@ inline GameObject& AddWall(World& world, Vec3 centre, Vec3 size) {
     return *wall;
 }
 
-/// What a range holds, unless a test says otherwise. The player stands where level 1 puts it,
-/// at (0, 0, 60) (kept, so the camera need not catch up), turned to `yaw`; two bodies stand 30 m
+/// Where the player stands on a range.
+inline constexpr Vec3 kRangeStart{0, 0, 60};
+
+/// What a range holds, unless a test says otherwise. The player stands at kRangeStart,
+/// turned to `yaw`; two bodies stand 30 m
 /// ahead of it, 8 and 4 m to its right (-x).
 struct RangeLayout {
     int level = 1;    ///< the level set up, for its index and what it shows
@@ -61,7 +64,7 @@ struct RangeLayout {
 };
 
 /// The gameplay scene made a shooting range, so that a test does not hang on how the levels are
-/// laid out: the level's own enemies and cover put away, plain standing bodies (100 hit points,
+/// laid out: every level's area put away, plain standing bodies (100 hit points,
 /// a capsule on the NPC layer, named Target1, Target2, ... under "Range") where the layout says,
 /// the enemy count to match, and the player turned. The bot is put on the player
 /// last, unless asked not to.
@@ -69,14 +72,13 @@ inline std::unique_ptr<Game> StartRange(const RangeLayout& layout = {}, bool wit
                                         std::uint32_t seed = 1) {
     auto game = StartLevel(layout.level, seed, false);
     World& world = game->world();
-    if (GameObject* groups = world.FindByPath("Enemies")) {
-        for (GameObject* group : groups->children())
-            group->SetActive(false);
-    }
-    for (const char* cover : {"LevelGeometry/Cover", "LevelCover"}) {
-        if (GameObject* walls = world.FindByPath(cover)) walls->SetActive(false);
-    }
-    // the enemies' agents had the level baked at boot, cover included
+    // every level's area (walls, cover, enemies, friends, triggers) is put away; the range is
+    // the bare floor, the player where a range starts whatever the level
+    if (GameObject* levels = world.FindByPath("Levels")) levels->SetActive(false);
+    GameObject* player = world.FindByPath("Player");
+    player->transform().SetPosition(kRangeStart);
+    player->transform().SetRotation(math::FromEuler({0, 180, 0}));
+    // the enemies' agents had the level baked at boot, its walls included
     world.navigation().Rebake();
     GameObject* range = world.CreateObject("Range");
     for (std::size_t i = 0; i < layout.enemies.size(); ++i) {

@@ -29,7 +29,7 @@ TEST(GamePlayScene, EachLevelStartsAtItsSpawnPointWithMoreEnemiesThanTheLast) {
         EXPECT_GT(manager.totalEnemy, previousCount);
         previousCount = manager.totalEnemy;
         const Transform& spawn =
-            game.Object("SpawnPoints/Spawn" + std::to_string(level + 1)).transform();
+            game.Object("Levels/Level" + std::to_string(level + 1) + "/Spawn").transform();
         const Transform& player = game.Object("Player").transform();
         // within what the walker settles onto the ground in the first frame
         EXPECT_LT(math::Distance(player.position(), spawn.position()), 0.05f);
