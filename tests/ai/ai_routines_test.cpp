@@ -400,3 +400,51 @@ TEST(AiWatchTest, AnOrderedMoveRunsToTheNewPostAndATurnIsCancelled) {
 
 }  // namespace
 }  // namespace fps
+
+namespace fps {
+namespace {
+
+TEST(NPCGunTest, ABurstFiresWhileTheTargetHoldsAndTheMagazineRefillsAfterItsReload) {
+    struct Case {
+        const char* name;
+        int magazine;
+        bool targetGone;
+        int minShots, maxShots;
+        bool reloads;
+    };
+    const Case cases[] = {
+        {"a full burst of 3 plus up to 2", 30, false, 3, 5, false},
+        {"a magazine of 2 stops the burst and reloads", 2, false, 2, 2, true},
+        {"a target gone after the first shot ends the burst", 30, true, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::AiScene scene;
+        AI& ai = scene.AddNpc("Gunner", {0, 0, -10}, 0, [](AI& npc) { npc.factionNum = 2; });
+        ai.StopAllRoutines();
+        NPCGun& gun = *ai.gunComponent;
+        gun.bulletsPerClip = gun.bulletsLeft = c.magazine;
+        gun.spread = 0;
+        ai.TargetPlayer();
+        ai.lastVisibleTargetPosition = scene.player->transform().position() + Vec3(0, 1, 0);
+        ASSERT_TRUE(gun.Fire());
+        EXPECT_EQ(gun.shotsFired, 1);  // the first shot at once
+        EXPECT_EQ(gun.lastHit.Get(), scene.player);
+        EXPECT_FALSE(gun.Fire());  // within the fire interval
+        if (c.targetGone) ai.target = nullptr;
+        scene.Seconds(1);
+        EXPECT_GE(gun.shotsFired, c.minShots);
+        EXPECT_LE(gun.shotsFired, c.maxShots);
+        EXPECT_FLOAT_EQ(scene.vitals->hitPoints, 100 - gun.damage * gun.shotsFired);
+        EXPECT_EQ(gun.isReloading, c.reloads);
+        if (c.reloads) {
+            EXPECT_FALSE(gun.Fire());
+            scene.Seconds(gun.reloadTime);
+            EXPECT_EQ(gun.bulletsLeft, c.magazine);
+            EXPECT_TRUE(gun.Fire());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace fps
