@@ -7,9 +7,11 @@
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/kit/npc_brain.h"
+#include "platform/kit/npc_orders.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/raycast_hit.h"
 #include "platform/reflect/type_info.h"
+#include "platform/render/debug_draw.h"
 
 namespace fps {
 
@@ -32,10 +34,12 @@ class WaypointGroup;
 /// timed routines (watch, patrol, attack, shot, turn, footsteps, model yaw) that pass every
 /// 0.3 s, and flags that carry state between them. The object also carries the kit's NPC health
 /// (which tells this component of hits and of the death), the NPC gun and a navigation agent.
+/// A friend takes the player's orders through the kit's use action and move triggers
+/// (OrderableNPC), and every NPC draws its senses for the window's debug view.
 ///
 /// Times are seconds of game time (`Now()`), distances metres, angles degrees. "Transforms" are
 /// held as object references. The fields are in the order the level designer's table lists them.
-class AI final : public Component, public NPCBrain {
+class AI final : public Component, public NPCBrain, public OrderableNPC, public DebugDrawSource {
 public:
     bool spawned = false;  ///< made by a spawner, which starts it itself
     Ref<GameObject> playerObj;
@@ -172,6 +176,7 @@ public:
 
     void OnEnable() override;
     void Start() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
     // set-up, spawn and modes (ai_setup.cpp)
@@ -184,7 +189,7 @@ public:
 
     // watch and patrol (ai_watch_patrol.cpp)
     GameObject* PickNextWaypoint(GameObject* currentWaypoint, int curWaypointNumber);
-    void GoToPosition(Vec3 position, bool runToPos);
+    void GoToPosition(Vec3 position, bool runToPos) override;
 
     // travel, gait, footsteps, model yaw and voice (ai_travel.cpp)
     void TravelToPoint(Vec3 position);
@@ -198,6 +203,34 @@ public:
     void StartRotateTowards(Vec3 position, float rotationSpeed, float turnTimer, bool attacking);
     void StartPlayFootSteps();
     void StartUpdateModelYaw();
+
+    // commands (ai_commands.cpp)
+    /// A press of the use button aimed at this NPC: for a friend of faction 1 with followOnUse,
+    /// toggles following and staying at most once per 0.5 s, turns it to the player, answers,
+    /// and counts rapid presses towards a joke.
+    void CommandNPC() override;
+    bool AcceptsCommands() const override;
+    Vec3 Post() const override { return startPosition; }
+    float ArrivalDistance() const override { return pickNextDestDist; }
+    void SetFollowed(bool isFollowed) override { followed = isFollowed; }
+    void TurnTowards(Vec3 position, float rotationSpeed, float turnTimer) override;
+    /// A joke line is still playing (jokeFx set and its length not yet past since jokePlaying).
+    bool JokePlaying() const;
+    /// The answer to a move order (moveToFx1 or moveToFx2), not positional; false when it has
+    /// none.
+    bool PlayMoveReply();
+
+    // debug drawing (ai_debug_draw.cpp)
+    /// Appends the senses in the order they are drawn: spheres at the position (yellow), at eye
+    /// height (red), at the last known aim point (red when a line cast from the eye to it meets
+    /// anything but this NPC, else green) and ahead of the eye (green); lines from the eye to
+    /// the aim point (its colour likewise) and, with a target, to the target (yellow). Spheres
+    /// have a radius of 0.2 m. `hits` is the line cast's buffer.
+    void DrawGizmos(DebugDrawList& out, std::vector<RaycastHit>& hits) const;
+    /// The window's debug view: the same shapes, whatever drawDebugGizmos says.
+    void DrawDebug(DebugDrawList& out) const override;
+    /// What this frame drew while drawDebugGizmos is set (empty otherwise), after LateUpdate.
+    const DebugDrawList& gizmos() const { return gizmos_; }
 
     // NPCBrain: the kit's NPC health reports hits and the death here (ai_setup.cpp)
     float ScaleDamage(const NPCDamage& hit) const override;
@@ -252,7 +285,11 @@ private:
     void MoveOnWatch();
     bool FollowThePlayer();
     void Taunt();
-    void PlayVoice(const AudioClip& clip);
+    void PlayVoice(const AudioClip& clip, bool positional = true);
+    /// One of two replies at even chance (a random number above 0.5 picks `first`); the one
+    /// that is set when the other is not.
+    const AudioClip& PickReply(const AudioClip& first, const AudioClip& second);
+    void CountTowardsJoke();
     void SetAnimatorBool(const char* parameter, bool value);
     void CrossFade(const char* clip, float fadeLength);
     void CrossFadeDefault(const char* clip);
@@ -261,6 +298,8 @@ private:
     bool Waiting(RoutineId id) const { return IsRoutineRunning(id); }
 
     RoutineId watch_{}, patrol_{}, attack_{}, turn_{}, footsteps_{}, modelYaw_{};
+    DebugDrawList gizmos_;               // capacity kept from frame to frame
+    std::vector<RaycastHit> gizmoHits_;  // the gizmo line cast's buffer
 };
 
 }  // namespace fps

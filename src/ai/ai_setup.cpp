@@ -159,7 +159,8 @@ void AI::Describe(Builder<AI>& type) {
         .Operation("AttackTarget", &AI::StartAttackTarget)
         .Operation("RotateTowards", &AI::StartRotateTowards)
         .Operation("PlayFootSteps", &AI::StartPlayFootSteps)
-        .Operation("UpdateModelYaw", &AI::StartUpdateModelYaw);
+        .Operation("UpdateModelYaw", &AI::StartUpdateModelYaw)
+        .Operation("CommandNPC", &AI::CommandNPC);
 }
 
 float AI::Now() const {

@@ -101,11 +101,11 @@ void AI::StartUpdateModelYaw() {
     if (!IsRoutineRunning(modelYaw_)) modelYaw_ = StartRoutine(UpdateModelYaw());
 }
 
-void AI::PlayVoice(const AudioClip& clip) {
+void AI::PlayVoice(const AudioClip& clip, bool positional) {
     AudioSource* voice = vocalFx.Get();
     if (!voice || !clip) return;
     voice->pitch = world().random().Range(0.94f, 1.0f);
-    voice->spatialBlend = 1;
+    voice->spatialBlend = positional ? 1.0f : 0.0f;
     voice->clip = clip;
     // a new line does not cut an earlier one off
     voice->PlayOneShot(clip, 1.0f);

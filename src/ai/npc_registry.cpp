@@ -10,7 +10,9 @@
 namespace fps {
 
 void NPCRegistry::Describe(Builder<NPCRegistry>& type) {
-    type.ReadOnly("count", &NPCRegistry::count).ReadOnly("npcs", &NPCRegistry::Listed);
+    type.ReadOnly("count", &NPCRegistry::count)
+        .ReadOnly("npcs", &NPCRegistry::Listed)
+        .Operation("MoveOrder", &NPCRegistry::MoveOrder);
 }
 
 void NPCRegistry::OnDestroy() {

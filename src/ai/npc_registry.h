@@ -5,6 +5,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/kit/npc_orders.h"
 #include "platform/reflect/type_info.h"
 
 namespace fps {
@@ -18,7 +19,7 @@ class AI;
 /// The closest-target search reads the candidates' positions and factions from a flat copy
 /// taken once per frame (at the frame's first search), so it is one tight pass over contiguous
 /// memory rather than a walk through the object graph per candidate.
-class NPCRegistry final : public Component {
+class NPCRegistry final : public Component, public FriendMoveOrder {
 public:
     static void Describe(Builder<NPCRegistry>& type);
 
@@ -45,6 +46,12 @@ public:
     /// without the player); null when there is none.
     AI* ClosestHostile(const AI& seeker, Vec3 position, float range, int faction,
                        float* distance = nullptr);
+
+    /// The player's move order to `point` (npc_move_order.cpp): every listed NPC of faction 1
+    /// that is not led by move triggers and follows the player or is already on an ordered move
+    /// runs there (GoToPosition(point, true)) and stops following; the first of them with a
+    /// move reply answers, the others keep quiet.
+    void MoveOrder(Vec3 point) override;
 
 private:
     struct Candidate {

@@ -46,9 +46,6 @@ public:
     void AimAt(Ref<GameObject> target, float height);
     /// The pivot's world rotation for the current angles and recoil.
     Quat LookRotation() const;
-
-private:
-    bool reportedNoInput_ = false;
 };
 
 }  // namespace fps
