@@ -448,3 +448,31 @@ TEST(NPCGunTest, ABurstFiresWhileTheTargetHoldsAndTheMagazineRefillsAfterItsRelo
 
 }  // namespace
 }  // namespace fps
+
+namespace fps {
+namespace {
+
+TEST(NPCGunTest, AReloadCutShortByADisableLeavesAGunThatReloadsAgainBeforeItFires) {
+    test::AiScene scene;
+    AI& ai = scene.AddNpc("Gunner", {0, 0, -10}, 0, [](AI& npc) { npc.factionNum = 2; });
+    ai.StopAllRoutines();
+    NPCGun& gun = *ai.gunComponent;
+    gun.bulletsPerClip = gun.bulletsLeft = 1;
+    ai.TargetPlayer();
+    ASSERT_TRUE(gun.Fire());
+    ASSERT_TRUE(gun.isReloading);
+    gun.SetEnabled(false);
+    EXPECT_FALSE(gun.isReloading);
+    gun.SetEnabled(true);
+    scene.Seconds(0.5);
+    EXPECT_FALSE(gun.Fire());  // nothing in the magazine: it reloads instead
+    EXPECT_EQ(gun.shotsFired, 1);
+    EXPECT_TRUE(gun.isReloading);
+    scene.Seconds(gun.reloadTime);
+    EXPECT_EQ(gun.bulletsLeft, 1);
+    EXPECT_TRUE(gun.Fire());
+    EXPECT_EQ(gun.shotsFired, 2);
+}
+
+}  // namespace
+}  // namespace fps
