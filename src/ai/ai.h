@@ -272,6 +272,12 @@ private:
     void SetUpVoiceSources();
     void IdlePose();
     void StandStill();
+    /// The range for this pass, the collision set-up once per enable, then CanSeeTarget.
+    void Perceive();
+    /// The registry's closest-target search, which may set the target for the next pass.
+    void AskRegistryForATarget();
+    /// A moving gait's animator parameters: `on` on, `off`, "Idle" and "Attacking" off.
+    void MovingPose(const char* on, const char* off);
     /// The target is seen, or the player or the target NPC was heard.
     bool Engaged() const;
     void UpdateRange();
