@@ -73,8 +73,9 @@ inline std::unique_ptr<Game> StartRange(const RangeLayout& layout = {}, bool wit
         for (GameObject* group : groups->children())
             group->SetActive(false);
     }
-    if (GameObject* cover = world.FindByPath("LevelGeometry/Cover")) cover->SetActive(false);
-    if (GameObject* cover = world.FindByPath("LevelCover")) cover->SetActive(false);
+    for (const char* cover : {"LevelGeometry/Cover", "LevelCover"}) {
+        if (GameObject* walls = world.FindByPath(cover)) walls->SetActive(false);
+    }
     // the enemies' agents had the level baked at boot, cover included
     world.navigation().Rebake();
     GameObject* range = world.CreateObject("Range");
