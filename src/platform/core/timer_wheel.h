@@ -47,9 +47,13 @@ public:
         } else {
             // within a turn no far entry is due, and the buckets hold only this turn's ticks
             for (std::uint64_t tick = cursor_; tick < nowTick; ++tick) {
-                // a tick wholly past: all of its bucket is due
-                due_.swap(buckets_[tick & (kBuckets - 1)]);
+                // a tick wholly past: all of its bucket is due; nothing joins it while its
+                // routines run (that would be a tick a turn ahead, which waits far), and it gets
+                // its storage back after, so no bucket grows for another's sake
+                std::vector<Entry>& bucket = buckets_[tick & (kBuckets - 1)];
+                due_.swap(bucket);
                 WakeAll(wake);
+                due_.swap(bucket);
             }
             TakeDueFrom(buckets_[nowTick & (kBuckets - 1)], now);
             WakeAll(wake);

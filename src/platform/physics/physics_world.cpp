@@ -611,8 +611,8 @@ namespace {
 class ContactCollector final : public btCollisionWorld::ContactResultCallback {
 public:
     ContactCollector(const btCollisionObject& self, const GameObject& owner, LayerMask mask,
-                     const std::function<bool(const Collider&)>& ignored)
-        : self_(self), owner_(owner), mask_(mask), ignored_(ignored) {}
+                     const std::function<bool(const Collider&)>& ignored, std::vector<Contact>& out)
+        : contacts(out), self_(self), owner_(owner), mask_(mask), ignored_(ignored) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -643,7 +643,7 @@ public:
         return 0;
     }
 
-    std::vector<Contact> contacts;
+    std::vector<Contact>& contacts;
 
 private:
     const btCollisionObject& self_;
@@ -654,16 +654,22 @@ private:
 }  // namespace
 
 std::vector<Contact> PhysicsWorld::Contacts(const Collider& body, LayerMask mask) {
-    if (!FindBody(impl_->bodies, body.bodyIndex_, body.bodyGeneration_)) return {};
+    std::vector<Contact> contacts;
+    Contacts(body, mask, contacts);
+    return contacts;
+}
+
+void PhysicsWorld::Contacts(const Collider& body, LayerMask mask, std::vector<Contact>& contacts) {
+    contacts.clear();
+    if (!FindBody(impl_->bodies, body.bodyIndex_, body.bodyGeneration_)) return;
     Sync();
     const btCollisionObject& self =
         FindBody(impl_->bodies, body.bodyIndex_, body.bodyGeneration_)->object;
     std::function<bool(const Collider&)> ignored = [&](const Collider& other) {
         return IsIgnoringCollision(body, other);
     };
-    ContactCollector callback(self, body.gameObject(), mask, ignored);
+    ContactCollector callback(self, body.gameObject(), mask, ignored, contacts);
     impl_->world.contactTest(const_cast<btCollisionObject*>(&self), callback);
-    return callback.contacts;
 }
 
 PhysicsWorld::PairKey PhysicsWorld::KeyOf(const Collider& a, const Collider& b) {
