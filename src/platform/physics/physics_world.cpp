@@ -308,6 +308,16 @@ struct PhysicsWorld::Impl {
     // the bodies own their Bullet objects, which Bullet holds by address
     SlotMap<std::unique_ptr<PhysicsBody>> bodies;
     std::vector<CastEntry> castEntries;  // reused by every cast that returns all its hits
+    // Bullet's tree grows by insertion, which leaves a scene's worth of bodies badly balanced
+    // (a ray among 10,000 visited three times the nodes it should); it is rebuilt whole once
+    // the bodies added since make up an eighth of it
+    std::size_t addedSinceRebuild = 0;
+    void RebuildTreeIfGrown() {
+        const std::size_t size = static_cast<std::size_t>(world.getNumCollisionObjects());
+        if (addedSinceRebuild < 64 || addedSinceRebuild * 8 < size) return;
+        broadphase.optimize();
+        addedSinceRebuild = 0;
+    }
 
     Impl() { world.setForceUpdateAllAabbs(false); }
 };
@@ -477,6 +487,7 @@ void PhysicsWorld::SyncBody(Collider& collider) {
     }
     if (!body.inWorld) {
         impl_->world.addCollisionObject(&body.object);
+        ++impl_->addedSinceRebuild;
         body.inWorld = true;
     } else if (moved) {
         impl_->world.updateSingleAabb(&body.object);
@@ -514,6 +525,7 @@ void PhysicsWorld::Sync() {
         }
     }
     moved_.clear();
+    impl_->RebuildTreeIfGrown();
 }
 
 namespace {
