@@ -5,11 +5,15 @@
 #include <iostream>
 #include <thread>
 
+#include "autoplay_command.h"
+#include "game/autoplay/headless_play.h"
 #include "game/content_location.h"
 #include "game/game.h"
 #include "game/scenario/script_runner.h"
+#include "platform/app/application.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/scene_subjects.h"
 #include "platform/window/game_window.h"
 
 namespace {
@@ -27,6 +31,8 @@ struct PlayOptions {
     std::string scene;
     std::string logFile;
     std::string screenshot;
+    int level = 0;   ///< headless: the level the bot plays; 0 the highest unlocked
+    int weapon = 0;  ///< headless: the weapon it takes
 };
 
 // Real time drives the windowed game; a long stall (a dragged window) counts as one frame's
@@ -71,6 +77,7 @@ int Play(const fps::GameOptions& options, const PlayOptions& play) {
     std::unique_ptr<fps::GameWindow> window;
     std::string why = "asked for";
     if (!play.headless) window = fps::GameWindow::Open("fpsgame", 1280, 720, why);
+    if (window) window->SetSubjectFinder(fps::FindSceneSubjects);
     if (!window) std::printf("headless (%s)\n", why.c_str());
 
     fps::Game game(options);
@@ -83,6 +90,13 @@ int Play(const fps::GameOptions& options, const PlayOptions& play) {
     world.application().SetOpenExternally(play.openUrls);
     if (window) {
         PlayInWindow(game, *window, play);
+    } else if (play.scene.empty()) {
+        // no window: the bot goes through the menus and plays, so a run shows the game played
+        fps::HeadlessPlayOptions bot;
+        bot.level = play.level;
+        bot.weapon = play.weapon;
+        if (play.secondsGiven) bot.maxSeconds = play.seconds;
+        if (int status = fps::PlayHeadless(game, bot, stdout); status != 0) return status;
     } else {
         game.RunFrames(static_cast<int>(play.seconds * 60.0));
     }
@@ -116,14 +130,20 @@ int main(int argc, char** argv) {
         "play the game: in a window when there is a display, else headless in fixed "
         "1/60 s frames");
     play->add_option("--seconds", playOptions.seconds,
-                     "seconds of real time to play (headless default 5; a window plays until "
-                     "closed)")
+                     "seconds of real time to play (headless: the level's end or 600 s; with "
+                     "--scene 5 s; a window plays until closed)")
         ->check(CLI::Range(0.0, 1.0e6));
+    play->add_option("--level", playOptions.level,
+                     "headless: the level the bot plays (default: the highest unlocked)")
+        ->check(CLI::Range(1, 20));
+    play->add_option("--weapon", playOptions.weapon,
+                     "headless: the bot's weapon, 0 pistol ... 5 sniper rifle")
+        ->check(CLI::Range(0, 5));
     play->add_flag("--headless", playOptions.headless, "never open a window");
     play->add_flag("--open-urls", playOptions.openUrls,
                    "hand store and web pages to the desktop's browser (otherwise only logged)");
     play->add_option("--scene", playOptions.scene,
-                     "start from this scene instead of the first one");
+                     "start from this scene instead of the first one (headless: no bot)");
     play->add_option("--log", playOptions.logFile, "also write the log to this file");
     play->add_option("--screenshot", playOptions.screenshot,
                      "in a window, save the last frame to this BMP file");
@@ -134,6 +154,9 @@ int main(int argc, char** argv) {
         app.add_subcommand("script", "run a scenario script against the game content");
     script->add_option("file", scriptFile, "the script")->required();
     script->add_flag("--verbose", verbose, "echo the game's log while the script runs");
+
+    AutoplayOptions autoplayOptions;
+    CLI::App* autoplay = AddAutoplayCommand(app, autoplayOptions);
 
     CLI11_PARSE(app, argc, argv);
     std::string contentError;
@@ -149,6 +172,7 @@ int main(int argc, char** argv) {
         runner.SetVerbose(verbose);
         return runner.RunFile(scriptFile);
     }
+    if (*autoplay) return RunAutoplay(autoplayOptions, common.content);
     playOptions.secondsGiven = play->count("--seconds") > 0;
     return Play(options, playOptions);
 }

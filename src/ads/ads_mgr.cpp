@@ -1,5 +1,6 @@
 #include "ads/ads_mgr.h"
 
+#include "platform/app/build_settings.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 

@@ -35,21 +35,21 @@ void RunEntry(const std::map<std::int32_t, Action>& table, std::int32_t key) {
 }  // namespace
 
 void AdsMgr::onAdReady(std::string text) {
-    Log::Info("QZplay_onAdReady:" + text);
+    Log::Info("QZplay_onAdReady:{}", text);
 }
 
 void AdsMgr::onAdShow(std::string text) {
-    Log::Info("QZplay_onAdShow:" + text);
+    Log::Info("QZplay_onAdShow:{}", text);
     CallBackJson reply;
     if (auto key = ReadPlacement(text, reply)) RunEntry(onAdShowDic, *key);
 }
 
 void AdsMgr::onAdClick(std::string text) {
-    Log::Info("QZplay_onAdClick:" + text);
+    Log::Info("QZplay_onAdClick:{}", text);
 }
 
 void AdsMgr::onAdClose(std::string text) {
-    Log::Info("QZplay_onAdClose:" + text);
+    Log::Info("QZplay_onAdClose:{}", text);
     CallBackJson reply;
     auto key = ReadPlacement(text, reply);
     if (!key) return;
@@ -63,7 +63,7 @@ void AdsMgr::onAdClose(std::string text) {
 }
 
 void AdsMgr::onAdFailed(std::string text) {
-    Log::Info("QZplay_onAdFailed:" + text);
+    Log::Info("QZplay_onAdFailed:{}", text);
     CallBackJson reply;
     std::string error;
     if (!ReadJsonRecord(text, reply, error)) return;
@@ -73,16 +73,16 @@ void AdsMgr::onAdFailed(std::string text) {
 }
 
 void AdsMgr::onAdComplete(std::string text) {
-    Log::Info("QZplay_onAdComplete:" + text);
+    Log::Info("QZplay_onAdComplete:{}", text);
     CallBackJson reply;
     std::string error;
     bool parsed = ReadJsonRecord(text, reply, error);
-    Log::Info("QZ :" + reply.type.value_or(""));
-    Log::Info("QZ :" + reply.param.value_or(""));
-    Log::Info("QZ :" + reply.msg.value_or(""));
+    Log::Info("QZ :{}", reply.type.value_or(""));
+    Log::Info("QZ :{}", reply.param.value_or(""));
+    Log::Info("QZ :{}", reply.msg.value_or(""));
     auto key = parsed ? PlacementOf(reply) : std::nullopt;
     if (!key) return;
-    Log::Error("===>>>" + std::to_string(*key));
+    Log::Error("===>>>{}", *key);
     auto entry = onAdCompleteDic.find(*key);
     if (entry == onAdCompleteDic.end()) return;
     Log::Error("===>>>1");
@@ -94,12 +94,12 @@ void AdsMgr::onAdComplete(std::string text) {
 }
 
 void AdsMgr::LogPayReply(const char* prefix, const std::string& text) {
-    Log::Info(prefix + text);
+    Log::Info("{}{}", prefix, text);
     payCallBackInfo reply;
     std::string error;
     if (!ReadJsonRecord(text, reply, error)) return;
-    Log::Info("QZ :" + reply.param.value_or(""));
-    Log::Info("QZ :" + reply.msg.value_or(""));
+    Log::Info("QZ :{}", reply.param.value_or(""));
+    Log::Info("QZ :{}", reply.msg.value_or(""));
 }
 
 void AdsMgr::paySuccess(std::string text) {

@@ -8,8 +8,7 @@ namespace fps {
 
 void AdsMgr::RequestAds(AdsType Type, int param) {
     if (isDemoAPK) return;
-    Log::Error("OnAdRequest------Type: " + Codec<AdsType>::Write(Type) +
-               " Param: " + std::to_string(param));
+    Log::Error("OnAdRequest------Type: {} Param: {}", Codec<AdsType>::Write(Type), param);
     if (isEditor || !ao) return;
     std::string_view method = NativeMethodOf(Type);
     if (method.empty()) return;
@@ -52,10 +51,10 @@ void AdsMgr::RequestInterstitialAd(Action onCloseCallBack) {
 }
 
 void AdsMgr::RequestWaterFallPatchAd(int param, Action onCloseCallBack) {
-    Log::Info("显示贴片" + std::to_string(param));
+    Log::Info("显示贴片{}", param);
     if (isEditor) {
         RunIfSet(onCloseCallBack);
-        Log::Info("关闭贴片" + std::to_string(param));
+        Log::Info("关闭贴片{}", param);
         return;
     }
     onAdCloseDic[param] = std::move(onCloseCallBack);
@@ -63,7 +62,7 @@ void AdsMgr::RequestWaterFallPatchAd(int param, Action onCloseCallBack) {
 }
 
 void AdsMgr::ClosePatchAd(int param) {
-    Log::Info("关闭贴片" + std::to_string(param));
+    Log::Info("关闭贴片{}", param);
     RequestAds(AdsType::CloseWaterFallPatch, param);
 }
 
@@ -77,12 +76,12 @@ void AdsMgr::CloseBanner(int param) {
 
 void AdsMgr::OnUpdateBannerPaused(bool pause, int param) {
     if (isDemoAPK) return;
-    Log::Info(std::string(pause ? "True" : "False") + "刷新banner" + std::to_string(param));
+    Log::Info("{}刷新banner{}", pause ? "True" : "False", param);
     isRefreshBanner1 = !pause;
     bannerRefreshCurTime1 = 0;
     if (pause) {
         RequestAds(AdsType::CloseWaterFallBanner, param);
-        Log::Info("关闭banner" + std::to_string(param));
+        Log::Info("关闭banner{}", param);
     } else {
         RequestAds(AdsType::ShowWaterFallBanner, param);
     }

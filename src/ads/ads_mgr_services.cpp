@@ -2,6 +2,7 @@
 #include <string>
 
 #include "ads/ads_mgr.h"
+#include "platform/app/application.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preferences.h"
@@ -10,7 +11,7 @@ namespace fps {
 
 void AdsMgr::ShowToast(std::string str) {
     if (isDemoAPK) return;
-    Log::Info("ShowToast" + str);
+    Log::Info("ShowToast{}", str);
     if (world().application().IsAndroid()) CallNative(ao, "showToast", {std::move(str)});
 }
 
@@ -29,8 +30,7 @@ void AdsMgr::ShowPrivacyDialog(int type) {
 void AdsMgr::Quit() {
     Application& application = world().application();
     if (isDemoAPK) return application.Quit();
-    if (isEditor)
-        Log::Error(std::string("onQuitGame===>>>") + (isQuitByPlatform ? "True" : "False"));
+    if (isEditor) Log::Error("onQuitGame===>>>{}", isQuitByPlatform ? "True" : "False");
     if (isQuitByPlatform) {
         CallNative(ao, "onQuitGame", {});
     } else {

@@ -74,7 +74,6 @@ void CameraControl::Describe(Builder<CameraControl>& type) {
 }
 
 void CameraControl::Start() {
-    const std::string where = "CameraControl on '" + gameObject().Path() + "'";
     CameraRig* main = CameraRig::Main(world());
     if (main && main != this) playerObj = main->playerObj;
     myTransform = &gameObject();
@@ -82,33 +81,30 @@ void CameraControl::Start() {
     GameObject* player = playerObj.Get();
     playerObjTransform = player;
     if (!player) {
-        Log::Error(where + ": playerObj is not assigned");
+        ReportMissing("playerObj");
         return;
     }
-    auto require = [&](bool found, const char* what) {
-        if (!found) Log::Error(where + ": " + what + " is missing");
-    };
     vitals = player->GetComponent<PlayerVitals>();
-    require(bool(vitals), "the player's PlayerVitals");
+    if (!vitals) ReportMissing("the player's PlayerVitals");
     weaponObj = vitals ? vitals->weaponObj : nullptr;
-    require(bool(weaponObj), "the weapon object (PlayerVitals.weaponObj)");
+    if (!weaponObj) ReportMissing("the weapon object (PlayerVitals.weaponObj)");
     Transform* pivot = transform().parent();
     mouseLook = pivot ? pivot->gameObject().GetComponent<MouseLook>() : nullptr;
-    require(bool(mouseLook), "the MouseLook on the camera's parent");
+    if (!mouseLook) ReportMissing("the MouseLook on the camera's parent");
     gunSway = weaponObj ? weaponObj->GetComponent<GunSway>() : nullptr;
-    require(bool(gunSway), "the GunSway on the weapon object");
+    if (!gunSway) ReportMissing("the GunSway on the weapon object");
     walker = player->GetComponent<PlayerWalker>();
-    require(bool(walker), "the player's PlayerWalker");
+    if (!walker) ReportMissing("the player's PlayerWalker");
     GameObject* body = walker ? walker->bodyObj.Get() : nullptr;
     visibleBody = body ? body->GetComponent<VisibleBody>() : nullptr;
-    require(bool(visibleBody), "the VisibleBody on the walker's body object");
+    if (!visibleBody) ReportMissing("the VisibleBody on the walker's body object");
     aimDownSights = player->GetComponent<AimDownSights>();
-    require(bool(aimDownSights), "the player's AimDownSights");
+    if (!aimDownSights) ReportMissing("the player's AimDownSights");
     inputMapper = player->GetComponent<InputMapper>();
-    require(bool(inputMapper), "the player's InputMapper");
+    if (!inputMapper) ReportMissing("the player's InputMapper");
     worldRecenter = player->GetComponent<WorldRecenter>();
     animationComponent = gameObject().GetComponent<Animation>();
-    require(bool(animationComponent), "the camera's Animation");
+    if (!animationComponent) ReportMissing("the camera's Animation");
     zoomDistance = 0;
     currentDistance = 0;
     offsetAmt = offset;

@@ -14,7 +14,7 @@ inline void RequestMenuInterstitial(std::string_view caller) {
     if (AdsMgr* ads = AdsMgr::ins.Get()) {
         ads->RequestNativeInterstitialAd2({});
     } else {
-        Log::Error(std::string(caller) + ": no ad manager to ask for an interstitial");
+        Log::Error("{}: no ad manager to ask for an interstitial", caller);
     }
 }
 

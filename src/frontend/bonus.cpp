@@ -1,5 +1,7 @@
 #include "frontend/bonus.h"
 
+#include "platform/app/application.h"
+#include "platform/app/build_settings.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preferences.h"
@@ -23,7 +25,7 @@ void Bonus::Describe(Builder<Bonus>& type) {
 void Bonus::Start() {
     _ScoreManager = world().FindObjectOfType<ScoreManager>(true);
     if (!_ScoreManager)
-        Log::Error("Bonus on '" + gameObject().Path() + "': no score keeper in the scene");
+        Log::Error("Bonus on '{}': no score keeper in the scene", gameObject().Path());
     togle = 1;
     togleRate = 1;
     Preferences& prefs = world().prefs();
@@ -65,8 +67,8 @@ Routine Bonus::AdScoring() {
     if (ScoreManager* keeper = _ScoreManager.Get()) {
         keeper->AddScore(kReward);
     } else {
-        Log::Error("Bonus on '" + gameObject().Path() + "': no score keeper to pay " +
-                   std::to_string(kReward) + " points to");
+        Log::Error("Bonus on '{}': no score keeper to pay {} points to", gameObject().Path(),
+                   kReward);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "frontend/env_locking.h"
 
-#include "frontend/scene_content.h"
+#include "frontend/optional_refs.h"
 #include "platform/core/world.h"
 #include "platform/prefs/preferences.h"
 
@@ -14,8 +14,7 @@ void EnvLocking::Describe(Builder<EnvLocking>& type) {
 }
 
 void EnvLocking::Start() {
-    ReportMissing(*this, "EnvLocking",
-                  {{"JungleLocked", bool(JungleLocked)},
+    ReportMissing({{"JungleLocked", bool(JungleLocked)},
                    {"JungleUnlocked", bool(JungleUnlocked)},
                    {"MountLocked", bool(MountLocked)},
                    {"MountUnlocked", bool(MountUnlocked)}});

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "frontend/scene_content.h"
+#include "frontend/optional_refs.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preferences.h"
@@ -105,15 +105,14 @@ void GunManager::Start() {
     NoOfWeapon = static_cast<int>(WeaponObject.size());
     world().time().timeScale = 1;
     scoreManager = world().FindObjectOfType<ScoreManager>(true);
-    ReportMissing(*this, "GunManager",
-                  {{"a score keeper in the scene", bool(scoreManager)},
+    ReportMissing({{"a score keeper in the scene", bool(scoreManager)},
                    {"scoreText", bool(scoreText)},
                    {"a panel for each gun model", panels.size() >= WeaponObject.size()}});
     Preferences& prefs = world().prefs();
     prefs.SetString("Gun1Locked", "True");
     AudioSource* music = gameObject().GetComponent<AudioSource>();
     if (!music) {
-        Log::Error("GunManager on '" + gameObject().Path() + "' has no audio source for its music");
+        Log::Error("GunManager on '{}' has no audio source for its music", gameObject().Path());
     } else if (IsOwned(prefs, "SoundOn") && IsOwned(prefs, "MusicOn")) {
         music->Play();
     } else {
@@ -172,8 +171,8 @@ void GunManager::Buy(int gun) {
     ScoreManager* keeper = scoreManager.Get();
     if (!keeper) {
         // without a score keeper the points could not be spent, so the gun is not handed over
-        Log::Error("GunManager on '" + gameObject().Path() + "': no score keeper to buy gun " +
-                   std::to_string(gun) + " with");
+        Log::Error("GunManager on '{}': no score keeper to buy gun {} with", gameObject().Path(),
+                   gun);
         return;
     }
     SetShown(this->*offer.success, true);

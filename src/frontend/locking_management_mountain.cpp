@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "frontend/scene_content.h"
+#include "frontend/optional_refs.h"
 #include "platform/core/world.h"
 #include "platform/prefs/preferences.h"
 #include "platform/scene/scene_manager.h"
@@ -42,7 +42,6 @@ void LockingManagementMountain::Describe(Builder<LockingManagementMountain>& typ
 
 void LockingManagementMountain::Start() {
     ReportMissing(
-        *this, "LockingManagementMountain",
         {{"LevelSelection", bool(LevelSelection)},
          {"LoadingSplash", bool(LoadingSplash)},
          {"a button for each of the 20 levels", static_cast<int>(LevelsNo.size()) >= kLevelCount},

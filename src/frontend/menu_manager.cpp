@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "frontend/ad_requests.h"
+#include "platform/app/application.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 #include "platform/prefs/preferences.h"
@@ -64,7 +65,7 @@ void MenuManager::AdScore() {
     if (ScoreManager* keeper = score.Get()) {
         keeper->AddScore(100);
     } else {
-        Log::Error("MenuManager on '" + gameObject().Path() + "': no score keeper for AdScore");
+        Log::Error("MenuManager on '{}': no score keeper for AdScore", gameObject().Path());
     }
 }
 

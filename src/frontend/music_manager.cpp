@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/scene_content.h"
+#include "frontend/optional_refs.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
@@ -33,16 +33,12 @@ void MusicManager::Describe(Builder<MusicManager>& type) {
 
 AudioSource* MusicManager::Music() {
     AudioSource* music = gameObject().GetComponent<AudioSource>();
-    if (!music && !reportedNoMusic_) {
-        reportedNoMusic_ = true;
-        Log::Error("MusicManager on '" + gameObject().Path() + "' has no audio source to play");
-    }
+    if (!music) ReportMissing("an AudioSource on its own object (the music to play)");
     return music;
 }
 
 void MusicManager::Start() {
-    ReportMissing(*this, "MusicManager",
-                  {{"SoundOn", bool(SoundOn)},
+    ReportMissing({{"SoundOn", bool(SoundOn)},
                    {"SoundOff", bool(SoundOff)},
                    {"MusicOn", bool(MusicOn)},
                    {"MusicOff", bool(MusicOff)}});

@@ -38,7 +38,6 @@ private:
     void Flip(std::string_view key, const Ref<GameObject>& onIndicator,
               const Ref<GameObject>& offIndicator);
 
-    bool reportedNoMusic_ = false;
     std::vector<AudioListener*> listeners_;  // refilled every frame; kept for its capacity
 };
 

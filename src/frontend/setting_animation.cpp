@@ -42,13 +42,13 @@ void SettingAnimation::PlayPanelClip(const std::string& clip) {
     GameObject* panel = Panel.Get();
     Animation* animation = panel ? panel->GetComponent<Animation>() : nullptr;
     if (!animation) {
-        Log::Error("SettingAnimation on '" + gameObject().Path() +
-                   "': Panel has no animation to play " + clip);
+        Log::Error("SettingAnimation on '{}': Panel has no animation to play {}",
+                   gameObject().Path(), clip);
         return;
     }
     if (!animation->Play(clip)) {
-        Log::Error("SettingAnimation on '" + gameObject().Path() + "': the animation of '" +
-                   panel->Path() + "' has no clip " + clip);
+        Log::Error("SettingAnimation on '{}': the animation of '{}' has no clip {}",
+                   gameObject().Path(), panel->Path(), clip);
     }
 }
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "frontend/ad_requests.h"
-#include "frontend/scene_content.h"
+#include "frontend/optional_refs.h"
 #include "platform/core/world.h"
 #include "platform/prefs/preferences.h"
 #include "platform/scene/scene_manager.h"
@@ -64,8 +64,7 @@ void WeaponSwitch::Describe(Builder<WeaponSwitch>& type) {
 }
 
 void WeaponSwitch::Start() {
-    ReportMissing(*this, "WeaponSwitch",
-                  {{"weapons", !weapons.empty()},
+    ReportMissing({{"weapons", !weapons.empty()},
                    {"damageSlider", bool(damageSlider)},
                    {"criticalslider", bool(criticalslider)},
                    {"accurateSlider", bool(accurateSlider)},

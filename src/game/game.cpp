@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "platform/app/application.h"
+#include "platform/app/build_settings.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/log/log.h"
 #include "platform/reflect/type_registry.h"

@@ -3,6 +3,8 @@
 #include "ads/ads_mgr.h"
 #include "camera/camera_types.h"
 #include "frontend/frontend_types.h"
+#include "game/autoplay/auto_player.h"
+#include "game/autoplay/round_tally.h"
 #include "gameplay/gameplay_types.h"
 #include "platform/platform_types.h"
 #include "platform/reflect/type_registry.h"
@@ -13,6 +15,10 @@ namespace {
 void RegisterAdsTypes(TypeRegistry& registry) {
     registry.Register<AdsMgr>("AdsMgr");
 }
+void RegisterAutoplayTypes(TypeRegistry& registry) {
+    registry.Register<AutoPlayer>("AutoPlayer");
+    registry.Register<RoundTally>("RoundTally");
+}
 }  // namespace
 
 void RegisterGameTypes(TypeRegistry& registry) {
@@ -21,6 +27,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
     RegisterGameplayTypes(registry);
     RegisterCameraTypes(registry);
     RegisterFrontendTypes(registry);
+    RegisterAutoplayTypes(registry);
 }
 
 const TypeRegistry& GameTypes() {

@@ -28,7 +28,7 @@ void EnemyManager::Start() {
     if (GameObject* health = Health.Get()) {
         health->SetActive(level >= kFirstLevelWithHealth);
     } else {
-        Log::Error("EnemyManager on '" + gameObject().Path() + "': Health is not assigned");
+        Log::Error("EnemyManager on '{}': Health is not assigned", gameObject().Path());
     }
     EnableLevel();
     playerSpawn();
@@ -38,8 +38,8 @@ void EnemyManager::EnableLevel() {
     for (std::size_t i = 0; i < enemylevelObj.size(); ++i) {
         GameObject* group = enemylevelObj[i].Get();
         if (!group) {
-            Log::Error("EnemyManager on '" + gameObject().Path() + "': enemy group " +
-                       std::to_string(i) + " is not assigned");
+            Log::Error("EnemyManager on '{}': enemy group {} is not assigned", gameObject().Path(),
+                       i);
             continue;
         }
         if (static_cast<int>(i) == level) {
@@ -57,9 +57,12 @@ void EnemyManager::playerSpawn() {
     GameObject* spawn = playerSpwanpoint[static_cast<std::size_t>(level)].Get();
     GameObject* player = playerTrans.Get();
     if (!spawn || !player) {
-        Log::Error("EnemyManager on '" + gameObject().Path() + "': " +
-                   (player ? "spawn point " + std::to_string(level) + " is not assigned"
-                           : std::string("playerTrans is not assigned")));
+        if (player) {
+            Log::Error("EnemyManager on '{}': spawn point {} is not assigned", gameObject().Path(),
+                       level);
+        } else {
+            Log::Error("EnemyManager on '{}': playerTrans is not assigned", gameObject().Path());
+        }
         return;
     }
     player->transform().SetPosition(spawn->transform().position());

@@ -225,10 +225,4 @@ AdsMgr* GameMaster::Ads() {
     return ads;
 }
 
-void GameMaster::ReportMissing(const std::string& what) {
-    if (!reportedMissing_.insert(what).second) return;
-    Log::Error("GameMaster on '" + gameObject().Path() + "': " + what +
-               " is missing; the steps that need it are skipped");
-}
-
 }  // namespace fps

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <set>
 #include <string>
 
 #include "gameplay/enemy_manager.h"
@@ -89,11 +88,9 @@ private:
     void ReloadThisScene();
     void OpenStorePage(const char* settingKey);
     AdsMgr* Ads();
-    void ReportMissing(const std::string& what);
 
     RoutineId pendingGameOver_{};
     RoutineId pendingLevelComplete_{};
-    std::set<std::string, std::less<>> reportedMissing_;  // each missing piece is logged once
 };
 
 }  // namespace fps

@@ -1,6 +1,8 @@
 #include "ads/ads_mgr.h"
 #include "gameplay/cross_scene_state.h"
 #include "gameplay/game_master.h"
+#include "platform/app/application.h"
+#include "platform/app/build_settings.h"
 #include "platform/core/world.h"
 #include "platform/scene/scene_manager.h"
 

@@ -21,19 +21,22 @@ void GunLockManagemnt::Describe(Builder<GunLockManagemnt>& type) {
 void GunLockManagemnt::Awake() {
     firstWeapon = world().FindObjectOfType<PlayerWeaponSet>();
     if (!firstWeapon) {
-        Log::Error("GunLockManagemnt on '" + gameObject().Path() +
-                   "': no player weapon set in the scene; the starting weapon is left as it is");
+        Log::Error(
+            "GunLockManagemnt on '{}': no player weapon set in the scene; the starting weapon is "
+            "left as it is",
+            gameObject().Path());
     }
     if (!ammoText) {
-        Log::Error("GunLockManagemnt on '" + gameObject().Path() +
-                   "': ammoText is not assigned; the ammunition is not shown");
+        Log::Error(
+            "GunLockManagemnt on '{}': ammoText is not assigned; the ammunition is not shown",
+            gameObject().Path());
     }
     _weapon = world().prefs().GetInt("currentWeapon");
     if (_weapon < 0 || _weapon >= static_cast<int>(WeaponObj.size())) {
-        Log::Error("GunLockManagemnt on '" + gameObject().Path() +
-                   "': the stored \"currentWeapon\" " + std::to_string(_weapon) +
-                   " names none of the " + std::to_string(WeaponObj.size()) +
-                   " weapons; the player owns none of them");
+        Log::Error(
+            "GunLockManagemnt on '{}': the stored \"currentWeapon\" {} names none of the {} "
+            "weapons; the player owns none of them",
+            gameObject().Path(), _weapon, WeaponObj.size());
     }
     Switch();
 }

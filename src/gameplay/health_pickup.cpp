@@ -16,7 +16,7 @@ void HealthPickup::Describe(Builder<HealthPickup>& type) {
 
 void HealthPickup::Start() {
     if (!player) player = world().FindObjectOfType<PlayerVitals>();
-    if (!player) Log::Error("HealthPickup on '" + gameObject().Path() + "': no player to heal");
+    if (!player) Log::Error("HealthPickup on '{}': no player to heal", gameObject().Path());
 }
 
 void HealthPickup::Update() {

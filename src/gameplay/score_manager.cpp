@@ -37,10 +37,9 @@ void ScoreManager::MinusScore(int newvalue) {
 void ScoreManager::UpdateScore() {
     if (Text* text = scoreText.Get()) {
         text->text = std::to_string(score);
-    } else if (!reportedMissingText_) {
+    } else {
         // the balance is still stored; only its display is missing
-        reportedMissingText_ = true;
-        Log::Error("ScoreManager on '" + gameObject().Path() + "': scoreText is not assigned");
+        ReportMissing("scoreText");
     }
     Preferences& prefs = world().prefs();
     prefs.SetInt(kScoreKey, score);

@@ -27,9 +27,6 @@ public:
     void MinusScore(int newvalue);
     /// Shows the balance, stores it under "HightScore" and saves the store.
     void UpdateScore();
-
-private:
-    bool reportedMissingText_ = false;
 };
 
 }  // namespace fps

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "game/scenario/script_runner.h"
@@ -12,9 +14,10 @@ struct RunResult {
     std::string output;
 };
 
-RunResult RunScript(const std::string& script) {
+RunResult RunScript(const std::string& script, const std::string& contentDir = "") {
     GameOptions options;
     options.inMemoryPrefs = true;
+    options.contentDir = contentDir;
     std::ostringstream out;
     ScriptRunner runner(options, out);
     int status = runner.RunText(script, "test.script");
@@ -35,6 +38,11 @@ TEST(ScriptRunner, ExitStatusTellsPassFailAndScriptError) {
         {"frames 3\n", 2, "test.script:1: error: the game is not booted yet"},
         {"boot\nexpect NoSuchType.x 1\n", 2, "no component type 'NoSuchType'"},
         {"# only a comment\n\n", 0, ""},
+        // waits beyond a day of game time, or that are not numbers, are script errors
+        {"boot\nframes 1e300\n", 2, "use: frames N (0 to 5184000)"},
+        {"boot\nseconds inf\n", 2, "use: seconds S (0 to 86400)"},
+        {"boot\nseconds nan\n", 2, "use: seconds S"},
+        {"boot\nuntil scene MainMenu max 1e20\n", 2, "use: until EXPECTATION max S"},
         // a reference given by an override names an object of the scene being loaded
         {"override GameMaster.LoadingSplash Enemies\nboot GamePlay\nexpect hidden Enemies\n", 0,
          ""},
@@ -141,6 +149,50 @@ TEST(ScriptRunner, ComparesNumbersAndWaitsUntilAnExpectationHolds) {
         EXPECT_NE(result.output.find(c.output), std::string::npos) << c.script << "\n"
                                                                    << result.output;
     }
+}
+
+// The shipped content and one prefab more: a bare navigation agent.
+class ContentWithWalker {
+public:
+    ContentWithWalker() {
+        namespace fs = std::filesystem;
+        std::string pattern = (fs::temp_directory_path() / "fps_content_XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        folder_ = pattern;
+        fs::copy(FPS_CONTENT_DIR, folder_, fs::copy_options::recursive);
+        std::ofstream(folder_ / "prefabs" / "Walker.json")
+            << R"({"object": {"name": "Walker", "components": [{"type": "NavMeshAgent"}]}})";
+    }
+    ~ContentWithWalker() {
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+    std::string dir() const { return folder_.string(); }
+
+private:
+    std::filesystem::path folder_;
+};
+
+TEST(ScriptRunner, PlacingAnAgentWarpsItAndItWalksOnFromThere) {
+    ContentWithWalker content;
+    ASSERT_FALSE(content.dir().empty());
+    RunResult result = RunScript(
+        "boot Arena\n"
+        "spawn prefabs/Walker.json W 0 0 -5\n"
+        "frames 1\n"
+        "expect W:NavMeshAgent.isOnNavMesh true\n"
+        "call W:NavMeshAgent.SetDestination [0,0,20]\n"
+        "place W 20 0 20\n"
+        "frames 1\n"
+        "expect position W 20 0 20 within 0.2\n"
+        "expect W:NavMeshAgent.hasPath true\n"
+        "until position W 0 0 20 within 0.5 max 15\n"
+        "place W 100 0 100\n",
+        content.dir());
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_NE(result.output.find("test.script:11: failed: W: no navigation mesh near [100,0,100]"),
+              std::string::npos)
+        << result.output;
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ run "$work/moved/bin/fpsgame" --version | grep -qx 'fpsgame [0-9.]*'
 out=$(run "$work/moved/bin/fpsgame" play --headless --seconds 4)
 echo "$out"
 grep -q "content from $work/moved/share/fpsgame\$" <<<"$out"
-grep -q "scene 'MainMenu'" <<<"$out"
+# headless play goes through the menus into a level that the bot plays
+grep -q "headless; scene 'GamePlay'" <<<"$out"
 test -f "$work/home/.local/share/fpsgame/preferences.sqlite"
 
 mkdir "$work/lonely"

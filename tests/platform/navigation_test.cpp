@@ -187,6 +187,39 @@ TEST_F(NavigationTest, StopHoldsTheAgentAndResumeGoesOnAtTheNewSpeed) {
     EXPECT_GT(glm::distance(agent.transform().position(), held), 0.5f);
 }
 
+// The navigation holds each enabled agent's state: a disabled agent drops its path, and an agent
+// enabled after it (in the freed place) starts with none while the others keep their own.
+TEST_F(NavigationTest, EachAgentKeepsItsOwnStateAsOthersComeAndGo) {
+    LoadScene("Walled", kWalledFloor);
+    NavMeshAgent& walker = Walker();
+    GameObject* other = env.Create("Other");
+    other->transform().SetPosition({5, 0, -5});
+    NavMeshAgent* second = other->AddComponent<NavMeshAgent>();
+    ASSERT_TRUE(walker.SetDestination({0, 0, 5}));
+    ASSERT_TRUE(second->SetDestination({5, 0, 5}));
+    env.Step(10, kFrame);
+
+    walker.SetEnabled(false);
+    EXPECT_FALSE(walker.isOnNavMesh());
+    EXPECT_FALSE(walker.hasPath());
+    EXPECT_EQ(walker.destination(), walker.transform().position());
+    GameObject* late = env.Create("Late");
+    late->transform().SetPosition({-5, 0, -5});
+    NavMeshAgent* third = late->AddComponent<NavMeshAgent>();
+    env.Step(1, kFrame);
+    EXPECT_TRUE(third->isOnNavMesh());
+    EXPECT_FALSE(third->hasPath());
+    EXPECT_EQ(navigation().agentCount(), 2u);
+    EXPECT_TRUE(second->hasPath());
+    EXPECT_NEAR(second->destination().x, 5.0f, 0.1f);
+    EXPECT_NEAR(second->destination().z, 5.0f, 0.1f);
+
+    walker.SetEnabled(true);
+    EXPECT_TRUE(walker.isOnNavMesh());
+    EXPECT_FALSE(walker.hasPath());
+    EXPECT_EQ(navigation().agentCount(), 3u);
+}
+
 // Agents of one scene are steered together: two walking head-on along one line pass each other
 // instead of through each other.
 TEST_F(NavigationTest, AgentsOfOneSceneGiveWayToEachOther) {

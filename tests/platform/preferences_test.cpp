@@ -411,6 +411,41 @@ TEST_F(PreferencesTest, AStoreThatCannotBeWrittenIsReadAndLeftAsItIs) {
     }
 }
 
+// A game saves every frame: a store that stops taking saves says so once, keeps the changes,
+// and writes them all when saves work again.
+TEST_F(PreferencesTest, SavesThatFailSaySoOnceAndTheChangesWaitForTheNextGoodSave) {
+    test::RunUnprivileged([&] {
+        // a folder of the running user's own, so that taking its write permission binds
+        std::string pattern = (fs::temp_directory_path() / "fps_prefs_owned_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        const fs::path folder = pattern;
+        const std::string path = (folder / "preferences.sqlite").string();
+        auto prefs = Preferences::Open(path);
+        prefs->SetInt("HightScore", 1);
+        prefs->Save();
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        for (int score = 2; score <= 4; ++score) {
+            prefs->SetInt("HightScore", score);
+            prefs->Save();
+        }
+        const std::vector<std::string> errors = TakeErrors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(path), std::string::npos) << errors[0];
+        std::optional<std::string> saved;
+        std::string error;
+        ASSERT_TRUE(Preferences::ReadSaved(path, "HightScore", saved, error)) << error;
+        EXPECT_EQ(saved, "1");
+
+        fs::permissions(folder, fs::perms::owner_all);
+        prefs->Save();
+        EXPECT_TRUE(TakeErrors().empty());
+        ASSERT_TRUE(Preferences::ReadSaved(path, "HightScore", saved, error)) << error;
+        EXPECT_EQ(saved, "4");
+        prefs.reset();
+        fs::remove_all(folder);
+    });
+}
+
 TEST_F(PreferencesTest, RowsOfTheWrongKindAreSkippedAndTheRestKept) {
     struct Row {
         const char* key;

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/field_value.h"
 #include "platform/reflect/codec.h"
-#include "platform/reflect/field_value.h"
 #include "platform/reflect/type_info.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/test_world.h"

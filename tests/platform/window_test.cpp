@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "platform/app/application.h"
 #include "platform/kit/npc_health.h"
 #include "platform/kit/player_vitals.h"
+#include "platform/scene_subjects.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "platform/window/first_person_view.h"
@@ -52,6 +54,7 @@ protected:
         std::string why;
         window = GameWindow::Open("test", 640, 360, why);
         ASSERT_TRUE(window) << why;
+        window->SetSubjectFinder(FindSceneSubjects);
     }
 
     test::TestWorld w;

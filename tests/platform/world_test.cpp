@@ -403,5 +403,21 @@ TEST_F(WorldTest, SiblingOfAChildDestroyedInAwakeStillWakes) {
     EXPECT_TRUE(enemy->activeInHierarchy());
 }
 
+// Missing scene content is told once per component and per thing, naming the type and path:
+// a check that runs every frame must not flood the log, and two objects at fault are both told.
+TEST_F(WorldTest, MissingSceneContentIsReportedOncePerComponentAndThing) {
+    GameObject* level = env.Create("Level");
+    auto* first = env.Create("Guard", level)->AddComponent<Probe>();
+    auto* second = env.Create("Enemy", level)->AddComponent<Probe>();
+    for (int frame = 0; frame < 3; ++frame) {
+        first->ReportMissing("target");
+        first->ReportMissing({{"target", false}, {"healthText", false}, {"panel", true}});
+        second->ReportMissing("target");
+    }
+    EXPECT_THAT(env.Errors(), ElementsAre("Probe on 'Level/Guard': target is missing",
+                                          "Probe on 'Level/Guard': healthText is missing",
+                                          "Probe on 'Level/Enemy': target is missing"));
+}
+
 }  // namespace
 }  // namespace fps

@@ -5,6 +5,7 @@
 #include "game/scenario/script_parsing.h"
 #include "game/scenario/script_session.h"
 #include "game/scenario/script_targets.h"
+#include "platform/app/application.h"
 #include "platform/core/world_read_context.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/scene_manager.h"
@@ -140,8 +141,12 @@ Outcome Restart(ScriptSession& session, const ScriptLine& line) {
 Outcome Frames(ScriptSession& session, const ScriptLine& line) {
     if (Outcome booted = session.NeedBoot(); !booted.ok()) return booted;
     double amount = 0;
-    if (line.size() != 2 || !ParseDouble(line[1], amount) || amount < 0) {
-        return ScriptError("use: " + line[0] + (line[0] == "frames" ? " N" : " S"));
+    const bool counted = line[0] == "frames";
+    if (line.size() != 2 || !ParseDouble(line[1], amount) || !(amount >= 0) ||
+        amount > (counted ? kMaxScriptFrames : kMaxScriptSeconds)) {
+        return ScriptError("use: " + line[0] +
+                           (counted ? " N (0 to " + FormatNumber(kMaxScriptFrames) + ")"
+                                    : " S (0 to " + FormatNumber(kMaxScriptSeconds) + ")"));
     }
     int frames = line[0] == "frames" ? static_cast<int>(amount)
                                      : static_cast<int>(std::lround(amount * 60.0));

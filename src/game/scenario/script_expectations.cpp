@@ -6,6 +6,7 @@
 #include "game/scenario/script_parsing.h"
 #include "game/scenario/script_session.h"
 #include "game/scenario/script_targets.h"
+#include "platform/app/application.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/scene_manager.h"
 
@@ -258,8 +259,10 @@ Outcome Until(ScriptSession& session, const ScriptLine& line) {
     if (Outcome booted = session.NeedBoot(); !booted.ok()) return booted;
     double seconds = 0;
     if (line.size() < 4 || line[line.size() - 2] != "max" ||
-        !ParseDouble(line[line.size() - 1], seconds) || seconds < 0)
-        return ScriptError("use: until EXPECTATION max S");
+        !ParseDouble(line[line.size() - 1], seconds) || !(seconds >= 0) ||
+        seconds > kMaxScriptSeconds)
+        return ScriptError("use: until EXPECTATION max S (0 to " + FormatNumber(kMaxScriptSeconds) +
+                           ")");
     ScriptLine expectation(line.number(), "expect " + line.Between(1, line.size() - 2));
     Game& game = session.game();
     const long frames = std::lround(seconds * 60.0);

@@ -10,6 +10,12 @@
 
 namespace fps {
 
+/// The longest wait a script may ask for (frames, seconds, until ... max): a day of game time.
+/// Beyond it, or for a value that is not a number, the line is a script error rather than a
+/// run that never ends or a count that does not fit.
+inline constexpr double kMaxScriptSeconds = 86400;
+inline constexpr double kMaxScriptFrames = kMaxScriptSeconds * 60;
+
 /// The whole text as a number (no blanks, nothing after it).
 bool ParseDouble(std::string_view text, double& out);
 bool ParseInt(std::string_view text, long long& out);

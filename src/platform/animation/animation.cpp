@@ -84,7 +84,7 @@ WrapMode Animation::ModeOf(const AnimationState& state) const {
 bool Animation::Play(std::string name) {
     AnimationState* target = State(name);
     if (!target) {
-        Log::Error("animation on '" + gameObject().Path() + "' has no clip '" + name + "'");
+        Log::Error("animation on '{}' has no clip '{}'", gameObject().Path(), name);
         return false;
     }
     for (AnimationState& state : states_) {
@@ -104,7 +104,7 @@ bool Animation::Play(std::string name) {
 void Animation::CrossFade(std::string name, float fadeLength) {
     AnimationState* target = State(name);
     if (!target) {
-        Log::Error("animation on '" + gameObject().Path() + "' has no clip '" + name + "'");
+        Log::Error("animation on '{}' has no clip '{}'", gameObject().Path(), name);
         return;
     }
     float speed = fadeLength > 0 ? 1.0f / fadeLength : 1e9f;

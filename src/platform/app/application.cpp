@@ -23,7 +23,7 @@ void HandToDesktopOpener(const std::string& address) {
     char* argv[] = {program.data(), const_cast<char*>(address.c_str()), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
-        Log::Error("could not start xdg-open for " + address);
+        Log::Error("could not start xdg-open for {}", address);
     }
 }
 }  // namespace
@@ -35,11 +35,11 @@ void Application::Quit() {
 
 void Application::OpenURL(std::string_view address) {
     std::string text(address);
-    Log::Info("open address: " + text);
+    Log::Info("open address: {}", text);
     opened_.push_back(text);
     if (!openExternally_) return;
     if (!IsOpenableAddress(address)) {
-        Log::Error("not opening an address that is not http, https or market: " + text);
+        Log::Error("not opening an address that is not http, https or market: {}", text);
         return;
     }
     HandToDesktopOpener(text);

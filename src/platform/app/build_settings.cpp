@@ -55,8 +55,7 @@ void BuildSettings::SetString(std::string_view key, std::string value) {
 std::string BuildSettings::GetString(std::string_view key, std::string_view fallback) const {
     const FieldValue* value = Lookup(root_, key);
     if (!value || value->kind != FieldValue::Kind::String) {
-        Log::Error("setting '" + std::string(key) + "' is missing from " +
-                   (path_.empty() ? "the settings" : path_));
+        Log::Error("setting '{}' is missing from {}", key, path_.empty() ? "the settings" : path_);
         return std::string(fallback);
     }
     return value->text;

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/reflect/field_value.h"
+#include "platform/core/field_value.h"
 
 namespace fps {
 

@@ -1,12 +1,11 @@
 #include "platform/core/component.h"
 
+#include <algorithm>
+#include <string>
 #include <typeindex>
 #include <unordered_map>
 
 #include "platform/core/component_cast.h"
-
-#include <string>
-
 #include "platform/core/game_object.h"
 #include "platform/core/type_table.h"
 #include "platform/core/world.h"
@@ -23,6 +22,22 @@ Routine DelayedCall(Component* self, std::string operation, float delaySeconds) 
 }  // namespace
 
 Component::~Component() = default;
+
+void Component::ReportMissing(std::string_view what) const {
+    if (!reportedMissing_) reportedMissing_ = std::make_unique<std::vector<std::string>>();
+    auto& reported = *reportedMissing_;
+    if (std::find(reported.begin(), reported.end(), what) != reported.end()) return;
+    reported.emplace_back(what);
+    Log::Error("{} on '{}': {} is missing", type_ ? std::string_view(type_->name) : "A component",
+               gameObject_ ? gameObject_->Path() : std::string("?"), what);
+}
+
+void Component::ReportMissing(
+    std::initializer_list<std::pair<std::string_view, bool>> fields) const {
+    for (const auto& [what, isSet] : fields) {
+        if (!isSet) ReportMissing(what);
+    }
+}
 
 Transform& Component::transform() const {
     return gameObject_->transform();
@@ -52,8 +67,8 @@ RoutineId Component::StartRoutine(Routine routine) {
     // a disabled component or an inactive object cannot run routines; an enabled component may
     // start them in Awake, just before it is enabled
     if (destroyed_ || !enabled_ || !gameObject_->loaded_ || !gameObject_->activeInHierarchy()) {
-        Log::Error("cannot start a routine on '" + gameObject_->name() +
-                   "': the component is not active");
+        Log::Error("cannot start a routine on '{}': the component is not active",
+                   gameObject_->name());
         return {};
     }
     return world().routines().Start(std::move(routine), this);
@@ -73,8 +88,8 @@ bool Component::IsRoutineRunning(RoutineId id) const {
 
 void Component::CallLater(std::string_view operation, float delaySeconds) {
     if (!type_ || !type_->FindOperation(operation, 0)) {
-        Log::Error("cannot call " + std::string(operation) + " later on '" + gameObject_->name() +
-                   "': no such operation without arguments");
+        Log::Error("cannot call {} later on '{}': no such operation without arguments", operation,
+                   gameObject_->name());
         return;
     }
     StartRoutine(DelayedCall(this, std::string(operation), delaySeconds));

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
@@ -61,6 +66,15 @@ public:
     /// time, unless the component is disabled first.
     void CallLater(std::string_view operation, float delaySeconds);
 
+    /// Scene content this component needs and the scene does not give (an unassigned field, an
+    /// object or component it looks for): logs "<type> on '<object path>': <what> is missing"
+    /// the first time only for each `what`, so a scene at fault is told once instead of every
+    /// frame. `what` names the field, or what was looked for and where.
+    void ReportMissing(std::string_view what) const;
+    /// Reports each of `fields` whose flag says it is not set (a screen's check of its
+    /// references when it starts): ReportMissing({{"SoundOn", bool(SoundOn)}, ...}).
+    void ReportMissing(std::initializer_list<std::pair<std::string_view, bool>> fields) const;
+
 private:
     friend class World;
     friend class GameObject;
@@ -80,6 +94,8 @@ private:
     int lateUpdateSlot_ = -1;
     std::uint32_t firstRoutine_ = 0;  // head of the scheduler's list of this component's routines
     std::uint32_t castIndex_ = 0;     // its C++ type's number, for component_cast::As
+    // what ReportMissing has told; allocated only for a component of a scene at fault
+    mutable std::unique_ptr<std::vector<std::string>> reportedMissing_;
 };
 
 }  // namespace fps

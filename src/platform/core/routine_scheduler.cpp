@@ -12,7 +12,7 @@ void Routine::promise_type::unhandled_exception() {
     try {
         throw;
     } catch (const std::exception& error) {
-        Log::Error(std::string("a timed routine ended with an exception: ") + error.what());
+        Log::Error("a timed routine ended with an exception: {}", error.what());
     } catch (...) {
         Log::Error("a timed routine ended with an unknown exception");
     }

@@ -10,7 +10,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/reflect/field_value.h"
+#include "platform/core/field_value.h"
 
 namespace fps {
 

@@ -432,8 +432,7 @@ bool World::SendMessage(std::string_view objectName, std::string_view operation,
                         std::string_view text) {
     GameObject* object = Find(objectName);
     if (!object) {
-        Log::Error("message " + std::string(operation) + " for '" + std::string(objectName) +
-                   "': no active object of that name");
+        Log::Error("message {} for '{}': no active object of that name", operation, objectName);
         return false;
     }
     FieldValue argument = FieldValue::String(std::string(text));
@@ -446,14 +445,12 @@ bool World::SendMessage(std::string_view objectName, std::string_view operation,
         std::string error;
         WorldReadContext context(*this);
         if (!info->invoke(component, std::span(&argument, 1), context, error, nullptr)) {
-            Log::Error("message " + std::string(operation) + " for '" + std::string(objectName) +
-                       "': " + error);
+            Log::Error("message {} for '{}': {}", operation, objectName, error);
         }
         received = true;
     }
     if (!received) {
-        Log::Error("message " + std::string(operation) + " for '" + std::string(objectName) +
-                   "' has no receiver");
+        Log::Error("message {} for '{}' has no receiver", operation, objectName);
     }
     return received;
 }

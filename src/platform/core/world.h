@@ -7,9 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/app/application.h"
-#include "platform/app/build_settings.h"
-#include "platform/audio/audio_backend.h"
+#include "platform/core/field_value.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/routine_scheduler.h"
@@ -17,15 +15,18 @@
 #include "platform/core/world_system.h"
 #include "platform/device_bridge.h"
 #include "platform/input/input.h"
-#include "platform/reflect/field_value.h"
 
 namespace fps {
 
+class Application;
+class AudioBackend;
+class BuildSettings;
 class Navigation;
 class PhysicsWorld;
 class ReadContext;
 class Preferences;
 class SceneManager;
+class SilentAudioBackend;
 class TypeRegistry;
 struct TypeInfo;
 
@@ -46,12 +47,16 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Input& input() { return input_; }
-    Application& application() { return application_; }
-    BuildSettings& settings() { return settings_; }
-    /// The sound output; silent unless a window's backend was set.
-    AudioBackend& audio() { return *audio_; }
-    SilentAudioBackend* silentAudio() { return silentAudio_.get(); }
-    void SetAudioBackend(AudioBackend* backend) { audio_ = backend ? backend : silentAudio_.get(); }
+    /// Quit, open an address, the platform. Defined by the app target.
+    Application& application();
+    /// Ad identifiers and store pages (content/settings.json). Defined by the app target.
+    BuildSettings& settings();
+    /// The sound output; silent unless a window's backend was set. Defined by the audio target,
+    /// with the two below.
+    AudioBackend& audio();
+    SilentAudioBackend* silentAudio();
+    /// Null puts back the silent output. The backend must outlive the world or be replaced.
+    void SetAudioBackend(AudioBackend* backend);
     Preferences& prefs() { return *prefs_; }
     /// Null when the game runs without a device bridge.
     DeviceBridge* device() { return device_; }
@@ -140,9 +145,9 @@ private:
     friend class GameObject;
     friend class Component;
 
-    /// The slots of the systems above core, in the order they are created by a full game;
-    /// destroyed in reverse.
-    enum class SystemSlot { Scenes, Physics, Navigation, Count };
+    /// The slots of the systems above core; destroyed in reverse order, so the application
+    /// services and the sound output outlive the others.
+    enum class SystemSlot { Application, Audio, Scenes, Physics, Navigation, Count };
 
     struct Override {
         const TypeInfo* type;
@@ -172,10 +177,6 @@ private:
     DeviceBridge* device_;
     Time time_;
     Input input_;
-    Application application_;
-    BuildSettings settings_;
-    std::unique_ptr<SilentAudioBackend> silentAudio_ = std::make_unique<SilentAudioBackend>();
-    AudioBackend* audio_ = silentAudio_.get();
     Random random_;
     RoutineScheduler routines_;
     std::unique_ptr<WorldSystem>& slot(SystemSlot which) {

@@ -4,7 +4,8 @@ namespace fps {
 
 class GameObject;
 
-/// The per-world state of a system that sits above core (scenes, physics, navigation). Core
+/// The per-world state of a system that sits above core (application services, sound output,
+/// scenes, physics, navigation). Core
 /// does not include those systems: each one's target defines its own `World` accessor
 /// (`World::physics()` in the physics target, ...), which puts its state in the world's slot on
 /// first use. The world runs the hooks below at their place in the frame and destroys the

@@ -1,4 +1,5 @@
-#include "platform/kit/kit_types.h"
+#include "platform/kit/combat_types.h"
+
 #include "platform/kit/npc_health.h"
 #include "platform/kit/player_vitals.h"
 #include "platform/kit/player_weapon_set.h"

@@ -53,7 +53,7 @@ void MouseLook::Update() {
         }
     } else if (!reportedNoInput_) {
         reportedNoInput_ = true;
-        Log::Error("mouse look on '" + gameObject().Path() + "' has no input mapper to read");
+        Log::Error("mouse look on '{}' has no input mapper to read", gameObject().Path());
     }
     float recover = math::Clamp01(dt * recoilRecoverySpeed);
     recoilX = math::Lerp(recoilX, 0.0f, recover);

@@ -72,7 +72,7 @@ void NPCHealth::LowerEnemyCount() {
     if (!enemyManager) FindEnemyCounter();
     auto* counter = dynamic_cast<EnemyCounter*>(enemyManager.Get());
     if (!counter) {
-        Log::Error("NPCHealth on '" + gameObject().Path() + "': no enemy count to lower");
+        Log::Error("NPCHealth on '{}': no enemy count to lower", gameObject().Path());
         return;
     }
     counter->LowerEnemyCount();

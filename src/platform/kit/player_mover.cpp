@@ -27,7 +27,7 @@ void PlayerMover::MovePlayer(Vec3 position) {
 void PlayerMover::MovePlayerTo(Ref<GameObject> target) {
     GameObject* place = target.Get();
     if (!place) {
-        Log::Error("PlayerMover on '" + gameObject().Path() + "': no place to move to");
+        Log::Error("PlayerMover on '{}': no place to move to", gameObject().Path());
         return;
     }
     MovePlayer(place->transform().position());

@@ -87,8 +87,7 @@ void PlayerWalker::OnEnable() {
 }
 
 void PlayerWalker::Start() {
-    if (!bodyCapsule)
-        Log::Error("PlayerWalker on '" + gameObject().Path() + "' has no body capsule");
+    if (!bodyCapsule) Log::Error("PlayerWalker on '{}' has no body capsule", gameObject().Path());
     if (!mouseLook) {
         CameraRig* rig = CameraRig::Main(world());
         Transform* pivot = rig ? rig->transform().parent() : nullptr;

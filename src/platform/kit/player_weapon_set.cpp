@@ -29,7 +29,7 @@ void PlayerWeaponSet::Start() {
     for (const Ref<Weapon>& weapon : weaponOrder) {
         if (weapon) weapon->gameObject().SetActive(false);
     }
-    Log::Info("PlayerWeaponSet on '" + gameObject().Path() + "': the player owns no weapon");
+    Log::Info("PlayerWeaponSet on '{}': the player owns no weapon", gameObject().Path());
 }
 
 void PlayerWeaponSet::Update() {

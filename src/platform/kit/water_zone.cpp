@@ -21,7 +21,7 @@ void WaterZone::Describe(Builder<WaterZone>& type) {
 
 void WaterZone::Start() {
     volume_ = gameObject().GetComponent<Collider>();
-    if (!volume_) Log::Error("WaterZone on '" + gameObject().Path() + "' has no collider");
+    if (!volume_) Log::Error("WaterZone on '{}' has no collider", gameObject().Path());
 }
 
 void WaterZone::Update() {

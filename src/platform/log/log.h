@@ -1,9 +1,12 @@
 #pragma once
 
+#include <fmt/format.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fps {
@@ -57,6 +60,18 @@ public:
     static void Info(std::string_view line);
     static void Error(std::string_view line);
     static void Write(LogLevel level, std::string_view line);
+    /// A line formatted by {fmt}, checked at compile time:
+    ///     Log::Error("{} on '{}': {} is missing", type, path, what);
+    template <class A, class... Args>
+    static void Info(fmt::format_string<A, Args...> format, A&& first, Args&&... rest) {
+        Info(std::string_view(
+            fmt::format(format, std::forward<A>(first), std::forward<Args>(rest)...)));
+    }
+    template <class A, class... Args>
+    static void Error(fmt::format_string<A, Args...> format, A&& first, Args&&... rest) {
+        Error(std::string_view(
+            fmt::format(format, std::forward<A>(first), std::forward<Args>(rest)...)));
+    }
 
     /// The log does not own sinks; a sink must be removed before it is destroyed.
     static void AddSink(LogSink* sink);

@@ -42,8 +42,8 @@ bool AppendMesh(const Collider& collider, const ColliderShape& shape, NavGeometr
     const auto& triangles = *shape.triangles;
     const std::string where = "navigation mesh: mesh collider on '" + collider.gameObject().Path();
     if (triangles.size() % 3 != 0) {
-        Log::Error(where + "': " + std::to_string(triangles.size()) +
-                   " triangle indices, not a multiple of three; the last ones are left out");
+        Log::Error("{}': {} triangle indices, not a multiple of three; the last ones are left out",
+                   where, triangles.size());
     }
     const int first = static_cast<int>(geometry.vertices.size());
     for (const Vec3& vertex : vertices)
@@ -59,8 +59,8 @@ bool AppendMesh(const Collider& collider, const ColliderShape& shape, NavGeometr
             valid = valid && index >= 0 && static_cast<std::size_t>(index) < vertices.size();
         if (!valid) {
             if (!reported) {
-                Log::Error(where + "': triangle " + std::to_string(i / 3) +
-                           " names a vertex that does not exist; left out");
+                Log::Error("{}': triangle {} names a vertex that does not exist; left out", where,
+                           i / 3);
                 reported = true;
             }
             continue;

@@ -7,7 +7,7 @@
 namespace fps {
 
 NavMeshAgent::~NavMeshAgent() {
-    if (navigation_) navigation_->Remove(*this);
+    if (navigation_) navigation_->Remove(id_);
 }
 
 void NavMeshAgent::Describe(Builder<NavMeshAgent>& type) {
@@ -34,52 +34,82 @@ void NavMeshAgent::Describe(Builder<NavMeshAgent>& type) {
 }
 
 void NavMeshAgent::OnEnable() {
-    world().navigation().Add(*this);
+    if (navigation_) return;
+    navigation_ = &world().navigation();
+    id_ = navigation_->Add(*this);
 }
 
 void NavMeshAgent::OnDisable() {
-    if (navigation_) navigation_->Remove(*this);
+    if (!navigation_) return;
+    navigation_->Remove(id_);
+    navigation_ = nullptr;
+    id_ = {};
+}
+
+const Navigation::AgentState* NavMeshAgent::State() const {
+    return navigation_ ? navigation_->Find(id_) : nullptr;
+}
+
+const Navigation::AgentState* NavMeshAgent::Placed() const {
+    const Navigation::AgentState* state = State();
+    return state && state->slot >= 0 ? state : nullptr;
 }
 
 bool NavMeshAgent::SetDestination(Vec3 position) {
-    return navigation_ && navigation_->SetDestination(*this, position);
+    return navigation_ && navigation_->SetDestination(id_, position);
 }
 
 void NavMeshAgent::Stop() {
     isStopped_ = true;
-    if (navigation_) navigation_->Refresh(*this);
+    if (navigation_) navigation_->Refresh(id_);
 }
 
 void NavMeshAgent::Resume() {
     isStopped_ = false;
-    if (navigation_) navigation_->Refresh(*this);
+    if (navigation_) navigation_->Refresh(id_);
 }
 
 void NavMeshAgent::ResetPath() {
-    if (navigation_) navigation_->ResetPath(*this);
+    if (navigation_) navigation_->ResetPath(id_);
 }
 
 bool NavMeshAgent::Warp(Vec3 position) {
     transform().SetPosition(position);
-    return navigation_ && navigation_->Warp(*this);
+    return navigation_ && navigation_->Warp(id_);
+}
+
+bool NavMeshAgent::isOnNavMesh() const {
+    return Placed() != nullptr;
 }
 
 bool NavMeshAgent::hasPath() const {
-    return slot_ >= 0 && hasDestination_ && (arrived_ || state_.move == NavMove::Moving);
+    const Navigation::AgentState* state = Placed();
+    return state && state->hasDestination &&
+           (state->arrived || state->crowd.move == NavMove::Moving);
 }
 
 bool NavMeshAgent::pathPending() const {
-    return slot_ >= 0 && hasDestination_ && !arrived_ && state_.move == NavMove::Pending;
+    const Navigation::AgentState* state = Placed();
+    return state && state->hasDestination && !state->arrived &&
+           state->crowd.move == NavMove::Pending;
 }
 
 Vec3 NavMeshAgent::destination() const {
-    return hasDestination_ ? destination_ : transform().position();
+    const Navigation::AgentState* state = State();
+    return state && state->hasDestination ? state->destination : transform().position();
 }
 
 float NavMeshAgent::remainingDistance() const {
-    if (slot_ < 0 || !hasDestination_) return 0;
-    if (state_.move == NavMove::Moving && !arrived_) return state_.remainingDistance;
-    return glm::distance(transform().position(), destination_);
+    const Navigation::AgentState* state = Placed();
+    if (!state || !state->hasDestination) return 0;
+    if (state->crowd.move == NavMove::Moving && !state->arrived)
+        return state->crowd.remainingDistance;
+    return glm::distance(transform().position(), state->destination);
+}
+
+Vec3 NavMeshAgent::velocity() const {
+    const Navigation::AgentState* state = Placed();
+    return state ? state->crowd.velocity : Vec3(0.0f);
 }
 
 }  // namespace fps

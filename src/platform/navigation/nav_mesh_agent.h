@@ -2,12 +2,11 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/navigation/nav_crowd.h"
+#include "platform/navigation/nav_agent_id.h"
+#include "platform/navigation/navigation.h"
 #include "platform/reflect/type_info.h"
 
 namespace fps {
-
-class Navigation;
 
 /// Walks its object over the scene's navigation mesh to a destination, steered with every other
 /// agent (paths, avoidance, keeping apart). The object's position is the agent's feet. Once a
@@ -51,7 +50,7 @@ public:
     /// destination; false when no point of the mesh lies near.
     bool Warp(Vec3 position);
 
-    bool isOnNavMesh() const { return slot_ >= 0; }
+    bool isOnNavMesh() const;
     bool hasPath() const;
     /// True while the path to a new destination is being searched.
     bool pathPending() const;
@@ -60,19 +59,16 @@ public:
     Vec3 destination() const;
     /// Metres left along the path; while the path is pending, the straight distance.
     float remainingDistance() const;
-    Vec3 velocity() const { return slot_ >= 0 ? state_.velocity : Vec3(0.0f); }
+    Vec3 velocity() const;
 
 private:
-    friend class Navigation;
+    /// Its state in the navigation while enabled; null otherwise.
+    const Navigation::AgentState* State() const;
+    /// Its state while on the mesh (in the crowd); null otherwise.
+    const Navigation::AgentState* Placed() const;
 
-    Navigation* navigation_ = nullptr;
-    int slot_ = -1;          // in the crowd, while on the mesh
-    NavAgentParams pushed_;  // what the crowd was last told
-    Vec3 placedAt_{0.0f};    // where the stage last put the object, to notice other code moving it
-    NavAgentState state_;
-    Vec3 destination_{0.0f};
-    bool hasDestination_ = false;
-    bool arrived_ = false;
+    Navigation* navigation_ = nullptr;  // while enabled: holds its state under `id_`
+    NavAgentId id_;
     bool isStopped_ = false;
 };
 

@@ -43,12 +43,8 @@ NavAgentParams ParamsOf(const NavMeshAgent& agent, bool stopped) {
 
 Navigation::Navigation(World& world) : world_(&world) {}
 
-Navigation::~Navigation() {
-    for (NavMeshAgent* agent : agents_) {
-        agent->navigation_ = nullptr;
-        agent->slot_ = -1;
-    }
-}
+// Agents are removed as their objects go, and every object goes before the world's systems.
+Navigation::~Navigation() = default;
 
 NavMesh* Navigation::mesh() {
     if (!mesh_ && !bakeTried_) Bake();
@@ -69,13 +65,14 @@ void Navigation::Bake() {
     NavGeometry geometry = CollectNavGeometry(*world_, surface.layerMask);
     std::string error;
     mesh_ = NavMesh::Build(geometry.vertices, geometry.triangles, surface.Settings(), error);
-    const std::string where = "navigation mesh of '" + surface.gameObject().Path() + "'";
-    const std::string from = " from " + std::to_string(geometry.colliderCount) + " colliders";
+    const std::string where = surface.gameObject().Path();
     if (!mesh_) {
-        Log::Error(where + from + ": " + error);
+        Log::Error("navigation mesh of '{}' from {} colliders: {}", where, geometry.colliderCount,
+                   error);
         return;
     }
-    Log::Info(where + ": " + std::to_string(mesh_->polygonCount()) + " polygons" + from);
+    Log::Info("navigation mesh of '{}': {} polygons from {} colliders", where,
+              mesh_->polygonCount(), geometry.colliderCount);
 }
 
 bool Navigation::SamplePosition(Vec3 position, float maxDistance, NavMeshHit* hit) {
@@ -101,177 +98,199 @@ void Navigation::Invalidate() {
     mesh_.reset();
     bakeTried_ = false;
     placedCount_ = 0;
-    for (NavMeshAgent* agent : agents_) {
-        agent->slot_ = -1;
-        agent->state_ = {};
+    for (NavAgentId id : order_) {
+        AgentState& agent = *Get(id);
+        agent.slot = -1;
+        agent.crowd = {};
     }
 }
 
 void Navigation::Rebake() {
     Invalidate();
     mesh();
-    for (NavMeshAgent* agent : agents_)
-        Place(*agent);
+    for (NavAgentId id : order_)
+        Place(*Get(id));
 }
 
 bool Navigation::EnsureCrowd() {
     if (crowd_) return true;
     if (!mesh()) return false;
     float maxRadius = std::max(mesh_->settings().agentRadius, 0.5f);
-    for (const NavMeshAgent* agent : agents_)
-        maxRadius = std::max(maxRadius, agent->radius);
+    for (NavAgentId id : order_)
+        maxRadius = std::max(maxRadius, Get(id)->agent->radius);
     int capacity = kFirstCrowdCapacity;
-    while (static_cast<std::size_t>(capacity) < agents_.size())
+    while (static_cast<std::size_t>(capacity) < order_.size())
         capacity *= 2;
     crowd_ = NavCrowd::Create(*mesh_, capacity, maxRadius);
-    if (!crowd_) Log::Error("navigation: no memory for a crowd of " + std::to_string(capacity));
+    if (!crowd_) Log::Error("navigation: no memory for a crowd of {}", capacity);
     return crowd_ != nullptr;
 }
 
-void Navigation::GrowCrowd(const NavMeshAgent& adding) {
+void Navigation::GrowCrowd(const AgentState& adding) {
     // Detour's crowd has a fixed size: move everyone into a larger one
     const int capacity = crowd_->capacity() * 2;
     const float maxRadius = crowd_->maxRadius();
     crowd_.reset();
     placedCount_ = 0;
-    for (NavMeshAgent* agent : agents_)
-        agent->slot_ = -1;
+    for (NavAgentId id : order_)
+        Get(id)->slot = -1;
     crowd_ = NavCrowd::Create(*mesh_, capacity, maxRadius);
     if (!crowd_) {
-        Log::Error("navigation: no memory for a crowd of " + std::to_string(capacity));
+        Log::Error("navigation: no memory for a crowd of {}", capacity);
         return;
     }
-    for (NavMeshAgent* agent : agents_) {
-        if (agent != &adding) Place(*agent);
+    for (NavAgentId id : order_) {
+        AgentState& agent = *Get(id);
+        if (&agent != &adding) Place(agent);
     }
 }
 
-bool Navigation::Place(NavMeshAgent& agent) {
+bool Navigation::Place(AgentState& state) {
     if (!EnsureCrowd()) return false;
+    const NavMeshAgent& agent = *state.agent;
     const Vec3 position = agent.transform().position();
     Vec3 onMesh(0.0f);
     if (!mesh_->Nearest(position, PlacementReach(agent), &onMesh)) return false;
-    if (placedCount_ >= crowd_->capacity()) GrowCrowd(agent);
+    if (placedCount_ >= crowd_->capacity()) GrowCrowd(state);
     if (!crowd_) return false;
-    NavAgentParams params = ParamsOf(agent, agent.isStopped_);
+    NavAgentParams params = ParamsOf(agent, agent.isStopped());
     int slot = crowd_->Add(onMesh, params);
     if (slot < 0) return false;
     ++placedCount_;
-    agent.slot_ = slot;
-    agent.pushed_ = params;
-    agent.placedAt_ = position;
-    agent.state_ = crowd_->State(slot);
-    if (agent.hasDestination_ && !agent.arrived_) {
+    state.slot = slot;
+    state.pushed = params;
+    state.placedAt = position;
+    state.crowd = crowd_->State(slot);
+    if (state.hasDestination && !state.arrived) {
         Vec3 target(0.0f);
-        NavPolygonId polygon = mesh_->Nearest(agent.destination_, DestinationReach(agent), &target);
+        NavPolygonId polygon = mesh_->Nearest(state.destination, DestinationReach(agent), &target);
         if (polygon && crowd_->RequestMove(slot, polygon, target)) {
-            agent.destination_ = target;
-            agent.state_ = crowd_->State(slot);
+            state.destination = target;
+            state.crowd = crowd_->State(slot);
         } else {
-            agent.hasDestination_ = false;
+            state.hasDestination = false;
         }
     }
     return true;
 }
 
-void Navigation::Unplace(NavMeshAgent& agent) {
-    if (agent.slot_ < 0) return;
-    if (crowd_) crowd_->Remove(agent.slot_);
-    agent.slot_ = -1;
-    agent.state_ = {};
+void Navigation::Unplace(AgentState& state) {
+    if (state.slot < 0) return;
+    if (crowd_) crowd_->Remove(state.slot);
+    state.slot = -1;
+    state.crowd = {};
     --placedCount_;
 }
 
-void Navigation::Add(NavMeshAgent& agent) {
-    if (agent.navigation_) return;
-    agent.navigation_ = this;
-    agents_.push_back(&agent);
-    Place(agent);
+NavAgentId Navigation::Add(NavMeshAgent& agent) {
+    AgentState state;
+    state.agent = &agent;
+    auto key = agents_.Insert(state);
+    const NavAgentId id{key.index, key.generation};
+    order_.push_back(id);
+    Place(*Get(id));
+    return id;
 }
 
-void Navigation::Remove(NavMeshAgent& agent) {
-    if (agent.navigation_ != this) return;
-    Unplace(agent);
-    agent.navigation_ = nullptr;
-    agent.hasDestination_ = false;
-    agent.arrived_ = false;
-    std::erase(agents_, &agent);
+void Navigation::Remove(NavAgentId id) {
+    AgentState* state = Get(id);
+    if (!state) return;
+    Unplace(*state);
+    agents_.Erase(id.index);
+    std::erase(order_, id);
 }
 
-void Navigation::Refresh(NavMeshAgent& agent) {
-    if (agent.slot_ >= 0 &&
-        glm::distance(agent.transform().position(), agent.placedAt_) > kMovedByOthers) {
-        Unplace(agent);
+const Navigation::AgentState* Navigation::Find(NavAgentId id) const {
+    return agents_.Find(id.index, id.generation);
+}
+
+void Navigation::Refresh(NavAgentId id) {
+    if (AgentState* state = Get(id)) Refresh(*state);
+}
+
+void Navigation::Refresh(AgentState& state) {
+    const NavMeshAgent& agent = *state.agent;
+    if (state.slot >= 0 &&
+        glm::distance(agent.transform().position(), state.placedAt) > kMovedByOthers) {
+        Unplace(state);
     }
-    if (agent.slot_ < 0) {
-        Place(agent);
+    if (state.slot < 0) {
+        Place(state);
         return;
     }
-    NavAgentParams params = ParamsOf(agent, agent.isStopped_);
-    if (params != agent.pushed_) {
-        crowd_->SetParams(agent.slot_, params);
-        agent.pushed_ = params;
+    NavAgentParams params = ParamsOf(agent, agent.isStopped());
+    if (params != state.pushed) {
+        crowd_->SetParams(state.slot, params);
+        state.pushed = params;
     }
 }
 
-bool Navigation::SetDestination(NavMeshAgent& agent, Vec3 position) {
-    Refresh(agent);
-    if (agent.slot_ < 0) return false;
+bool Navigation::SetDestination(NavAgentId id, Vec3 position) {
+    AgentState* state = Get(id);
+    if (!state) return false;
+    Refresh(*state);
+    if (state->slot < 0) return false;
     Vec3 target(0.0f);
-    NavPolygonId polygon = mesh_->Nearest(position, DestinationReach(agent), &target);
-    if (!polygon || !crowd_->RequestMove(agent.slot_, polygon, target)) return false;
-    agent.destination_ = target;
-    agent.hasDestination_ = true;
-    agent.arrived_ = false;
-    agent.state_ = crowd_->State(agent.slot_);
+    NavPolygonId polygon = mesh_->Nearest(position, DestinationReach(*state->agent), &target);
+    if (!polygon || !crowd_->RequestMove(state->slot, polygon, target)) return false;
+    state->destination = target;
+    state->hasDestination = true;
+    state->arrived = false;
+    state->crowd = crowd_->State(state->slot);
     return true;
 }
 
-void Navigation::ResetPath(NavMeshAgent& agent) {
-    agent.hasDestination_ = false;
-    agent.arrived_ = false;
-    if (agent.slot_ < 0) return;
-    crowd_->ClearMove(agent.slot_);
-    agent.state_ = crowd_->State(agent.slot_);
+void Navigation::ResetPath(NavAgentId id) {
+    AgentState* state = Get(id);
+    if (!state) return;
+    state->hasDestination = false;
+    state->arrived = false;
+    if (state->slot < 0) return;
+    crowd_->ClearMove(state->slot);
+    state->crowd = crowd_->State(state->slot);
 }
 
-bool Navigation::Warp(NavMeshAgent& agent) {
-    Unplace(agent);
-    agent.arrived_ = false;
-    return Place(agent);
+bool Navigation::Warp(NavAgentId id) {
+    AgentState* state = Get(id);
+    if (!state) return false;
+    Unplace(*state);
+    state->arrived = false;
+    return Place(*state);
 }
 
 void Navigation::Step(float deltaTime) {
-    if (agents_.empty() || !EnsureCrowd()) return;
-    for (NavMeshAgent* agent : agents_)
-        Refresh(*agent);
+    if (order_.empty() || !EnsureCrowd()) return;
+    for (NavAgentId id : order_)
+        Refresh(*Get(id));
     if (!(deltaTime > 0)) return;
     crowd_->Update(deltaTime);
-    for (NavMeshAgent* agent : agents_) {
-        if (agent->slot_ >= 0) Follow(*agent, deltaTime);
+    for (NavAgentId id : order_) {
+        AgentState& state = *Get(id);
+        if (state.slot >= 0) Follow(state, deltaTime);
     }
 }
 
-void Navigation::Follow(NavMeshAgent& agent, float deltaTime) {
-    NavAgentState state = crowd_->State(agent.slot_);
+void Navigation::Follow(AgentState& state, float deltaTime) {
+    const NavMeshAgent& agent = *state.agent;
+    NavAgentState crowd = crowd_->State(state.slot);
     Transform& transform = agent.transform();
-    Vec3 position = state.position;
-    if (agent.hasDestination_ && !agent.arrived_ && state.move == NavMove::Moving &&
-        state.remainingDistance <= std::max(agent.stoppingDistance, kArrivalSlack)) {
-        agent.arrived_ = true;
+    Vec3 position = crowd.position;
+    if (state.hasDestination && !state.arrived && crowd.move == NavMove::Moving &&
+        crowd.remainingDistance <= std::max(agent.stoppingDistance, kArrivalSlack)) {
+        state.arrived = true;
         // short of a stopping distance it stands where it is; otherwise exactly at the end
-        if (state.remainingDistance <= kArrivalSlack) position = state.pathEnd;
-        crowd_->Halt(agent.slot_, position);
-        state = crowd_->State(agent.slot_);
+        if (crowd.remainingDistance <= kArrivalSlack) position = crowd.pathEnd;
+        crowd_->Halt(state.slot, position);
+        crowd = crowd_->State(state.slot);
     }
-    agent.state_ = state;
+    state.crowd = crowd;
     transform.SetPosition(position);
-    Vec3 heading(state.velocity.x, 0.0f, state.velocity.z);
+    Vec3 heading(crowd.velocity.x, 0.0f, crowd.velocity.z);
     if (agent.updateRotation && glm::length(heading) > 1e-3f) {
         transform.SetRotation(math::RotateTowards(transform.rotation(), math::LookRotation(heading),
                                                   agent.angularSpeed * deltaTime));
     }
-    agent.placedAt_ = transform.position();
+    state.placedAt = transform.position();
 }
 
 }  // namespace fps

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/slot_map.h"
+#include "platform/navigation/nav_agent_id.h"
 #include "platform/navigation/nav_crowd.h"
 #include "platform/navigation/nav_mesh.h"
 
@@ -17,6 +19,9 @@ class World;
 /// first time anything needs it after the scene loaded, and the crowd that moves the enabled
 /// NavMeshAgents over it. World::Step runs Step once a frame, after the routines and before
 /// LateUpdate. Main thread only.
+///
+/// Every enabled agent's state on the mesh (its crowd slot, destination, last crowd state) is
+/// held here, reached by the agent's NavAgentId; the agent keeps only its settings.
 ///
 /// The mesh is the level as it stood at the bake: colliders added or moved later change it only
 /// through Rebake (NavMeshSurface.BuildNavMesh). A failed bake is logged once, naming the
@@ -48,31 +53,50 @@ public:
     /// writes their positions to their objects and turns them. Nothing moves when it is 0.
     void Step(float deltaTime);
 
-    std::size_t agentCount() const { return agents_.size(); }
+    std::size_t agentCount() const { return order_.size(); }
 
-    // Used by NavMeshAgent.
-    void Add(NavMeshAgent& agent);
-    void Remove(NavMeshAgent& agent);
-    bool SetDestination(NavMeshAgent& agent, Vec3 position);
-    void ResetPath(NavMeshAgent& agent);
-    bool Warp(NavMeshAgent& agent);
+    /// What the navigation keeps of one enabled agent.
+    struct AgentState {
+        NavMeshAgent* agent = nullptr;
+        int slot = -1;          ///< in the crowd, while on the mesh
+        NavAgentParams pushed;  ///< what the crowd was last told
+        /// Where the stage last put the object, to notice other code moving it.
+        Vec3 placedAt{0.0f};
+        NavAgentState crowd;  ///< the crowd's last word on it
+        Vec3 destination{0.0f};
+        bool hasDestination = false;
+        bool arrived = false;
+    };
+
+    // Used by NavMeshAgent: an enabled agent is added, and reached by its id until removed.
+    // Calls with an id that reads as none do nothing (and answer false).
+    NavAgentId Add(NavMeshAgent& agent);
+    void Remove(NavAgentId id);
+    /// The agent's state; null for an id that reads as none. Valid until the next Add.
+    const AgentState* Find(NavAgentId id) const;
+    bool SetDestination(NavAgentId id, Vec3 position);
+    void ResetPath(NavAgentId id);
+    bool Warp(NavAgentId id);
     /// Takes the agent's fields and its stop state to the crowd now.
-    void Refresh(NavMeshAgent& agent);
+    void Refresh(NavAgentId id);
 
 private:
+    AgentState* Get(NavAgentId id) { return agents_.Find(id.index, id.generation); }
     void Bake();
     bool EnsureCrowd();
-    void GrowCrowd(const NavMeshAgent& adding);
-    bool Place(NavMeshAgent& agent);
-    void Unplace(NavMeshAgent& agent);
-    void Follow(NavMeshAgent& agent, float deltaTime);
+    void GrowCrowd(const AgentState& adding);
+    bool Place(AgentState& agent);
+    void Unplace(AgentState& agent);
+    void Refresh(AgentState& agent);
+    void Follow(AgentState& agent, float deltaTime);
 
     World* world_;
     std::unique_ptr<NavMesh> mesh_;
     std::unique_ptr<NavCrowd> crowd_;  // after the mesh: it must go first
     bool bakeTried_ = false;
     int placedCount_ = 0;
-    std::vector<NavMeshAgent*> agents_;
+    SlotMap<AgentState> agents_;
+    std::vector<NavAgentId> order_;  // as added: the stage refreshes and moves them in this order
 };
 
 }  // namespace fps

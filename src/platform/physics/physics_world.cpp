@@ -361,9 +361,10 @@ std::unique_ptr<btTriangleMesh> BuildMesh(const Collider& collider, const Collid
     const auto& triangles = *shape.triangles;
     bool reported = false;
     if (triangles.size() % 3 != 0) {
-        Log::Error("mesh collider on '" + collider.gameObject().Path() +
-                   "': " + std::to_string(triangles.size()) +
-                   " triangle indices, not a multiple of three; the last ones are left out");
+        Log::Error(
+            "mesh collider on '{}': {} triangle indices, not a multiple of three; the last ones "
+            "are left out",
+            collider.gameObject().Path(), triangles.size());
     }
     for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
         int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
@@ -372,8 +373,8 @@ std::unique_ptr<btTriangleMesh> BuildMesh(const Collider& collider, const Collid
         };
         if (!valid(a) || !valid(b) || !valid(c)) {
             if (!reported) {
-                Log::Error("mesh collider on '" + collider.gameObject().Path() + "': triangle " +
-                           std::to_string(i / 3) + " names a vertex that does not exist");
+                Log::Error("mesh collider on '{}': triangle {} names a vertex that does not exist",
+                           collider.gameObject().Path(), i / 3);
                 reported = true;
             }
             continue;
@@ -706,8 +707,8 @@ void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ig
     if (&a == &b) return;
     if (a.physics_ != this || b.physics_ != this) {
         // the pair would be forgotten at once, as a disabled collider forgets its pairs
-        Log::Error("ignore collision between '" + a.gameObject().Path() + "' and '" +
-                   b.gameObject().Path() + "': a collider that is not enabled");
+        Log::Error("ignore collision between '{}' and '{}': a collider that is not enabled",
+                   a.gameObject().Path(), b.gameObject().Path());
         return;
     }
     if (ignore) {

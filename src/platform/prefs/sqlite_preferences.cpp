@@ -119,9 +119,10 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::string& pa
         problem = store->Attach(path, fileAtFault);
         if (problem.empty()) {
             if (store->readOnly_) {
-                Log::Error("preferences file " + path +
-                           " cannot be written; playing on with its progress in memory, and the "
-                           "file is left as it is");
+                Log::Error(
+                    "preferences file {} cannot be written; playing on with its progress in "
+                    "memory, and the file is left as it is",
+                    path);
             }
             return store;
         }
@@ -131,15 +132,16 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::string& pa
             if (aside.empty()) {
                 problem += "; could not move it aside: " + why;
             } else {
-                Log::Error("preferences file " + path + " is unusable (" + problem +
-                           "); moved it to " + aside + " and starting empty");
+                Log::Error(
+                    "preferences file {} is unusable ({}); moved it to {} and starting empty", path,
+                    problem, aside);
                 problem = store->Attach(path, fileAtFault);
                 if (problem.empty()) return store;
             }
         }
     }
-    Log::Error("cannot keep preferences in " + path + " (" + problem +
-               "); running in memory only, nothing will be saved");
+    Log::Error("cannot keep preferences in {} ({}); running in memory only, nothing will be saved",
+               path, problem);
     return store;
 }
 
@@ -249,7 +251,7 @@ std::string SqlitePreferences::Load() {
     int step;
     while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
         if (sqlite3_column_type(raw, 0) != SQLITE_TEXT) {
-            Log::Error("preferences file " + path_ + ": skipping a row whose key is not text");
+            Log::Error("preferences file {}: skipping a row whose key is not text", path_);
             continue;
         }
         std::string key = ColumnText(raw, 0);
@@ -277,7 +279,7 @@ std::string SqlitePreferences::Load() {
             bad = "its kind " + std::to_string(kind) + " is unknown";
         }
         if (!bad.empty()) {
-            Log::Error("preferences file " + path_ + ": skipping key '" + key + "' because " + bad);
+            Log::Error("preferences file {}: skipping key '{}' because {}", path_, key, bad);
             continue;
         }
         values_.insert_or_assign(std::move(key), std::move(entry));
@@ -365,13 +367,15 @@ void SqlitePreferences::Save() {
             // The changes stay marked, so a later save retries them all. Said once, not at
             // every save of a game that saves each frame.
             if (!saveFailing_) {
-                Log::Error("could not save preferences to " + path_ + " (" + error +
-                           "); playing on in memory and trying again at each save");
+                Log::Error(
+                    "could not save preferences to {} ({}); playing on in memory and trying "
+                    "again at each save",
+                    path_, error);
             }
             saveFailing_ = true;
             return;
         }
-        if (saveFailing_) Log::Info("preferences saved to " + path_ + " again");
+        if (saveFailing_) Log::Info("preferences saved to {} again", path_);
         saveFailing_ = false;
     }
     ForgetChanges();

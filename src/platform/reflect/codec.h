@@ -11,10 +11,10 @@
 
 #include "platform/core/action.h"
 #include "platform/core/color.h"
+#include "platform/core/field_value.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/core/type_table.h"
-#include "platform/reflect/field_value.h"
 
 namespace fps {
 

@@ -29,7 +29,7 @@ bool OperationBinding::Validate(std::string& error) const {
 void OperationBinding::Invoke() const {
     Component* component = target.Get();
     if (!component) {
-        Log::Error("the target of " + operation + " is gone");
+        Log::Error("the target of {} is gone", operation);
         return;
     }
     std::vector<FieldValue> values;

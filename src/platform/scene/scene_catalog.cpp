@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/reflect/field_value.h"
+#include "platform/core/field_value.h"
 
 namespace fps {
 

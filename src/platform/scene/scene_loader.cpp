@@ -162,8 +162,10 @@ private:
                     lists.push_back(&value);
                     continue;
                 }
-                auto existing = std::find_if(out.values.begin(), out.values.end(),
-                                             [&](const auto& item) { return item.first == key; });
+                const std::string_view name = key;  // clang 14 cannot capture a structured binding
+                auto existing =
+                    std::find_if(out.values.begin(), out.values.end(),
+                                 [name](const auto& item) { return item.first == name; });
                 if (existing != out.values.end()) {
                     existing->second = &value;
                 } else {

@@ -23,6 +23,8 @@ struct FieldValue;
 ///
 /// An object entry may stand for a prefab, {"prefab": "prefabs/Enemy.json", "name": "Enemy 2",
 /// "position": [...]}: the prefab file holds {"object": {...}} and the entry's values go on top.
+/// Inside a prefab, a reference that starts with the prefab's own root name ("Enemy/Model")
+/// leads into the instance, wherever it sits and whatever the entry calls it.
 class SceneLoader {
 public:
     /// Replaces the world's scene with the file's content; prefab paths are relative to

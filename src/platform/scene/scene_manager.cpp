@@ -9,7 +9,7 @@ namespace fps {
 std::optional<int> SceneManager::Resolve(std::string_view name) const {
     int index = catalog_.IndexOf(name);
     if (index < 0) {
-        Log::Error("scene '" + std::string(name) + "' is not in the build");
+        Log::Error("scene '{}' is not in the build", name);
         return std::nullopt;
     }
     return index;
@@ -17,7 +17,7 @@ std::optional<int> SceneManager::Resolve(std::string_view name) const {
 
 std::optional<int> SceneManager::Resolve(int buildIndex) const {
     if (!catalog_.At(buildIndex)) {
-        Log::Error("no scene has build index " + std::to_string(buildIndex));
+        Log::Error("no scene has build index {}", buildIndex);
         return std::nullopt;
     }
     return buildIndex;
@@ -85,7 +85,7 @@ bool SceneManager::LoadIndex(int index, std::string& error) {
     if (!SceneLoader::LoadInto(world_, entry->file, catalog_.contentDir(), error)) return false;
     activeName_ = entry->name;
     activeIndex_ = index;
-    Log::Info("scene loaded: " + entry->name);
+    Log::Info("scene loaded: {}", entry->name);
     return true;
 }
 

@@ -7,7 +7,7 @@ namespace fps {
 
 void Button::Click() {
     if (!interactable || !isActiveAndEnabled()) {
-        Log::Info("button '" + gameObject().Path() + "' is not pressable now");
+        Log::Info("button '{}' is not pressable now", gameObject().Path());
         return;
     }
     // a handler may load a scene or hide this button; the bindings run as they were

@@ -23,7 +23,7 @@ private:
         if (GameObject* target = object.Get()) {
             target->SetActive(active);
         } else {
-            Log::Error("ObjectSwitch on '" + gameObject().Path() + "' was given no object");
+            Log::Error("ObjectSwitch on '{}' was given no object", gameObject().Path());
         }
     }
 };

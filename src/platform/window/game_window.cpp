@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/app/application.h"
 #include "platform/core/world.h"
 #include "platform/input/touch_input.h"
 #include "platform/log/log.h"
@@ -156,11 +157,13 @@ void GameWindow::SetGrabbed(bool grabbed) {
     if (grabbed_ == grabbed) return;
     grabbed_ = grabbed;
     if (SDL_SetRelativeMouseMode(grabbed ? SDL_TRUE : SDL_FALSE) != 0 && grabbed)
-        Log::Info(std::string("the mouse cannot be grabbed: ") + SDL_GetError());
+        Log::Info("the mouse cannot be grabbed: {}", SDL_GetError());
 }
 
 void GameWindow::Draw(const World& world) {
-    BuildSceneView(world, width_, height_, frame_);
+    subjects_ = {};
+    if (findSubjects_) findSubjects_(world, subjects_);
+    BuildSceneView(world, subjects_, width_, height_, frame_);
     std::vector<SDL_Rect> pixels;
     for (const DrawCommand& command : frame_.commands) {
         SDL_SetRenderDrawColor(renderer_, Channel(command.color.r), Channel(command.color.g),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ public:
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
+
+    /// Finds what the view marks (the camera, players, NPCs) before each Draw; without one the
+    /// view shows the map and the controls only.
+    using SubjectFinder = std::function<void(const World&, SceneSubjects&)>;
+    void SetSubjectFinder(SubjectFinder finder) { findSubjects_ = std::move(finder); }
 
     /// Feeds the events since the last call into the world's input; clicks on the screen's
     /// buttons press them. False once the window has been closed (the game is asked to quit).
@@ -56,6 +62,8 @@ private:
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     int width_, height_;
+    SubjectFinder findSubjects_;
+    SceneSubjects subjects_;
     ViewFrame frame_;
     bool grabbed_ = false;
     std::vector<bool> axisKeyHeld_;

@@ -5,9 +5,6 @@
 
 #include "platform/audio/audio_listener.h"
 #include "platform/core/world.h"
-#include "platform/kit/camera_rig.h"
-#include "platform/kit/npc_health.h"
-#include "platform/kit/player_vitals.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -44,8 +41,14 @@ bool HasReadableText(const std::string& text) {
 
 class ViewBuilder {
 public:
-    ViewBuilder(const World& world, int width, int height, ViewFrame& out)
-        : world_(world), out_(out), mapWidth_(width * 3 / 5), width_(width), height_(height) {
+    ViewBuilder(const World& world, const SceneSubjects& subjects, int width, int height,
+                ViewFrame& out)
+        : world_(world),
+          subjects_(subjects),
+          out_(out),
+          mapWidth_(width * 3 / 5),
+          width_(width),
+          height_(height) {
         out_.commands.clear();
         out_.targets.clear();
     }
@@ -53,9 +56,9 @@ public:
     void Build() {
         Fill({0, 0, width_, height_}, kBackground);
         const ViewRect left{0, 0, mapWidth_, height_};
-        if (const CameraRig* rig = CameraRig::Main(world_)) {
+        if (const Transform* rig = subjects_.camera) {
             Clip(left);
-            const ViewCamera camera{rig->transform().position(), rig->transform().rotation()};
+            const ViewCamera camera{rig->position(), rig->rotation()};
             DrawFirstPersonView(world_, camera, left, out_.commands);
             const ViewRect corner{kPadding, kPadding, 240, 180};
             Clip(corner);
@@ -111,14 +114,11 @@ private:
     };
 
     void BuildMap(ViewRect area, float scale) {
-        std::vector<const PlayerVitals*> players;
-        std::vector<const NPCHealth*> npcs;
+        const auto& players = subjects_.players;
         std::vector<const AudioListener*> listeners;
-        world_.FindObjectsOfType(players);
-        world_.FindObjectsOfType(npcs);
         world_.FindObjectsOfType(listeners);
         MapFrame map{area, scale, Vec3(0.0f)};
-        if (!players.empty()) map.centre = players.front()->transform().position();
+        if (!players.empty()) map.centre = players.front()->position();
 
         const int step = std::max(8, static_cast<int>(scale * 8));
         for (int x = area.x + (area.w / 2) % step; x < area.x + area.w; x += step)
@@ -127,17 +127,17 @@ private:
             Line(area.x, y, area.x + area.w, y, kGrid);
 
         int x, y;
-        for (const NPCHealth* npc : npcs) {
-            map.ToMap(npc->transform().position(), x, y);
-            Fill({x - 3, y - 3, 7, 7}, npc->hitPoints > 0 ? kEnemy : kDeadEnemy);
+        for (const SceneSubjects::Npc& npc : subjects_.npcs) {
+            map.ToMap(npc.transform->position(), x, y);
+            Fill({x - 3, y - 3, 7, 7}, npc.alive ? kEnemy : kDeadEnemy);
         }
         for (const AudioListener* listener : listeners) {
             map.ToMap(listener->transform().position(), x, y);
             Outline({x - 4, y - 4, 9, 9}, kCamera);
         }
-        for (const PlayerVitals* player : players) {
-            map.ToMap(player->transform().position(), x, y);
-            Vec3 forward = player->transform().forward();
+        for (const Transform* player : players) {
+            map.ToMap(player->position(), x, y);
+            Vec3 forward = player->forward();
             Fill({x - 4, y - 4, 9, 9}, kPlayer);
             Line(x, y, x + static_cast<int>(forward.x * 16), y - static_cast<int>(forward.z * 16),
                  kPlayer);
@@ -202,14 +202,16 @@ private:
     }
 
     const World& world_;
+    const SceneSubjects& subjects_;
     ViewFrame& out_;
     int mapWidth_, width_, height_;
 };
 
 }  // namespace
 
-void BuildSceneView(const World& world, int width, int height, ViewFrame& out) {
-    ViewBuilder(world, width, height, out).Build();
+void BuildSceneView(const World& world, const SceneSubjects& subjects, int width, int height,
+                    ViewFrame& out) {
+    ViewBuilder(world, subjects, width, height, out).Build();
 }
 
 }  // namespace fps

@@ -9,6 +9,7 @@
 namespace fps {
 
 class Button;
+class Transform;
 class World;
 
 struct ViewRect {
@@ -33,6 +34,19 @@ struct ClickTarget {
     Ref<Button> button;
 };
 
+/// What the view marks that only the game's components know. The window does not see those
+/// components; the layer above it finds them (FindSceneSubjects, platform/scene_subjects.h).
+struct SceneSubjects {
+    /// The main camera's transform; null in scenes without a camera rig.
+    const Transform* camera = nullptr;
+    std::vector<const Transform*> players;
+    struct Npc {
+        const Transform* transform;
+        bool alive;
+    };
+    std::vector<Npc> npcs;
+};
+
 struct ViewFrame {
     std::vector<DrawCommand> commands;
     std::vector<ClickTarget> targets;
@@ -43,7 +57,8 @@ struct ViewFrame {
 /// camera rig), centred on the player, with the NPCs, the player's facing and the camera; on the
 /// right the screen's active controls in scene order, buttons to click, texts, bars and
 /// sliders. Kept apart from the renderer so it can be checked without a display.
-void BuildSceneView(const World& world, int width, int height, ViewFrame& out);
+void BuildSceneView(const World& world, const SceneSubjects& subjects, int width, int height,
+                    ViewFrame& out);
 
 /// Map scale: pixels per metre, filling the left of the window or in the corner of the view.
 inline constexpr float kMapPixelsPerMetre = 8.0f;

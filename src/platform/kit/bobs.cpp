@@ -1,4 +1,4 @@
-#include "platform/kit/head_bob.h"
+#include "platform/kit/bobs.h"
 
 #include <cmath>
 

@@ -4,8 +4,6 @@ namespace fps {
 
 class TypeRegistry;
 
-/// The shooter kit's combat side: player vitals, weapon set, weapons, NPC health.
-void RegisterKitCombatTypes(TypeRegistry& registry);
 /// The shooter kit's movement side: walker, mouse look, aim, sway, body, bobs, input mapper...
 void RegisterKitMovementTypes(TypeRegistry& registry);
 

@@ -1,4 +1,4 @@
-#include "platform/reflect/field_value.h"
+#include "platform/core/field_value.h"
 
 #include <charconv>
 #include <fstream>

@@ -1,0 +1,64 @@
+// A scene file and a prefab it may use ("prefabs/Fuzz.json"), split at the input's first NUL
+// byte, loaded with every game type and run for a frame. A refused file must leave the running
+// scene as it was.
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "fuzz_support.h"
+#include "game/game_types.h"
+#include "platform/core/world.h"
+#include "platform/prefs/preferences.h"
+#include "platform/scene/scene_loader.h"
+
+namespace {
+
+using namespace fps;
+namespace fs = std::filesystem;
+
+struct Folder {
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "fps_fuzz_scene_XXXXXX").string();
+        if (!mkdtemp(pattern.data())) fuzz::Fault("no temporary folder");
+        path = pattern;
+        fs::create_directories(path / "prefabs");
+    }
+    ~Folder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    void Write(const char* name, std::string_view text) const {
+        std::ofstream(path / name, std::ios::binary).write(text.data(),
+                                                           static_cast<std::streamsize>(text.size()));
+    }
+    fs::path path;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Folder folder;
+    static const std::string scene = (folder.path / "Fuzz.json").string();
+    const auto [sceneText, prefabText] =
+        fuzz::SplitAtNul({reinterpret_cast<const char*>(data), size});
+    folder.Write("Fuzz.json", sceneText);
+    folder.Write("prefabs/Fuzz.json", prefabText);
+
+    auto prefs = Preferences::InMemory();
+    World world(GameTypes(), *prefs);
+    GameObject* keeper = world.CreateObject("Keeper");
+    std::string error;
+    if (SceneLoader::LoadInto(world, scene, folder.path.string(), error)) {
+        world.Step(1.0 / 60.0);
+    } else {
+        if (error.empty()) fuzz::Fault("a refused scene gave no reason");
+        if (world.roots().size() != 1 || world.roots()[0] != keeper)
+            fuzz::Fault("a refused scene changed the running one");
+    }
+    return 0;
+}

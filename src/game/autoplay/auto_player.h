@@ -1,0 +1,118 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/autoplay/bot_senses.h"
+#include "game/autoplay/bot_steering.h"
+#include "platform/core/component.h"
+#include "platform/reflect/type_info.h"
+
+namespace fps {
+
+class MouseLook;
+class PlayerWeaponSet;
+class Weapon;
+
+/// Plays a level the way a person does, put on the player's object. It acts only through the
+/// touch-input kit's axes and buttons (move, look, fire, reload, next weapon, jump), and knows
+/// only what a player can: the HUD's texts (hit points, enemies left, ammunition), the view
+/// (what lies in the screen's cone with nothing solid in between), the corner radar, and the
+/// weapon in its hands. It finds the nearest enemy it knows of, walks there over the navigation
+/// mesh, aims with the look axes, fires, reloads, falls back on its best melee weapon when the
+/// gun is dry, takes cover when hurt (crouching behind what is too low to stand behind), and
+/// fetches a health pack it has seen.
+///
+/// Decisions run every `thinkInterval` seconds of game time; the look and move axes are set in
+/// LateUpdate, so the kit reads them in the next frame, as it would a person's touch.
+class AutoPlayer final : public Component {
+public:
+    // how well it plays
+    float reactionTime = 0.35f;    ///< seconds from first sight of an enemy to its first shot
+    float aimErrorDegrees = 1.5f;  ///< widest miss of a fresh aim, degrees; narrows as it holds
+    float turnSpeed = 270;         ///< degrees per second the view turns at most, > 0
+    float thinkInterval = 0.1f;    ///< seconds of game time between decisions, > 0
+    float engageRange = 60;        ///< metres: a gun is fired at enemies this near
+    float coverHitPoints = 45;     ///< below this it fights from cover
+    float healHitPoints = 70;      ///< below this it fetches a health pack it knows of
+    float coverSeconds = 3;        ///< seconds it keeps to cover after the last hit it took
+    // how far it sees
+    float viewHalfAngle = 50;  ///< degrees either side of the view's centre
+    float sightRange = 150;    ///< metres
+    float radarRange = 30;     ///< metres
+    float memorySeconds = 30;  ///< a sighting not renewed for this long is forgotten
+
+    // what it reads; found at start when left empty
+    Ref<Text> healthText;            ///< the HUD's hit points
+    Ref<Text> enemyLeftText;         ///< the HUD's enemy count
+    Ref<Text> ammoText;              ///< the HUD's "MAGAZINE/RESERVE"
+    Ref<PlayerWeaponSet> weaponSet;  ///< shows the weapon in hand
+    Ref<MouseLook> mouseLook;        ///< the look sensitivity set for the player
+
+    // what it is doing, for scripts and the window
+    std::string mode = "start";  ///< "explore", "hunt", "fight", "cover", "heal", "done"
+    Ref<GameObject> target;      ///< the enemy it goes for; none when it knows of none
+
+    static void Describe(Builder<AutoPlayer>& type);
+
+    void Start() override;
+    void LateUpdate() override;
+    void OnDisable() override;
+
+    const BotSenses& senses() const { return senses_; }
+
+private:
+    Routine ThinkLoop();
+    void Think();
+    void ReadView(ViewPose& view) const;
+    void ChooseWeapon(const HudReading& hud, const Weapon* held);
+    void Fight(const KnownEnemy& enemy, const Weapon* held, const ViewPose& view);
+    void Hunt(Vec3 destination);
+    void Explore();
+    bool TakeCover();
+    bool FindCover();
+    bool HiddenFromKnownEnemies(Vec3 head);
+    void KeepStance(const ViewPose& view);
+    void WalkTo(Vec3 destination);
+    void Stop();
+    void CheckStuck();
+    void Press(std::string_view button);
+    void Hold(std::string_view button, bool down);
+    void CommandFriends();
+
+    BotSenses senses_;
+    // where to look and go, set by Think, followed every frame
+    bool hasAimPoint_ = false;
+    Vec3 aimPoint_{0.0f};
+    ViewAngles aimOffset_;
+    Ref<GameObject> aimedAt_;
+    float steadiness_ = 1;  // share of the aim error left, (0, 1]
+    bool wantFire_ = false;
+    bool tracking_ = false;    // the aim point follows `aimedAt_`, in sight at the last decision
+    float fireTolerance_ = 1;  // degrees
+    std::vector<Vec3> path_;
+    std::size_t pathCorner_ = 0;
+    Vec3 destination_{0.0f};
+    bool walking_ = false;
+    // memory between decisions
+    int lastHitPoints_ = -1;
+    double lastHurtTime_ = -100;
+    double coverUntil_ = -100;
+    bool inCover_ = false;
+    Vec3 coverSpot_{0.0f};
+    bool coverCrouch_ = false;  // the spot hides only a crouching body
+    bool wantCrouch_ = false;
+    double crouchPressTime_ = -100;
+    double nextPathTime_ = 0;
+    double exploreUntil_ = -1;
+    float scanDegrees_ = 0;  // of the look round, so far
+    Vec3 stuckCheckPosition_{0.0f};
+    double stuckCheckTime_ = 0;
+    double sidestepUntil_ = -1;
+    float sidestep_ = 0;
+    // buttons held down, and those pressed for one frame
+    std::vector<std::string> held_;
+    std::vector<std::string> releaseNextFrame_;
+};
+
+}  // namespace fps

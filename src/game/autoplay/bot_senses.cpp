@@ -1,0 +1,148 @@
+#include "game/autoplay/bot_senses.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "gameplay/health_pickup.h"
+#include "platform/core/world.h"
+#include "platform/kit/npc_health.h"
+#include "platform/physics/physics_world.h"
+#include "platform/reflect/type_info.h"
+#include "platform/ui/text.h"
+
+namespace fps {
+
+bool ParseWholeNumber(std::string_view text, int& value) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    auto [last, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && last == end;
+}
+
+bool ParseAmmoText(std::string_view text, int& magazine, int& reserve) {
+    std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) return false;
+    return ParseWholeNumber(text.substr(0, slash), magazine) &&
+           ParseWholeNumber(text.substr(slash + 1), reserve);
+}
+
+HudReading ReadHud(const Text* health, const Text* enemies, const Text* ammo) {
+    HudReading hud;
+    int value = 0;
+    if (health && ParseWholeNumber(health->text, value)) hud.hitPoints = value;
+    if (enemies && ParseWholeNumber(enemies->text, value)) hud.enemiesLeft = value;
+    int magazine = 0, reserve = 0;
+    if (ammo && ParseAmmoText(ammo->text, magazine, reserve)) {
+        hud.bulletsLeft = magazine;
+        hud.reserveAmmo = reserve;
+    }
+    return hud;
+}
+
+bool LooksHostile(const GameObject& npc) {
+    // a friend wears the player's side's colours: faction 1 of the agent that drives it
+    for (const auto& component : npc.components()) {
+        const TypeInfo* type = component->type();
+        if (!type || type->name != "AI") continue;
+        const FieldInfo* faction = type->FindField("factionNum");
+        const void* agent = static_cast<const Component*>(component.get());
+        if (faction && faction->write(agent) == "1") return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool InView(const ViewPose& view, Vec3 point, const SenseLimits& limits, PhysicsWorld& physics) {
+    Vec3 toPoint = point - view.eye;
+    float distance = math::Magnitude(toPoint);
+    if (distance > limits.sightRange) return false;
+    if (distance > 0.01f && math::Angle(view.forward, toPoint) > limits.viewHalfAngle) return false;
+    return !physics.Linecast(view.eye, point, limits.occluders);
+}
+
+float FlatDistance(Vec3 a, Vec3 b) {
+    return math::Magnitude(Vec3(a.x - b.x, 0, a.z - b.z));
+}
+
+}  // namespace
+
+KnownEnemy& BotSenses::Remember(GameObject& body) {
+    for (KnownEnemy& known : enemies_) {
+        if (known.body.Get() == &body) return known;
+    }
+    KnownEnemy& added = enemies_.emplace_back();
+    added.body = &body;
+    return added;
+}
+
+void BotSenses::Look(World& world, const ViewPose& view, Vec3 playerFeet,
+                     const SenseLimits& limits) {
+    const double now = world.time().time;
+    PhysicsWorld& physics = world.physics();
+
+    std::vector<NPCHealth*> npcs;
+    world.FindObjectsOfType(npcs);
+    for (KnownEnemy& known : enemies_)
+        known.inSight = false;
+    for (NPCHealth* npc : npcs) {
+        if (npc->isDead || npc->hitPoints <= 0 || !LooksHostile(npc->gameObject())) continue;
+        Vec3 feet = npc->transform().position();
+        bool seen = InView(view, feet + Vec3(0, kChestHeight, 0), limits, physics);
+        bool onRadar = FlatDistance(feet, playerFeet) <= limits.radarRange;
+        if (!seen && !onRadar) continue;
+        KnownEnemy& known = Remember(npc->gameObject());
+        if (seen) {
+            // a short break (a frame behind a post) does not make it a new sighting
+            if (known.lastSightTime < 0 || now - known.lastSightTime > 0.25)
+                known.sightStartTime = now;
+            known.lastSightTime = now;
+        }
+        known.inSight = seen;
+        known.position = feet;
+        known.lastKnownTime = now;
+    }
+    std::erase_if(enemies_, [&](const KnownEnemy& known) {
+        const GameObject* body = known.body.Get();
+        if (!body || !body->activeInHierarchy()) return true;
+        const NPCHealth* health = body->GetComponent<NPCHealth>();
+        if (!health || health->isDead || health->hitPoints <= 0) return true;
+        return now - known.lastKnownTime > limits.memorySeconds;
+    });
+
+    std::vector<HealthPickup*> packs;
+    world.FindObjectsOfType(packs);
+    for (HealthPickup* pack : packs) {
+        if (pack->isUsed) continue;
+        Vec3 position = pack->transform().position();
+        if (!InView(view, position + Vec3(0, 0.3f, 0), limits, physics)) continue;
+        bool known = std::any_of(pickups_.begin(), pickups_.end(), [&](const KnownPickup& p) {
+            return p.pack.Get() == &pack->gameObject();
+        });
+        if (!known) pickups_.push_back({&pack->gameObject(), position});
+    }
+}
+
+const KnownEnemy* BotSenses::Nearest(Vec3 from) const {
+    const KnownEnemy* best = nullptr;
+    float bestDistance = 0;
+    for (const KnownEnemy& known : enemies_) {
+        // one in sight beats any that is only remembered or on the radar
+        float distance = math::Distance(from, known.position) + (known.inSight ? 0.0f : 1000.0f);
+        if (!best || distance < bestDistance) {
+            best = &known;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void BotSenses::ForgetGonePickups(Vec3 playerFeet) {
+    std::erase_if(pickups_, [&](const KnownPickup& known) {
+        const GameObject* pack = known.pack.Get();
+        return !pack ||
+               (!pack->activeInHierarchy() && FlatDistance(playerFeet, known.position) < 3);
+    });
+}
+
+}  // namespace fps

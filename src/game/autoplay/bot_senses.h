@@ -1,0 +1,91 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/physics/layer_mask.h"
+
+namespace fps {
+
+class GameObject;
+class Text;
+class World;
+
+/// What the in-play HUD shows, read from its texts the way a player reads them. A value that
+/// cannot be read (no text, an empty or malformed one) is -1.
+struct HudReading {
+    int hitPoints = -1;    ///< the whole hit points of the health text
+    int enemiesLeft = -1;  ///< the enemy count
+    int bulletsLeft = -1;  ///< rounds in the magazine ("12/60": 12)
+    int reserveAmmo = -1;  ///< reserve rounds ("12/60": 60)
+};
+
+/// A whole decimal number, optionally signed, with nothing else around it.
+bool ParseWholeNumber(std::string_view text, int& value);
+/// The ammunition text "MAGAZINE/RESERVE".
+bool ParseAmmoText(std::string_view text, int& magazine, int& reserve);
+/// Reads the three texts; any may be null.
+HudReading ReadHud(const Text* health, const Text* enemies, const Text* ammo);
+
+/// Where the player looks from and towards, as the main camera shows it.
+struct ViewPose {
+    Vec3 eye{0.0f};
+    Vec3 forward{0, 0, 1};  ///< unit
+};
+
+/// How far the bot's senses reach; the same limits a person playing has.
+struct SenseLimits {
+    float viewHalfAngle = 50;  ///< degrees either side of the view's centre that the screen shows
+    float sightRange = 150;    ///< metres
+    float radarRange = 30;     ///< metres: the corner map shows NPCs this close, through walls
+    float memorySeconds = 30;  ///< a sighting not renewed for this long is forgotten
+    LayerMask occluders = LayerMask::Of(layers::kDefault);  ///< what blocks the view
+};
+
+/// An NPC the bot knows of, from the view or the radar.
+struct KnownEnemy {
+    Ref<GameObject> body;
+    Vec3 position{0.0f};        ///< feet, where it was last seen or shown
+    double lastKnownTime = 0;   ///< game time of the last sighting or radar contact
+    double lastSightTime = -1;  ///< game time it was last in sight; -1 never
+    double sightStartTime = 0;  ///< game time since which it has been in sight without a break
+    bool inSight = false;       ///< on screen with nothing in between, at the last look
+};
+
+/// A health pack the bot saw lying about.
+struct KnownPickup {
+    Ref<GameObject> pack;
+    Vec3 position{0.0f};
+};
+
+/// Height above an NPC's feet that the bot looks and aims at: the chest of a standing body.
+inline constexpr float kChestHeight = 1.2f;
+
+/// What the bot has seen and remembers. Look() is one glance: the screen (in the view cone, in
+/// range, nothing solid in between) and the radar (near enough, seen through walls). NPCs that
+/// the screen shows as dead, or that are gone, are forgotten at once.
+class BotSenses {
+public:
+    void Look(World& world, const ViewPose& view, Vec3 playerFeet, const SenseLimits& limits);
+
+    const std::vector<KnownEnemy>& enemies() const { return enemies_; }
+    const std::vector<KnownPickup>& pickups() const { return pickups_; }
+    /// The known enemy nearest to `from`, those in sight first; null when none is known.
+    const KnownEnemy* Nearest(Vec3 from) const;
+    /// Forgets the packs that are plainly gone: destroyed, or not lying where the bot stands.
+    void ForgetGonePickups(Vec3 playerFeet);
+
+private:
+    KnownEnemy& Remember(GameObject& body);
+
+    std::vector<KnownEnemy> enemies_;
+    std::vector<KnownPickup> pickups_;
+};
+
+/// Whether the body on screen belongs to the other side: every NPC but those whose agent (`AI`)
+/// is of the player's faction, 1, as their look shows a player.
+bool LooksHostile(const GameObject& npc);
+
+}  // namespace fps

@@ -1,0 +1,138 @@
+#include "game/autoplay/level_round.h"
+
+#include <ctime>
+
+#include "game/autoplay/auto_player.h"
+#include "game/autoplay/round_tally.h"
+#include "game/game.h"
+#include "game/game_types.h"
+#include "gameplay/cross_scene_state.h"
+#include "gameplay/enemy_manager.h"
+#include "gameplay/game_master.h"
+#include "platform/app/application.h"
+#include "platform/core/world.h"
+#include "platform/kit/player_vitals.h"
+#include "platform/reflect/type_registry.h"
+
+namespace fps {
+
+const char* OutcomeName(RoundOutcome outcome) {
+    switch (outcome) {
+        case RoundOutcome::Won:
+            return "won";
+        case RoundOutcome::Lost:
+            return "lost";
+        case RoundOutcome::OutOfTime:
+            return "out of time";
+        case RoundOutcome::Failed:
+            return "failed";
+    }
+    return "?";
+}
+
+namespace {
+
+double CpuSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+}  // namespace
+
+bool AttachAutoPlayer(World& world) {
+    PlayerVitals* vitals = world.FindObjectOfType<PlayerVitals>();
+    if (!vitals) return false;
+    GameObject& player = vitals->gameObject();
+    if (!player.GetComponent<RoundTally>()) player.AddComponent<RoundTally>();
+    if (!player.GetComponent<AutoPlayer>()) player.AddComponent<AutoPlayer>();
+    return true;
+}
+
+RoundResult PlayAttachedRound(World& world, const std::function<void()>& step, double maxSeconds,
+                              const RoundProgressFn& progress) {
+    RoundResult result;
+    const double cpuStart = CpuSeconds();
+    const std::uint64_t firstFrame = world.time().frameCount;
+    const double firstTime = world.time().time;
+    PlayerVitals* vitals = world.FindObjectOfType<PlayerVitals>();
+    RoundTally* tally = vitals ? vitals->gameObject().GetComponent<RoundTally>() : nullptr;
+    GameMaster* master = world.FindObjectOfType<GameMaster>();
+    EnemyManager* enemies = world.FindObjectOfType<EnemyManager>();
+    if (!tally || !master) {
+        result.error = "the scene has no player with the bot, or no gameplay controller";
+        return result;
+    }
+    double nextReport = 1;
+    for (;;) {
+        step();
+        if (world.application().IsQuitRequested()) {
+            result.error = "the game quit";
+            break;
+        }
+        const double played = tally->startTime >= 0 ? world.time().time - tally->startTime : 0;
+        if (progress && played >= nextReport) {
+            nextReport += 1;
+            progress({played, vitals ? static_cast<int>(vitals->hitPoints) : 0,
+                      enemies ? enemies->totalEnemy : 0, tally->shots, tally->hits});
+        }
+        if (master->PanelName == GameMaster::kLevelCompletPanel) {
+            result.outcome = RoundOutcome::Won;
+            break;
+        }
+        if (master->PanelName == GameMaster::kGameOverPanel) {
+            result.outcome = RoundOutcome::Lost;
+            break;
+        }
+        if (played >= maxSeconds) {
+            result.outcome = RoundOutcome::OutOfTime;
+            break;
+        }
+    }
+    // the end panel shows in the frame after the switch, and only then is the next level
+    // unlocked: play on until a player would see it
+    const GameObject* panel = result.won() ? master->LevelCompletPanel.Get()
+                              : result.outcome == RoundOutcome::Lost ? master->GameOverPanel.Get()
+                                                                     : nullptr;
+    for (int frame = 0; panel && !panel->activeInHierarchy() && frame < 10; ++frame)
+        step();
+    result.level = master->level + 1;  // the controller learns its level when it starts
+    result.seconds = result.outcome == RoundOutcome::OutOfTime ? maxSeconds : tally->DecidedAfter();
+    result.damageTaken = tally->damageTaken;
+    result.shots = tally->shots;
+    result.hits = tally->hits;
+    result.kills = tally->kills;
+    result.frames = world.time().frameCount - firstFrame;
+    result.gameSeconds = world.time().time - firstTime;
+    result.cpuSeconds = CpuSeconds() - cpuStart;
+    return result;
+}
+
+RoundResult PlayRound(const RoundSpec& spec, const RoundProgressFn& progress) {
+    GameOptions options;
+    options.inMemoryPrefs = true;
+    options.seed = spec.seed;
+    options.contentDir = spec.contentDir;
+    Game game(options);
+    GameTypes().ResetStatics();
+    game.prefs().SetInt("currentWeapon", spec.weapon);
+    CrossSceneState::levelNumberM = spec.level - 1;
+    RoundResult result;
+    result.level = spec.level;
+    result.seed = spec.seed;
+    std::string error;
+    if (!game.Boot("GamePlay", error)) {
+        result.error = error;
+        return result;
+    }
+    if (!AttachAutoPlayer(game.world())) {
+        result.error = "the gameplay scene has no player";
+        return result;
+    }
+    result = PlayAttachedRound(
+        game.world(), [&game] { game.RunFrame(); }, spec.maxSeconds, progress);
+    result.level = spec.level;
+    result.seed = spec.seed;
+    game.Shutdown();
+    return result;
+}
+
+}  // namespace fps

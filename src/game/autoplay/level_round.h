@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace fps {
+
+class World;
+
+/// One level played by the bot, from its first frame to the end panel.
+struct RoundSpec {
+    int level = 1;            ///< 1 to 20
+    int weapon = 0;           ///< weapon index as on the selection screen: 0 pistol ... 5 sniper
+    std::uint32_t seed = 1;   ///< the run's random seed
+    double maxSeconds = 300;  ///< game seconds after which an undecided level counts as lost
+    std::string contentDir;   ///< empty: the build's content
+};
+
+enum class RoundOutcome { Won, Lost, OutOfTime, Failed };
+const char* OutcomeName(RoundOutcome outcome);
+
+/// How a round went.
+struct RoundResult {
+    int level = 0;
+    std::uint32_t seed = 0;
+    RoundOutcome outcome = RoundOutcome::Failed;
+    double seconds = 0;     ///< game seconds from the start to the last kill or the fatal hit
+    float damageTaken = 0;  ///< hit points lost
+    int shots = 0;
+    int hits = 0;
+    int kills = 0;
+    std::uint64_t frames = 0;
+    double gameSeconds = 0;  ///< game time played, the end panels' slow motion included
+    double cpuSeconds = 0;   ///< processor time the round took
+    std::string error;       ///< why a round failed to run
+
+    bool won() const { return outcome == RoundOutcome::Won; }
+};
+
+/// A line a second while a level plays.
+struct RoundProgress {
+    double seconds = 0;  ///< game seconds since the level started
+    int hitPoints = 0;
+    int enemiesLeft = 0;
+    int shots = 0;
+    int hits = 0;
+};
+using RoundProgressFn = std::function<void(const RoundProgress&)>;
+
+/// Puts the bot and the score keeping on the player of the running gameplay scene; false when
+/// the scene has no player.
+bool AttachAutoPlayer(World& world);
+
+/// Plays the level in the running gameplay scene (the bot attached) until its end panel shows
+/// or `maxSeconds` of game time pass, stepping `step` frames at a time; `progress` is called
+/// once per second of game time.
+RoundResult PlayAttachedRound(World& world, const std::function<void()>& step, double maxSeconds,
+                              const RoundProgressFn& progress);
+
+/// A fresh game in memory (empty store, the given seed), straight into the level with the
+/// weapon, played by the bot.
+RoundResult PlayRound(const RoundSpec& spec, const RoundProgressFn& progress = {});
+
+}  // namespace fps

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "bot_level.h"
+#include "gameplay/enemy_manager.h"
+#include "gameplay/health_pickup.h"
+#include "platform/input/touch_input.h"
+#include "platform/kit/camera_rig.h"
+#include "platform/kit/player_vitals.h"
+#include "platform/kit/player_walker.h"
+#include "platform/kit/player_weapon_set.h"
+#include "platform/navigation/nav_mesh_surface.h"
+#include "platform/physics/physics_world.h"
+#include "platform/ui/text.h"
+
+namespace fps {
+namespace {
+
+int EnemiesLeft(World& world) {
+    return world.FindObjectOfType<EnemyManager>()->totalEnemy;
+}
+
+/// Runs until the level's enemies are all dead or `seconds` of game time pass.
+bool RunUntilCleared(Game& game, double seconds) {
+    for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+        game.RunFrame();
+        if (EnemiesLeft(game.world()) <= 0) return true;
+    }
+    return false;
+}
+
+TEST(AutoPlayer, WinsLevelOneWithThePistolWithinThreeMinutes) {
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        RoundSpec spec;
+        spec.level = 1;
+        spec.weapon = 0;
+        spec.seed = seed;
+        spec.maxSeconds = 180;
+        RoundResult result = PlayRound(spec);
+        EXPECT_EQ(result.outcome, RoundOutcome::Won) << "seed " << seed << " " << result.error;
+        EXPECT_LE(result.seconds, 180) << "seed " << seed;
+        EXPECT_EQ(result.kills, 2) << "seed " << seed;
+        EXPECT_GE(result.shots, 8) << "seed " << seed;  // four pistol hits to a body
+    }
+}
+
+TEST(AutoPlayer, PlaysOnUntilTheEndPanelShowsSoTheNextLevelOpens) {
+    auto game = test::StartLevel(3);
+    RoundResult result = PlayAttachedRound(game->world(), [&game] { game->RunFrame(); }, 180, {});
+    ASSERT_TRUE(result.won());
+    EXPECT_EQ(result.level, 3);
+    EXPECT_TRUE(game->world().FindByPath("Canvas/LevelCompletPanel")->activeInHierarchy());
+    EXPECT_EQ(game->prefs().GetInt("ML4"), 1);  // the key of level 4
+}
+
+TEST(AutoPlayer, FallsBackOnTheKnifeWhenThePistolIsDry) {
+    auto game = test::StartLevel(1);
+    World& world = game->world();
+    Weapon* pistol = world.FindByPath("Player/Weapons/Pistol")->GetComponent<Weapon>();
+    pistol->bulletsLeft = 0;
+    pistol->ammo = 0;
+    ASSERT_TRUE(RunUntilCleared(*game, 90));
+    const Weapon* held = world.FindObjectOfType<PlayerWeaponSet>()->CurrentWeapon();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->gameObject().name(), "Knife");  // the harder of the two melee weapons
+}
+
+TEST(AutoPlayer, FetchesAHealthPackItSawWhenHurt) {
+    // level 17 shows the pack at the middle of the arena, straight ahead of the spawn point
+    auto game = test::StartLevel(17);
+    World& world = game->world();
+    PlayerVitals* vitals = world.FindObjectOfType<PlayerVitals>();
+    vitals->hitPoints = 50;
+    test::RunSeconds(*game, 30);
+    HealthPickup* pack = world.FindByPath("Health")->GetComponent<HealthPickup>();
+    EXPECT_TRUE(pack->isUsed);
+    EXPECT_EQ(vitals->hitPoints, 100);
+}
+
+TEST(AutoPlayer, TakesCoverWhenHurtUnderFireAndComesOutAgain) {
+    struct Case {
+        const char* wall;
+        float height;   // of a wall just south-east of the spawn, the enemies to the south
+        bool crouches;  // the spot 2.5 m east of the spawn hides only a crouching body
+    };
+    const Case cases[] = {{"a tall wall", 6, false}, {"a wall to the waist", 1.2f, true}};
+    for (const Case& c : cases) {
+        auto game = test::StartLevel(1);
+        World& world = game->world();
+        test::AddWall(world, {2.75f, c.height / 2, 57}, {4.5f, c.height, 0.4f});
+        PlayerVitals* vitals = world.FindObjectOfType<PlayerVitals>();
+        AutoPlayer* bot = world.FindObjectOfType<AutoPlayer>();
+        // already hurt when it looks at the HUD first: nothing new to run from
+        vitals->hitPoints = 40;
+        world.FindByPath("Canvas/GamePlayPanel/HealthText")->GetComponent<Text>()->text = "40";
+        test::RunSeconds(*game, 0.5);  // it sees them and starts shooting
+        ASSERT_EQ(bot->mode, "fight") << c.wall;
+        vitals->ApplyDamage(5);  // a hit from the enemies, below the bot's cover line
+        test::RunSeconds(*game, 2);
+
+        EXPECT_EQ(bot->mode, "cover") << c.wall;
+        const Vec3 eye = CameraRig::Main(world)->transform().position();
+        EXPECT_EQ(eye.y < 1.2f, c.crouches) << c.wall << ": the view is " << eye.y << " m up";
+        const Vec3 enemyEyes[] = {{-8, 1.55f, 30}, {-4, 1.55f, 30}};
+        for (Vec3 eyes : enemyEyes)
+            EXPECT_TRUE(world.physics().Linecast(eyes, eye, LayerMask::Of(layers::kDefault)))
+                << c.wall << ": seen from " << eyes.x;
+
+        // with no further hit it goes back to the fight, on its feet, and wins it
+        EXPECT_TRUE(RunUntilCleared(*game, 60)) << c.wall;
+        EXPECT_EQ(vitals->hitPoints, 35) << c.wall;
+        EXPECT_FALSE(world.FindObjectOfType<PlayerWalker>()->isCrouching) << c.wall;
+    }
+}
+
+TEST(AutoPlayer, WalksRoundAWallOverTheNavigationMesh) {
+    auto game = test::StartLevel(1);
+    World& world = game->world();
+    GameObject* surface = world.CreateObject("Navigation");
+    surface->AddComponent<NavMeshSurface>()->cellSize = 0.25f;
+    test::AddWall(world, {0, 3, 45}, {30, 6, 1});  // hides the enemies from the spawn
+    AutoPlayer* bot = world.FindObjectOfType<AutoPlayer>();
+    bot->radarRange = 40;  // so it knows where they are without seeing them
+    PlayerVitals* vitals = world.FindObjectOfType<PlayerVitals>();
+    float widest = 0;
+    bool cleared = false;
+    for (int frame = 0; frame < 120 * 60 && !cleared; ++frame) {
+        game->RunFrame();
+        widest = std::max(widest, std::abs(vitals->transform().position().x));
+        cleared = EnemiesLeft(world) <= 0;
+    }
+    EXPECT_TRUE(cleared);
+    EXPECT_GT(widest, 15.0f);  // it went round an end of the wall, not through it
+}
+
+TEST(AutoPlayer, FollowsAMovingEnemyWithItsAim) {
+    auto game = test::StartLevel(1);
+    World& world = game->world();
+    // Enemy1 runs to and fro across the view at 8 m/s; the bot kills it still, and mostly hits
+    Ref<GameObject> runner = world.FindByPath("Enemies/Level1/Enemy1");
+    const RoundTally* tally = world.FindObjectOfType<RoundTally>();
+    float x = -8, speed = 8;
+    bool runnerDead = false;
+    for (int frame = 0; frame < 60 * 60 && !runnerDead; ++frame) {
+        x += speed / 60.0f;
+        ASSERT_TRUE(runner);
+        if (x > 4 || x < -12) speed = -speed;
+        runner->transform().SetPosition({x, 0, 30});
+        game->RunFrame();
+        runnerDead = !runner;
+    }
+    EXPECT_TRUE(runnerDead);
+    EXPECT_GE(tally->hits * 4, tally->shots * 3) << tally->hits << " of " << tally->shots;
+}
+
+TEST(AutoPlayer, LetsGoOfTheControlsWhenSwitchedOff) {
+    auto game = test::StartLevel(1);
+    World& world = game->world();
+    test::RunSeconds(*game, 1);
+    world.FindObjectOfType<AutoPlayer>()->SetEnabled(false);
+    game->RunFrame();
+    const Input& input = world.input();
+    for (std::string_view button : {touch::kFire, touch::kSprint, touch::kReload})
+        EXPECT_FALSE(input.GetButton(button)) << button;
+    for (std::string_view axis : {touch::kLookX, touch::kLookY, touch::kMoveX, touch::kMoveY})
+        EXPECT_EQ(input.GetAxis(axis), 0.0f) << axis;
+}
+
+}  // namespace
+}  // namespace fps

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "bot_level.h"
+#include "game/autoplay/balance_report.h"
+#include "game/autoplay/front_end_pilot.h"
+#include "game/autoplay/round_pool.h"
+#include "platform/scene/scene_manager.h"
+
+namespace fps {
+namespace {
+
+TEST(RoundPool, ResultsSurviveTheWayBackFromAChildProcess) {
+    RoundResult sent;
+    sent.level = 14;
+    sent.seed = 4000000001u;
+    sent.outcome = RoundOutcome::OutOfTime;
+    sent.seconds = 123.456789;
+    sent.damageTaken = 42.5f;
+    sent.shots = 77;
+    sent.hits = 61;
+    sent.kills = 9;
+    sent.frames = 12345678901ull;
+    sent.gameSeconds = 130.25;
+    sent.cpuSeconds = 0.0625;
+    sent.error = "two words\nand a line";
+    RoundResult back;
+    ASSERT_TRUE(DecodeRound(EncodeRound(sent), back));
+    EXPECT_EQ(back.level, 14);
+    EXPECT_EQ(back.seed, 4000000001u);
+    EXPECT_EQ(back.outcome, RoundOutcome::OutOfTime);
+    EXPECT_DOUBLE_EQ(back.seconds, 123.456789);
+    EXPECT_FLOAT_EQ(back.damageTaken, 42.5f);
+    EXPECT_EQ(back.frames, 12345678901ull);
+    EXPECT_EQ(back.error, "two words and a line");
+    for (const char* broken : {"", "1 2", "1 2 9 0 0 0 0 0 0 0 0", "x 2 0 0 0 0 0 0 0 0 0"})
+        EXPECT_FALSE(DecodeRound(broken, back)) << '"' << broken << '"';
+}
+
+TEST(RoundPool, RoundsPlayedInChildProcessesMatchThoseInThisOne) {
+    const std::vector<RoundSpec> specs = BuildRounds(1, 2, 2, 5);
+    ASSERT_EQ(specs.size(), 4u);
+    EXPECT_EQ(specs[0].seed, 6u);     // round 0, level 1
+    EXPECT_EQ(specs[3].seed, 1007u);  // round 1, level 2
+    const auto here = PlayRounds(specs, 1);
+    int reported = 0;
+    const auto apart = PlayRounds(specs, 2, [&](const RoundResult&, int done, int total) {
+        EXPECT_EQ(total, 4);
+        reported = done;
+    });
+    EXPECT_EQ(reported, 4);
+    ASSERT_EQ(apart.size(), here.size());
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        EXPECT_EQ(apart[i].level, specs[i].level);
+        EXPECT_EQ(apart[i].seed, specs[i].seed);
+        EXPECT_EQ(apart[i].outcome, here[i].outcome) << i;
+        EXPECT_EQ(apart[i].frames, here[i].frames) << i;
+        EXPECT_EQ(apart[i].shots, here[i].shots) << i;
+        EXPECT_EQ(apart[i].hits, here[i].hits) << i;
+        EXPECT_DOUBLE_EQ(apart[i].seconds, here[i].seconds) << i;
+    }
+}
+
+// The balance check of the twenty levels: five rounds each, two processes (CI has two cores).
+TEST(Balance, EveryLevelIsWonAndTheLevelsGetNoEasier) {
+    const auto results = PlayRounds(BuildRounds(1, 20, 5, 1), 2);
+    const BalanceReport report = SummariseRounds(results);
+    EXPECT_EQ(report.failedRounds, 0);
+    ASSERT_EQ(report.levels.size(), 20u);
+    for (const LevelBalance& row : report.levels) {
+        EXPECT_EQ(row.rounds, 5) << "level " << row.level;
+        EXPECT_GE(row.wins, 1) << "level " << row.level << " was never won";
+    }
+    // two rounds in five either way is what chance alone gives with so few rounds
+    std::string why;
+    EXPECT_TRUE(WinRatesHoldOrFall(report, 0.4, why)) << why;
+}
+
+TEST(FrontEndPilot, GoesThroughTheMenusToTheLevelAPlayerCanChoose) {
+    struct Case {
+        int level, weapon;
+        FrontEndPilot::Status status;
+        int levelIndex;
+        const char* error;
+    };
+    const Case cases[] = {
+        {0, 0, FrontEndPilot::Status::InLevel, 1, ""},  // a fresh store opens levels 1 and 2
+        {1, 3, FrontEndPilot::Status::InLevel, 0, ""},
+        {5, 0, FrontEndPilot::Status::Failed, 0, "level 5 is locked"},
+    };
+    for (const Case& c : cases) {
+        GameOptions options;
+        options.inMemoryPrefs = true;
+        Game game(options);
+        GameTypes().ResetStatics();
+        std::string error;
+        ASSERT_TRUE(game.Boot("", error)) << error;
+        FrontEndPilot pilot(c.level, c.weapon);
+        FrontEndPilot::Status status = FrontEndPilot::Status::OnTheWay;
+        for (int frame = 0; frame < 30 * 60 && status == FrontEndPilot::Status::OnTheWay; ++frame) {
+            status = pilot.Step(game.world(), error);
+            game.RunFrame();
+        }
+        ASSERT_EQ(status, c.status) << "level " << c.level << ": " << error;
+        if (status == FrontEndPilot::Status::InLevel) {
+            EXPECT_EQ(CrossSceneState::levelNumberM, c.levelIndex);
+            EXPECT_EQ(pilot.chosenLevel(), c.levelIndex + 1);
+            EXPECT_EQ(game.prefs().GetInt("currentWeapon"), c.weapon);
+        } else {
+            EXPECT_EQ(error, c.error);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace fps
