@@ -293,6 +293,25 @@ TEST_F(PhysicsTest, RaysMeetTurnedAndScaledBoxesOnTheirFacesAndNotFromInside) {
     EXPECT_EQ(hits[0].collider.Get(), far);
 }
 
+/// A world for scattering colliders over a level `extent` metres from the middle each way and
+/// up to `height` high.
+struct ScatteredLevel {
+    ScatteredLevel(std::uint32_t seed, float extent, float height)
+        : random(seed), extent(extent), height(height) {
+        RegisterPhysicsTypes(env.types);
+    }
+    Vec3 Spot() {
+        return {random.Range(-extent, extent), random.Range(0.0f, height),
+                random.Range(-extent, extent)};
+    }
+    PhysicsWorld& physics() { return env.world().physics(); }
+
+    TestWorld env;
+    Random random;
+    float extent;
+    float height;
+};
+
 /// Where a ray of unit `direction` from `origin` first meets a collider within `reach`, worked
 /// out on its own, without Bullet: spheres by the quadratic, boxes by the slab test in the box's
 /// space. Rays that start inside miss.
@@ -334,13 +353,10 @@ std::optional<float> BruteForceDistance(const Collider& collider, Vec3 origin, V
 // find exactly what a pass over every collider finds, so neither the broadphase's culling nor
 // the syncing of only what moved may lose or invent a hit.
 TEST(PhysicsAgainstBruteForce, CastsReportEveryHitAPassOverTheCollidersFinds) {
-    TestWorld env;
-    RegisterPhysicsTypes(env.types);
-    Random random(20261224);
-    auto spot = [&] {
-        return Vec3(random.Range(-40.0f, 40.0f), random.Range(0.0f, 6.0f),
-                    random.Range(-40.0f, 40.0f));
-    };
+    ScatteredLevel level(20261224, 40.0f, 6.0f);
+    TestWorld& env = level.env;
+    Random& random = level.random;
+    auto spot = [&] { return level.Spot(); };
     GameObject* carrier = env.Create("Carrier");
     std::vector<Collider*> colliders;
     std::vector<GameObject*> movers;
@@ -379,7 +395,7 @@ TEST(PhysicsAgainstBruteForce, CastsReportEveryHitAPassOverTheCollidersFinds) {
                 if (auto distance = BruteForceDistance(*collider, origin, direction, reach))
                     expected.emplace_back(collider, *distance);
             }
-            env.world().physics().RaycastAll(origin, direction, reach, LayerMask::All(), hits);
+            level.physics().RaycastAll(origin, direction, reach, LayerMask::All(), hits);
             SCOPED_TRACE("round " + std::to_string(round) + " ray " + std::to_string(ray));
             ASSERT_EQ(hits.size(), expected.size());
             for (const auto& [collider, distance] : expected) {
@@ -391,7 +407,7 @@ TEST(PhysicsAgainstBruteForce, CastsReportEveryHitAPassOverTheCollidersFinds) {
             }
             RaycastHit nearest;
             const bool met =
-                env.world().physics().Raycast(origin, direction, reach, LayerMask::All(), &nearest);
+                level.physics().Raycast(origin, direction, reach, LayerMask::All(), &nearest);
             ASSERT_EQ(met, !expected.empty());
             if (met) {
                 const float least = std::min_element(expected.begin(), expected.end(),
@@ -476,13 +492,10 @@ Sweep BruteForceSweep(const Collider& collider, Vec3 from, Vec3 to, float radius
 // A scattered level of spheres, capsules and turned boxes for sphere casts, checked against
 // distances alone.
 TEST(PhysicsAgainstBruteForce, SphereCastsReportEveryHitThatDistancesAloneFind) {
-    TestWorld env;
-    RegisterPhysicsTypes(env.types);
-    Random random(1224);
-    auto spot = [&] {
-        return Vec3(random.Range(-30.0f, 30.0f), random.Range(0.0f, 4.0f),
-                    random.Range(-30.0f, 30.0f));
-    };
+    ScatteredLevel level(1224, 30.0f, 4.0f);
+    TestWorld& env = level.env;
+    Random& random = level.random;
+    auto spot = [&] { return level.Spot(); };
     std::vector<Collider*> colliders;
     for (int i = 0; i < 150; ++i) {
         GameObject* object = env.Create("C" + std::to_string(i));
@@ -515,7 +528,7 @@ TEST(PhysicsAgainstBruteForce, SphereCastsReportEveryHitThatDistancesAloneFind) 
             {random.Range(-1.0f, 1.0f), random.Range(-0.3f, 0.3f), random.Range(-1.0f, 1.0f)});
         const float reach = random.Range(5.0f, 40.0f);
         const float radius = random.Range(0.05f, 1.5f);
-        env.world().physics().SphereCastAll(from, radius, direction, reach, LayerMask::All(), hits);
+        level.physics().SphereCastAll(from, radius, direction, reach, LayerMask::All(), hits);
         for (const Collider* collider : colliders) {
             float distance = 0;
             const Sweep expected =

@@ -172,6 +172,19 @@ private:
     CastEntry best_{};
 };
 
+/// Meets the proxy's collider by the exact test when its shape has one, offering the hit to
+/// `hits`; false when Bullet must test the shape itself.
+bool OfferExactHit(btBroadphaseProxy* proxy, const btVector3& from, const btVector3& to, float grow,
+                   HitList& hits) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    bool handled;
+    float fraction;
+    Vec3 point, normal;
+    if (MeetRoundOrBox(*object, from, to, grow, handled, fraction, point, normal))
+        hits.Offer(object, fraction, point, normal);
+    return handled;
+}
+
 class AllRayHits final : public btCollisionWorld::RayResultCallback {
 public:
     AllRayHits(Filter filter, btVector3 from, btVector3 to, std::vector<CastEntry>* all)
@@ -184,14 +197,7 @@ public:
     // Boxes, spheres and capsules, most of a level and its people, are met here exactly;
     // Bullet goes on only for meshes.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!filter_.Accepts(proxy)) return false;
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        bool handled;
-        float fraction;
-        Vec3 point, normal;
-        if (MeetRoundOrBox(*object, from_, to_, 0, handled, fraction, point, normal))
-            hits.Offer(object, fraction, point, normal);
-        return !handled;
+        return filter_.Accepts(proxy) && !OfferExactHit(proxy, from_, to_, 0, hits);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
@@ -208,7 +214,7 @@ public:
         return m_closestHitFraction;
     }
 
-    mutable HitList hits;  // the box test in needsCollision adds to it
+    mutable HitList hits;  // the exact tests in needsCollision add to it
 
 private:
     Filter filter_;
@@ -224,14 +230,7 @@ public:
 
     // as for rays: Bullet sweeps only meshes
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!filter_.Accepts(proxy)) return false;
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        bool handled;
-        float fraction;
-        Vec3 point, normal;
-        if (MeetRoundOrBox(*object, from_, to_, radius_, handled, fraction, point, normal))
-            hits.Offer(object, fraction, point, normal);
-        return !handled;
+        return filter_.Accepts(proxy) && !OfferExactHit(proxy, from_, to_, radius_, hits);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
