@@ -9,8 +9,8 @@ namespace fps {
 /// the bucket of its wake time's tick (1/256 s), so a frame looks only at the buckets of the
 /// ticks that passed and never at the waits that are not due. Waits that end beyond one turn of
 /// the wheel (2 s) wait in a heap and move into the wheel once they are within a turn. Buckets
-/// keep their capacity, so once every bucket has seen its busiest tick (a turn or two) steady
-/// waits never allocate. Single-threaded.
+/// keep their capacity and grow to the widest any has needed, so steady waits stop allocating
+/// within a turn or two. Memory: 512 buckets of that width, 24 bytes an entry. Single-threaded.
 class TimerWheel {
 public:
     struct Entry {
@@ -26,7 +26,9 @@ public:
         const Entry entry{wake, nextOrder_++, slot, generation};
         const std::uint64_t tick = TickOf(wake);
         if (tick - cursor_ >= kBuckets) return AddFar(entry);
-        buckets_[tick & (kBuckets - 1)].push_back(entry);
+        std::vector<Entry>& bucket = buckets_[tick & (kBuckets - 1)];
+        if (bucket.size() == bucket.capacity()) Widen(bucket);
+        bucket.push_back(entry);
     }
 
     /// Calls `wake(entry)` for every entry due at `now` (wake time <= now), each taken out first:
@@ -74,6 +76,9 @@ private:
         return static_cast<std::uint64_t>(tick);
     }
 
+    /// Grows a full bucket to the widest any bucket has needed, so that the busiest tick so far
+    /// sets the size of all and growth stops within a turn of it.
+    void Widen(std::vector<Entry>& bucket);
     void AddFar(const Entry& entry);
     /// Moves the far waits that end within a turn of `nowTick` into the wheel.
     void BringNear(std::uint64_t nowTick);
@@ -95,6 +100,7 @@ private:
     std::vector<Entry> due_;
     std::uint64_t cursor_ = 0;  // the first tick whose bucket may still hold entries
     std::uint64_t nextOrder_ = 0;
+    std::size_t widest_ = 16;
 };
 
 }  // namespace fps
