@@ -494,6 +494,15 @@ void PhysicsWorld::SyncBody(Collider& collider) {
     }
 }
 
+void PhysicsWorld::BeginFrame() {
+    sweepDue_ = true;
+    for (const Ref<GameObject>& object : moved_) {
+        if (GameObject* live = object.Get()) live->transform().queuedAsMoved_ = false;
+    }
+    moved_.clear();
+    changed_.clear();
+}
+
 void PhysicsWorld::SyncMoved(GameObject& object) {
     for (const auto& component : object.components()) {
         if (auto* collider = dynamic_cast<Collider*>(component.get());

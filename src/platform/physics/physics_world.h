@@ -85,8 +85,9 @@ public:
     /// `object` moved (or a parent did): its colliders and its children's are synced before the
     /// next query. Always true: the object is listed.
     bool NoteMoved(GameObject& object);
-    /// A frame begins: the next query takes every collider's shape anew.
-    void BeginFrame() { sweepDue_ = true; }
+    /// A frame begins: the next query takes every collider's pose and shape anew, so the lists
+    /// of what moved or changed start over (and never grow in a scene that makes no queries).
+    void BeginFrame();
 
 private:
     struct Impl;
