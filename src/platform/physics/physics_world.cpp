@@ -505,7 +505,7 @@ void PhysicsWorld::BeginFrame() {
 
 void PhysicsWorld::SyncMoved(GameObject& object) {
     for (const auto& component : object.components()) {
-        if (auto* collider = dynamic_cast<Collider*>(component.get());
+        if (auto* collider = component_cast::As<Collider>(component.get());
             collider && collider->physics_ == this) {
             SyncBody(*collider);
         }
