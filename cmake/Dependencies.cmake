@@ -9,6 +9,21 @@ find_package(Threads REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 find_package(SDL2 CONFIG REQUIRED)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+
+# Debian ships Dear ImGui's SDL2 and OpenGL 3 backends only as sources: they are built here,
+# with OpenGL reached through libepoxy instead of the backend's own loader.
+set(IMGUI_BACKENDS_DIR /usr/share/doc/libimgui-dev/examples/backends)
+find_file(IMGUI_SDL_BACKEND imgui_impl_sdl.cpp PATHS ${IMGUI_BACKENDS_DIR} NO_DEFAULT_PATH REQUIRED)
+find_file(IMGUI_GL3_BACKEND imgui_impl_opengl3.cpp PATHS ${IMGUI_BACKENDS_DIR} NO_DEFAULT_PATH
+    REQUIRED)
+add_library(imgui_backends STATIC ${IMGUI_SDL_BACKEND} ${IMGUI_GL3_BACKEND})
+target_include_directories(imgui_backends PUBLIC /usr/include/imgui/backends)
+target_compile_definitions(imgui_backends PRIVATE IMGUI_IMPL_OPENGL_LOADER_CUSTOM)
+target_compile_options(imgui_backends PRIVATE -include epoxy/gl.h -w)
+target_link_libraries(imgui_backends PUBLIC PkgConfig::IMGUI SDL2::SDL2 PkgConfig::EPOXY)
 if(FPS_BUILD_TESTS)
     find_package(GTest CONFIG REQUIRED)
 endif()

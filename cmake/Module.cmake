@@ -1,15 +1,15 @@
-# fps_module(NAME [DIR dir] [FILES file...] [EXCLUDE file...] DEPENDS ... PRIVATE_DEPENDS ...)
+# fps_module(NAME [DIR dir] [FILES file...] DEPENDS ... PRIVATE_DEPENDS ...)
 #
 # One static library per source folder (DIR, by default the current one). Sources are picked up
 # from the folder and its subfolders, so adding a file needs no edit here; FILES takes only the
-# named files of the folder instead, EXCLUDE leaves files to another target.
+# named files of the folder instead (the files at the top of platform/).
 #
 # A target sees only its own headers and those of what it links: its include root in the build
 # tree holds a link to its own folder alone (build/include/NAME/platform/core -> src/platform/core),
 # and the root passes to whatever links the target. A header of a target that is not linked is
 # therefore not found, and a wrong-way include fails to compile.
 function(fps_module name)
-    cmake_parse_arguments(ARG "" "DIR" "FILES;EXCLUDE;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "DIR" "FILES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
     if(NOT ARG_DIR)
         set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     endif()
@@ -29,14 +29,10 @@ function(fps_module name)
     else()
         file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
         file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
-        foreach(file ${ARG_EXCLUDE})
-            list(REMOVE_ITEM sources ${ARG_DIR}/${file})
-            list(REMOVE_ITEM headers ${ARG_DIR}/${file})
-        endforeach()
         fps_link_into_root(${ARG_DIR} ${root}/${path})
     endif()
     if(NOT sources)
-        # a header-only piece, or a subsystem with no code yet that still takes its place
+        # a subsystem with no code yet still takes its place in the chain
         add_library(${name} INTERFACE ${headers})
         target_include_directories(${name} INTERFACE ${root})
         target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})

@@ -16,6 +16,7 @@
 #include "platform/ui/scene_switch.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 
 namespace fps {
 
@@ -24,6 +25,7 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
     registry.Register<Image>("Image");
     registry.Register<Slider>("Slider");
     registry.Register<Button>("Button");
+    registry.Register<UIRect>("UIRect");
     registry.Register<ObjectSwitch>("ObjectSwitch");
     registry.Register<SceneSwitch>("SceneSwitch");
     registry.Register<AudioSource>("AudioSource");

@@ -6,8 +6,9 @@ namespace fps {
 
 class World;
 
-/// The kit's part of what the window's view marks: the main camera rig, the players (by their
-/// vitals) and the NPCs (by their health; alive while they have hit points). Active ones only.
+/// The kit's part of what the window shows: the main camera rig and whether it is behind the
+/// player, the players (by their vitals), the NPCs (by their health; alive while they have hit
+/// points) with their dead bodies, and the owned weapon in hand. Active ones only.
 void FindSceneSubjects(const World& world, SceneSubjects& out);
 
 }  // namespace fps

@@ -7,6 +7,7 @@
 #include "gameplay/health_pickup.h"
 #include "platform/input/touch_input.h"
 #include "platform/kit/camera_rig.h"
+#include "platform/kit/mouse_look.h"
 #include "platform/kit/player_vitals.h"
 #include "platform/kit/player_walker.h"
 #include "platform/kit/player_weapon_set.h"
@@ -46,7 +47,9 @@ TEST(AutoPlayer, WinsLevelOneWithThePistolWithinThreeMinutes) {
 }
 
 TEST(AutoPlayer, PlaysOnUntilTheEndPanelShowsSoTheNextLevelOpens) {
-    auto game = test::StartLevel(3);
+    test::RangeLayout layout;
+    layout.level = 3;
+    auto game = test::StartRange(layout);
     RoundResult result = PlayAttachedRound(game->world(), [&game] { game->RunFrame(); }, 180, {});
     ASSERT_TRUE(result.won());
     EXPECT_EQ(result.level, 3);
@@ -55,7 +58,7 @@ TEST(AutoPlayer, PlaysOnUntilTheEndPanelShowsSoTheNextLevelOpens) {
 }
 
 TEST(AutoPlayer, FallsBackOnTheKnifeWhenThePistolIsDry) {
-    auto game = test::StartLevel(1);
+    auto game = test::StartRange();
     World& world = game->world();
     Weapon* pistol = world.FindByPath("Player/Weapons/Pistol")->GetComponent<Weapon>();
     pistol->bulletsLeft = 0;
@@ -67,14 +70,19 @@ TEST(AutoPlayer, FallsBackOnTheKnifeWhenThePistolIsDry) {
 }
 
 TEST(AutoPlayer, FetchesAHealthPackItSawWhenHurt) {
-    // level 17 shows the pack at the middle of the arena, straight ahead of the spawn point
-    auto game = test::StartLevel(17);
+    // the level's pack, laid 15 m ahead and 6 m aside, in view; a body 100 m off, out of reach,
+    // keeps the level going (the bot does not heal once it has won)
+    test::RangeLayout layout;
+    layout.enemies = {{0, 0, -40}};
+    auto game = test::StartRange(layout);
     World& world = game->world();
+    GameObject* packObject = world.FindByPath("Health");
+    packObject->transform().SetPosition({6, 0, 45});
+    packObject->SetActive(true);
     PlayerVitals* vitals = world.FindObjectOfType<PlayerVitals>();
     vitals->hitPoints = 50;
     test::RunSeconds(*game, 30);
-    HealthPickup* pack = world.FindByPath("Health")->GetComponent<HealthPickup>();
-    EXPECT_TRUE(pack->isUsed);
+    EXPECT_TRUE(packObject->GetComponent<HealthPickup>()->isUsed);
     EXPECT_EQ(vitals->hitPoints, 100);
 }
 
@@ -86,7 +94,7 @@ TEST(AutoPlayer, TakesCoverWhenHurtUnderFireAndComesOutAgain) {
     };
     const Case cases[] = {{"a tall wall", 6, false}, {"a wall to the waist", 1.2f, true}};
     for (const Case& c : cases) {
-        auto game = test::StartLevel(1);
+        auto game = test::StartRange();
         World& world = game->world();
         test::AddWall(world, {2.75f, c.height / 2, 57}, {4.5f, c.height, 0.4f});
         PlayerVitals* vitals = world.FindObjectOfType<PlayerVitals>();
@@ -115,7 +123,7 @@ TEST(AutoPlayer, TakesCoverWhenHurtUnderFireAndComesOutAgain) {
 }
 
 TEST(AutoPlayer, WalksRoundAWallOverTheNavigationMesh) {
-    auto game = test::StartLevel(1);
+    auto game = test::StartRange();
     World& world = game->world();
     GameObject* surface = world.CreateObject("Navigation");
     surface->AddComponent<NavMeshSurface>()->cellSize = 0.25f;
@@ -134,11 +142,24 @@ TEST(AutoPlayer, WalksRoundAWallOverTheNavigationMesh) {
     EXPECT_GT(widest, 15.0f);  // it went round an end of the wall, not through it
 }
 
-TEST(AutoPlayer, FollowsAMovingEnemyWithItsAim) {
-    auto game = test::StartLevel(1);
+TEST(AutoPlayer, LooksRoundForEnemiesItCannotKnowOfYet) {
+    test::RangeLayout layout;
+    layout.yaw = 0;  // its back to the bodies
+    auto game = test::StartRange(layout);
     World& world = game->world();
-    // Enemy1 runs to and fro across the view at 8 m/s; the bot kills it still, and mostly hits
-    Ref<GameObject> runner = world.FindByPath("Enemies/Level1/Enemy1");
+    AutoPlayer* bot = world.FindObjectOfType<AutoPlayer>();
+    bot->radarRange = 5;  // the radar shows nothing at 30 m
+    game->RunFrame();
+    EXPECT_EQ(bot->mode, "explore");
+    EXPECT_FALSE(bot->target);
+    ASSERT_TRUE(RunUntilCleared(*game, 20));
+}
+
+TEST(AutoPlayer, FollowsAMovingEnemyWithItsAim) {
+    auto game = test::StartRange();
+    World& world = game->world();
+    // Target1 runs to and fro across the view at 8 m/s; the bot kills it still, and mostly hits
+    Ref<GameObject> runner = world.FindByPath("Range/Target1");
     const RoundTally* tally = world.FindObjectOfType<RoundTally>();
     float x = -8, speed = 8;
     bool runnerDead = false;
@@ -155,7 +176,7 @@ TEST(AutoPlayer, FollowsAMovingEnemyWithItsAim) {
 }
 
 TEST(AutoPlayer, LetsGoOfTheControlsWhenSwitchedOff) {
-    auto game = test::StartLevel(1);
+    auto game = test::StartRange();
     World& world = game->world();
     test::RunSeconds(*game, 1);
     world.FindObjectOfType<AutoPlayer>()->SetEnabled(false);

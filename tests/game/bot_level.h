@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/autoplay/auto_player.h"
 #include "game/autoplay/level_round.h"
@@ -11,7 +12,11 @@
 #include "game/game.h"
 #include "game/game_types.h"
 #include "gameplay/cross_scene_state.h"
+#include "gameplay/enemy_manager.h"
 #include "platform/core/world.h"
+#include "platform/kit/mouse_look.h"
+#include "platform/kit/npc_health.h"
+#include "platform/kit/player_vitals.h"
 #include "platform/physics/collider.h"
 #include "platform/reflect/type_registry.h"
 
@@ -43,6 +48,49 @@ inline GameObject& AddWall(World& world, Vec3 centre, Vec3 size) {
     wall->transform().SetPosition(centre);
     wall->AddComponent<BoxCollider>()->size = size;
     return *wall;
+}
+
+/// What a range holds, unless a test says otherwise. The player stands where level 1 puts it,
+/// at (0, 0, 60) (kept, so the camera need not catch up), turned to `yaw`; two bodies stand 30 m
+/// ahead of it, 8 and 4 m to its right (-x).
+struct RangeLayout {
+    int level = 1;    ///< the level set up, for its index and what it shows
+    float yaw = 180;  ///< degrees; 180 faces -z
+    std::vector<Vec3> enemies{{-8, 0, 30}, {-4, 0, 30}};
+};
+
+/// The gameplay scene made a shooting range, so that a test does not hang on how the levels are
+/// laid out: the level's own enemies and cover put away, plain standing bodies (100 hit points,
+/// a capsule on the NPC layer, named Target1, Target2, ... under "Range") where the layout says,
+/// the enemy count to match, and the player turned. The bot is put on the player
+/// last, unless asked not to.
+inline std::unique_ptr<Game> StartRange(const RangeLayout& layout = {}, bool withBot = true,
+                                        std::uint32_t seed = 1) {
+    auto game = StartLevel(layout.level, seed, false);
+    World& world = game->world();
+    if (GameObject* groups = world.FindByPath("Enemies")) {
+        for (GameObject* group : groups->children())
+            group->SetActive(false);
+    }
+    if (GameObject* cover = world.FindByPath("LevelGeometry/Cover")) cover->SetActive(false);
+    GameObject* range = world.CreateObject("Range");
+    for (std::size_t i = 0; i < layout.enemies.size(); ++i) {
+        GameObject* body = world.CreateObject("Target" + std::to_string(i + 1), range);
+        body->SetLayer(layers::kNPC);
+        body->transform().SetPosition(layout.enemies[i]);
+        CapsuleCollider* capsule = body->AddComponent<CapsuleCollider>();
+        capsule->radius = 0.4f;
+        capsule->height = 1.8f;
+        capsule->center = {0, 0.9f, 0};
+        body->AddComponent<NPCHealth>()->hitPoints = 100;
+    }
+    world.FindObjectOfType<EnemyManager>()->totalEnemy = static_cast<int>(layout.enemies.size());
+    world.FindObjectOfType<MouseLook>()->horizontalAngle = layout.yaw;
+    game->RunFrame();  // the view turns
+    if (withBot) {
+        EXPECT_TRUE(AttachAutoPlayer(world));
+    }
+    return game;
 }
 
 inline void RunSeconds(Game& game, double seconds) {

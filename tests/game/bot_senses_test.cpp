@@ -57,7 +57,7 @@ TEST(BotSenses, KnowsOnlyWhatTheViewAndTheRadarShow) {
         {"behind the back, on the radar", false, true, 35, 2, 0},
     };
     for (const Case& c : cases) {
-        auto game = test::StartLevel(1, 1, false);
+        auto game = test::StartRange({}, false);
         World& world = game->world();
         if (c.wall) test::AddWall(world, {0, 3, 45}, {40, 6, 1});
         game->RunFrame();
@@ -77,18 +77,18 @@ TEST(BotSenses, KnowsOnlyWhatTheViewAndTheRadarShow) {
 }
 
 TEST(BotSenses, PrefersWhatIsInSightAndForgetsTheDead) {
-    auto game = test::StartLevel(1, 1, false);
+    auto game = test::StartRange({}, false);
     World& world = game->world();
     game->RunFrame();
-    GameObject* enemy1 = world.FindByPath("Enemies/Level1/Enemy1");
-    GameObject* enemy2 = world.FindByPath("Enemies/Level1/Enemy2");
+    GameObject* enemy1 = world.FindByPath("Range/Target1");
+    GameObject* enemy2 = world.FindByPath("Range/Target2");
     const ViewPose view{{0, 1.55f, 60}, {0, 0, -1}};
     const Vec3 feet{0, 0, 60};
     SenseLimits limits;
     BotSenses senses;
     senses.Look(world, view, feet, limits);
     ASSERT_EQ(senses.enemies().size(), 2u);
-    EXPECT_EQ(senses.Nearest(feet)->body.Get(), enemy2);  // 30.3 m against Enemy1's 31 m
+    EXPECT_EQ(senses.Nearest(feet)->body.Get(), enemy2);  // 30.3 m against Target1's 31 m
 
     // a post hides the nearer one: it is remembered where it was, but the one in sight comes
     // first
@@ -146,7 +146,7 @@ TEST(BotSteering, TurnsTheShortWayAndWalksInTheViewsFrame) {
         EXPECT_NEAR(step.yaw, t.yaw, 1e-3) << t.current.yaw << " to " << t.wanted.yaw;
         EXPECT_NEAR(step.pitch, t.pitch, 1e-3);
     }
-    EXPECT_NEAR(AnglesOf({-4, 0, -30}).yaw, -172.405f, 1e-2);  // level 1's Enemy2 from spawn
+    EXPECT_NEAR(AnglesOf({-4, 0, -30}).yaw, -172.405f, 1e-2);  // (-4, 0, 30) seen from (0, 0, 60)
     EXPECT_NEAR(AnglesOf({0, 1, 1}).pitch, 45, 1e-3);
 
     struct MoveCase {

@@ -67,6 +67,14 @@ std::string IntegrityCheck(const std::string& path) {
 TEST(PreferencesCrashTest, AKillDuringSavesLeavesAnIntactStoreWithTheOldOrTheNewValues) {
     std::string folder = (fs::temp_directory_path() / "fps_crash_test_XXXXXX").string();
     ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    // removed however the test ends, a failed assertion included
+    struct RemoveAtEnd {
+        const std::string& folder;
+        ~RemoveAtEnd() {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    } removeAtEnd{folder};
     const std::string path = folder + "/preferences.sqlite";
     std::mt19937 random(20261224);
     int finished = 0;  // the last generation a child reported as saved
@@ -83,6 +91,15 @@ TEST(PreferencesCrashTest, AKillDuringSavesLeavesAnIntactStoreWithTheOldOrTheNew
             SaveForever(path, report[1]);
         }
         close(report[1]);
+        // a failed assertion must not leave the child saving
+        struct KillAtEnd {
+            pid_t pid;
+            ~KillAtEnd() {
+                if (pid <= 0) return;
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        } killAtEnd{child};
         // Let it finish a save first, then kill it somewhere in the next few.
         int generation = 0;
         ASSERT_EQ(read(report[0], &generation, sizeof generation), ssize_t(sizeof generation));
@@ -92,6 +109,7 @@ TEST(PreferencesCrashTest, AKillDuringSavesLeavesAnIntactStoreWithTheOldOrTheNew
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
+        killAtEnd.pid = 0;
         ASSERT_TRUE(WIFSIGNALED(status));
         while (read(report[0], &generation, sizeof generation) == sizeof generation)
             finished = generation;
@@ -113,8 +131,6 @@ TEST(PreferencesCrashTest, AKillDuringSavesLeavesAnIntactStoreWithTheOldOrTheNew
         }
         finished = stored;
     }
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
 }
 
 }  // namespace

@@ -62,6 +62,17 @@ protected:
     std::unique_ptr<GameWindow> window;
 };
 
+TEST_F(WindowTest, WithoutOpenGLTheOutlineViewSaysWhy) {
+    EXPECT_FALSE(window->usesOpenGL()) << "the dummy driver has no OpenGL";
+    EXPECT_NE(window->fallbackReason().find("OpenGL 3.3"), std::string::npos)
+        << window->fallbackReason();
+    window->Draw(w.world());
+    const auto& commands = window->lastFrame().commands;
+    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [&](const DrawCommand& command) {
+        return command.kind == DrawCommand::Kind::Text && command.text == window->fallbackReason();
+    }));
+}
+
 TEST_F(WindowTest, MapShowsThePlayerAtTheCentreAndNpcsToScale) {
     window->Draw(w.world());
     const int mapCentreX = 640 * 3 / 5 / 2, mapCentreY = 180;
@@ -124,6 +135,32 @@ TEST_F(WindowTest, KeysPressTouchButtonsAndMoveAxesAndClosingAsksToQuit) {
     SDL_PushEvent(&quit);
     EXPECT_FALSE(window->PumpEvents(w.world()));
     EXPECT_TRUE(w.world().application().IsQuitRequested());
+}
+
+TEST_F(WindowTest, ControllerButtonsPressTheirTouchButtons) {
+    struct Case {
+        SDL_GameControllerButton button;
+        const char* touchButton;
+    };
+    const Case cases[] = {{SDL_CONTROLLER_BUTTON_A, "Jump"},
+                          {SDL_CONTROLLER_BUTTON_START, "Escape"},
+                          {SDL_CONTROLLER_BUTTON_Y, "Toggle Camera"},
+                          {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "Next Weapon"}};
+    auto push = [&](SDL_GameControllerButton button, bool down) {
+        SDL_Event event{};
+        event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        event.cbutton.button = static_cast<Uint8>(button);
+        SDL_PushEvent(&event);
+        ASSERT_TRUE(window->PumpEvents(w.world()));
+        w.Step();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.touchButton);
+        push(c.button, true);
+        EXPECT_TRUE(w.world().input().GetButtonDown(c.touchButton));
+        push(c.button, false);
+        EXPECT_TRUE(w.world().input().GetButtonUp(c.touchButton));
+    }
 }
 
 TEST(FirstPersonView, ProjectsAheadToTheCentreRightToTheRightAndNothingBehind) {

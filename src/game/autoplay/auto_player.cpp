@@ -238,7 +238,7 @@ void AutoPlayer::Explore() {
         exploreUntil_ = -1;
         return;
     }
-    // then a walk some way off in a direction it has not looked at for long
+    // then a walk some way off in a direction picked at random, and another look round there
     if (exploreUntil_ < 0 || now > exploreUntil_ || !walking_) {
         if (exploreUntil_ >= 0) {
             scanDegrees_ = 0;  // arrived or gave up: look round again

@@ -81,11 +81,11 @@ void BotSenses::Look(World& world, const ViewPose& view, Vec3 playerFeet,
     const double now = world.time().time;
     PhysicsWorld& physics = world.physics();
 
-    std::vector<NPCHealth*> npcs;
-    world.FindObjectsOfType(npcs);
+    npcs_.clear();
+    world.FindObjectsOfType(npcs_);
     for (KnownEnemy& known : enemies_)
         known.inSight = false;
-    for (NPCHealth* npc : npcs) {
+    for (NPCHealth* npc : npcs_) {
         if (npc->isDead || npc->hitPoints <= 0 || !LooksHostile(npc->gameObject())) continue;
         Vec3 feet = npc->transform().position();
         bool seen = InView(view, feet + Vec3(0, kChestHeight, 0), limits, physics);
@@ -110,9 +110,9 @@ void BotSenses::Look(World& world, const ViewPose& view, Vec3 playerFeet,
         return now - known.lastKnownTime > limits.memorySeconds;
     });
 
-    std::vector<HealthPickup*> packs;
-    world.FindObjectsOfType(packs);
-    for (HealthPickup* pack : packs) {
+    packs_.clear();
+    world.FindObjectsOfType(packs_);
+    for (HealthPickup* pack : packs_) {
         if (pack->isUsed) continue;
         Vec3 position = pack->transform().position();
         if (!InView(view, position + Vec3(0, 0.3f, 0), limits, physics)) continue;

@@ -10,6 +10,8 @@
 namespace fps {
 
 class GameObject;
+class HealthPickup;
+class NPCHealth;
 class Text;
 class World;
 
@@ -82,6 +84,9 @@ private:
 
     std::vector<KnownEnemy> enemies_;
     std::vector<KnownPickup> pickups_;
+    // kept between glances so that a glance allocates nothing
+    std::vector<NPCHealth*> npcs_;
+    std::vector<HealthPickup*> packs_;
 };
 
 /// Whether the body on screen belongs to the other side: every NPC but those whose agent (`AI`)

@@ -60,8 +60,9 @@ int PlayHeadless(Game& game, const HeadlessPlayOptions& options, std::FILE* out)
     RoundResult result = PlayAttachedRound(
         world, [&game] { game.RunFrame(); }, levelSeconds,
         [out](const RoundProgress& p) {
-            std::fprintf(out, "%5.0f s  hit points %3d  enemies left %2d  shots %3d  hits %3d\n",
-                         p.seconds, p.hitPoints, p.enemiesLeft, p.shots, p.hits);
+            std::fprintf(out,
+                         "%5.0f s  hit points %3d  enemies left %2d  shots %3d  hits %3d  %s\n",
+                         p.seconds, p.hitPoints, p.enemiesLeft, p.shots, p.hits, p.doing.c_str());
         });
     if (!result.error.empty()) std::fprintf(out, "the round stopped: %s\n", result.error.c_str());
     PrintRoundSummary(result, out);

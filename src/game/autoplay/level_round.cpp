@@ -71,8 +71,10 @@ RoundResult PlayAttachedRound(World& world, const std::function<void()>& step, d
         const double played = tally->startTime >= 0 ? world.time().time - tally->startTime : 0;
         if (progress && played >= nextReport) {
             nextReport += 1;
-            progress({played, vitals ? static_cast<int>(vitals->hitPoints) : 0,
-                      enemies ? enemies->totalEnemy : 0, tally->shots, tally->hits});
+            const AutoPlayer* bot = vitals->gameObject().GetComponent<AutoPlayer>();
+            progress({played, static_cast<int>(vitals->hitPoints),
+                      enemies ? enemies->totalEnemy : 0, tally->shots, tally->hits,
+                      bot ? bot->mode : std::string()});
         }
         if (master->PanelName == GameMaster::kLevelCompletPanel) {
             result.outcome = RoundOutcome::Won;

@@ -45,6 +45,7 @@ struct RoundProgress {
     int enemiesLeft = 0;
     int shots = 0;
     int hits = 0;
+    std::string doing;  ///< what the bot is about: "hunt", "fight", "cover", ...
 };
 using RoundProgressFn = std::function<void(const RoundProgress&)>;
 

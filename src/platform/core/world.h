@@ -148,6 +148,9 @@ private:
     /// The slots of the systems above core; destroyed in reverse order, so the application
     /// services and the sound output outlive the others.
     enum class SystemSlot { Application, Audio, Scenes, Physics, Navigation, Count };
+    std::unique_ptr<WorldSystem>& slot(SystemSlot which) {
+        return systems_[static_cast<std::size_t>(which)];
+    }
 
     struct Override {
         const TypeInfo* type;
@@ -179,9 +182,6 @@ private:
     Input input_;
     Random random_;
     RoutineScheduler routines_;
-    std::unique_ptr<WorldSystem>& slot(SystemSlot which) {
-        return systems_[static_cast<std::size_t>(which)];
-    }
     std::array<std::unique_ptr<WorldSystem>, static_cast<std::size_t>(SystemSlot::Count)> systems_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;

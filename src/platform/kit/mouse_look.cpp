@@ -6,7 +6,6 @@
 #include "platform/core/world.h"
 #include "platform/kit/camera_rig.h"
 #include "platform/kit/input_mapper.h"
-#include "platform/log/log.h"
 
 namespace fps {
 
@@ -51,9 +50,8 @@ void MouseLook::Update() {
             verticalAngle =
                 math::Clamp(verticalAngle + input->lookY * sensitivity, minimumY, maximumY);
         }
-    } else if (!reportedNoInput_) {
-        reportedNoInput_ = true;
-        Log::Error("mouse look on '{}' has no input mapper to read", gameObject().Path());
+    } else {
+        ReportMissing("inputMapper");
     }
     float recover = math::Clamp01(dt * recoilRecoverySpeed);
     recoilX = math::Lerp(recoilX, 0.0f, recover);

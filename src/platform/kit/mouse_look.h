@@ -42,9 +42,6 @@ public:
     void Kick(float vertical, float horizontal);
     /// The pivot's world rotation for the current angles and recoil.
     Quat LookRotation() const;
-
-private:
-    bool reportedNoInput_ = false;
 };
 
 }  // namespace fps

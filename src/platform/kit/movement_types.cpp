@@ -1,8 +1,8 @@
 #include "platform/kit/movement_types.h"
 
 #include "platform/kit/aim_down_sights.h"
-#include "platform/kit/gun_sway.h"
 #include "platform/kit/bobs.h"
+#include "platform/kit/gun_sway.h"
 #include "platform/kit/input_mapper.h"
 #include "platform/kit/mouse_look.h"
 #include "platform/kit/player_mover.h"

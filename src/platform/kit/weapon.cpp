@@ -69,9 +69,16 @@ void Weapon::Strike() {
     const Transform& aim = rig ? rig->transform() : transform();
     RaycastHit hit;
     lastHit_ = nullptr;
+    lastShot_ = ShotTrace{aim.position(), aim.position() + aim.forward() * range, -aim.forward(),
+                          world().time().time};
     if (!world().physics().Raycast(aim.position(), aim.forward(), range, hitMask, &hit)) return;
     lastHit_ = hit.object;
     GameObject* struck = hit.object.Get();
+    lastShot_.to = hit.point;
+    lastShot_.normal = hit.normal;
+    lastShot_.struck = true;
+    lastShot_.struckBody =
+        struck && (struck->layer() == layers::kNPC || struck->layer() == layers::kPlayer);
     if (NPCHealth* npc = struck ? struck->GetComponentInParent<NPCHealth>() : nullptr)
         npc->ApplyDamage(damage);
 }

@@ -4,6 +4,7 @@
 #include "platform/core/component.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/reflect/type_info.h"
+#include "platform/render/shot_trace.h"
 
 namespace fps {
 
@@ -13,7 +14,7 @@ namespace fps {
 /// first thing in `hitMask` straight ahead of the player's view within `range`, and an NPC it
 /// strikes takes `damage`. Its sounds play on the audio source of its own object, when it has
 /// one.
-class Weapon final : public Component {
+class Weapon final : public Component, public ShotSource {
 public:
     bool isOwned = false;     ///< the player may select and fire it
     bool isMelee = false;     ///< swings instead of shooting
@@ -50,6 +51,9 @@ public:
     bool IsSwinging() const;
     /// What the last shot or swing struck; none for a miss.
     Ref<GameObject> lastHit() const { return lastHit_; }
+    /// Where the last shot or swing went (from the view to what it struck or its range's end).
+    const ShotTrace& LastShot() const override { return lastShot_; }
+    bool IsGun() const override { return !isMelee; }
 
 private:
     void Strike();
@@ -57,6 +61,7 @@ private:
     void PlaySound(const AudioClip& sound);
 
     Ref<GameObject> lastHit_;
+    ShotTrace lastShot_;
 };
 
 }  // namespace fps

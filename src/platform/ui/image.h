@@ -13,14 +13,16 @@ class Image final : public Component {
 public:
     std::string sprite;  ///< name of the picture
     Color color = Color::White();
-    float fillAmount = 1;  ///< [0, 1]
+    float fillAmount = 1;   ///< [0, 1]
+    bool isFilled = false;  ///< a bar: shows `fillAmount` of its width (also when under 1)
 
     void SetFillAmount(float amount) { fillAmount = amount < 0 ? 0 : (amount > 1 ? 1 : amount); }
 
     static void Describe(Builder<Image>& type) {
         type.Field("sprite", &Image::sprite)
             .Field("color", &Image::color)
-            .Field("fillAmount", &Image::fillAmount);
+            .Field("fillAmount", &Image::fillAmount)
+            .Field("isFilled", &Image::isFilled);
     }
 };
 

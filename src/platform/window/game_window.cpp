@@ -1,17 +1,21 @@
 #include "platform/window/game_window.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
 
+#include <cmath>
 #include <cstdlib>
-#include <vector>
 
 #include "platform/app/application.h"
 #include "platform/core/world.h"
 #include "platform/input/touch_input.h"
 #include "platform/log/log.h"
+#include "platform/render/gl_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/window/key_bindings.h"
-#include "platform/window/pixel_font.h"
 
 namespace fps {
 
@@ -19,20 +23,30 @@ namespace {
 
 // the look axes are per frame, like a mouse's motion in the touch kit
 constexpr float kLookPerPixel = 0.1f;
+// a full right stick turns as far in a frame as this many pixels of mouse motion
+constexpr float kStickLookPixels = 14;
+constexpr float kStickDeadZone = 0.18f;
+constexpr float kTriggerPressed = 0.5f;
 
-std::uint8_t Channel(float value) {
-    return static_cast<std::uint8_t>(value <= 0 ? 0 : value >= 1 ? 255 : value * 255.0f + 0.5f);
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
 }
 
-bool HasDisplay() {
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
-           std::getenv("SDL_VIDEODRIVER");
+float StickValue(SDL_GameController* controller, SDL_GameControllerAxis axis) {
+    const float value = SDL_GameControllerGetAxis(controller, axis) / 32767.0f;
+    if (std::abs(value) < kStickDeadZone) return 0;
+    return std::clamp(value, -1.0f, 1.0f);
 }
 
 }  // namespace
 
+bool HasDisplay() {
+    return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER");
+}
+
 std::unique_ptr<GameWindow> GameWindow::Open(std::string_view title, int width, int height,
-                                             std::string& why) {
+                                             std::string& why, WindowOptions options) {
     if (!HasDisplay()) {
         why = "no display";
         return nullptr;
@@ -41,45 +55,106 @@ std::unique_ptr<GameWindow> GameWindow::Open(std::string_view title, int width, 
         why = std::string("the video system did not start: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_Window* window = SDL_CreateWindow(std::string(title).c_str(), SDL_WINDOWPOS_CENTERED,
+    // a controller is welcome but not needed
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Info("no game controllers: {}", SDL_GetError());
+    const std::string name(title);
+    std::string glWhy = "not asked for";
+    if (options.allowOpenGL) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        if (SDL_Window* window =
+                SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 width, height, SDL_WINDOW_OPENGL)) {
+            std::unique_ptr<GameWindow> opened(new GameWindow(window, width, height));
+            if (opened->StartOpenGL(glWhy, options.vsync)) return opened;
+        } else {
+            glWhy = std::string("no OpenGL window: ") + SDL_GetError();
+        }
+    }
+    SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, width, height, 0);
     if (!window) {
         why = std::string("no window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
-        why = std::string("no renderer: ") + SDL_GetError();
-        SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
-    }
-    return std::unique_ptr<GameWindow>(new GameWindow(window, renderer, width, height));
+    std::unique_ptr<GameWindow> opened(new GameWindow(window, width, height));
+    if (!opened->StartOutline(why, options.vsync)) return nullptr;
+    opened->fallbackReason_ = "outline view: OpenGL 3.3 " + glWhy;
+    Log::Info(opened->fallbackReason_);
+    return opened;
 }
 
-GameWindow::GameWindow(SDL_Window* window, SDL_Renderer* renderer, int width, int height)
-    : window_(window),
-      renderer_(renderer),
-      width_(width),
-      height_(height),
-      axisKeyHeld_(AxisKeys().size(), false) {}
+GameWindow::GameWindow(SDL_Window* window, int width, int height)
+    : window_(window), width_(width), height_(height), axisKeyHeld_(AxisKeys().size(), false) {}
+
+bool GameWindow::StartOpenGL(std::string& why, bool vsync) {
+    glContext_ = SDL_GL_CreateContext(window_);
+    if (!glContext_) {
+        why = std::string("cannot be had: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, glContext_);
+    // pacing by the display's refresh; adaptive first, so a late frame tears instead of waiting
+    if (vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!vsync) SDL_GL_SetSwapInterval(0);
+    auto renderer = std::make_unique<GlRenderer>();
+    if (!renderer->Init(why)) {
+        why = "cannot be had: " + why;
+        return false;
+    }
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // nothing of the UI's state is stored
+    fonts_.Load();
+    ImGui_ImplSDL2_InitForOpenGL(window_, glContext_);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    gl_ = std::move(renderer);
+    Log::Info("OpenGL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return true;
+}
+
+bool GameWindow::StartOutline(std::string& why, bool vsync) {
+    renderer_ = SDL_CreateRenderer(window_, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        why = std::string("no renderer: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
 
 GameWindow::~GameWindow() {
     SDL_SetRelativeMouseMode(SDL_FALSE);
-    SDL_DestroyRenderer(renderer_);
+    if (controller_) SDL_GameControllerClose(controller_);
+    if (gl_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+        gl_.reset();
+    }
+    if (glContext_) SDL_GL_DeleteContext(glContext_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool GameWindow::PumpEvents(World& world) {
     Input& input = world.input();
-    int lookX = 0, lookY = 0;
+    float lookX = 0, lookY = 0;
     float wheel = 0;
     bool open = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (gl_) ImGui_ImplSDL2_ProcessEvent(&event);
         switch (event.type) {
             case SDL_QUIT:
                 open = false;
@@ -90,6 +165,9 @@ bool GameWindow::PumpEvents(World& world) {
                 const bool down = event.type == SDL_KEYDOWN;
                 const int key = event.key.keysym.sym;
                 if (key == SDLK_TAB && down) SetGrabbed(false);
+                if (key == SDLK_F3 && down) showFrameTime_ = !showFrameTime_;
+                if (key == SDLK_F4 && down)
+                    sceneRenderer_.debugDrawing = !sceneRenderer_.debugDrawing;
                 if (const KeyBinding* binding = FindKeyBinding(key))
                     input.QueueButton(binding->button, down);
                 if (int axisKey = FindAxisKey(key); axisKey >= 0) {
@@ -100,8 +178,8 @@ bool GameWindow::PumpEvents(World& world) {
             }
             case SDL_MOUSEMOTION:
                 if (grabbed_) {
-                    lookX += event.motion.xrel;
-                    lookY += event.motion.yrel;
+                    lookX += static_cast<float>(event.motion.xrel);
+                    lookY += static_cast<float>(event.motion.yrel);
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -110,41 +188,93 @@ bool GameWindow::PumpEvents(World& world) {
                 const bool left = event.button.button == SDL_BUTTON_LEFT;
                 if (grabbed_) {
                     input.QueueButton(left ? touch::kFire : touch::kAim, down);
-                } else if (down) {
-                    OnMouseButton(world, event.button.x, event.button.y, left);
+                } else if (down && left) {
+                    OnClick(event.button.x, event.button.y);
                 }
                 break;
             }
             case SDL_MOUSEWHEEL:
                 wheel += static_cast<float>(event.wheel.y) * 0.1f;
                 break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (!controller_) {
+                    controller_ = SDL_GameControllerOpen(event.cdevice.which);
+                    if (controller_)
+                        Log::Info("game controller: {}", SDL_GameControllerName(controller_));
+                }
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (controller_ &&
+                    event.cdevice.which ==
+                        SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_))) {
+                    SDL_GameControllerClose(controller_);
+                    controller_ = nullptr;
+                    controllerMove_ = Vec2{0.0f};
+                    UpdateMovementAxes(world);
+                }
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                OnControllerButton(world, event.cbutton.button,
+                                   event.type == SDL_CONTROLLERBUTTONDOWN);
+                break;
             default:
                 break;
         }
     }
-    input.SetAxis(touch::kLookX, static_cast<float>(lookX) * kLookPerPixel);
-    input.SetAxis(touch::kLookY, static_cast<float>(-lookY) * kLookPerPixel);
+    if (controller_) ReadController(world, lookX, lookY);
+    input.SetAxis(touch::kLookX, lookX * kLookPerPixel);
+    input.SetAxis(touch::kLookY, -lookY * kLookPerPixel);
     input.SetAxis(touch::kScrollWheel, wheel);
     if (!open) world.application().Quit();
     return open;
 }
 
+void GameWindow::ReadController(World& world, float& lookX, float& lookY) {
+    const Vec2 move{StickValue(controller_, SDL_CONTROLLER_AXIS_LEFTX),
+                    -StickValue(controller_, SDL_CONTROLLER_AXIS_LEFTY)};
+    if (move != controllerMove_) {
+        controllerMove_ = move;
+        UpdateMovementAxes(world);
+    }
+    lookX += StickValue(controller_, SDL_CONTROLLER_AXIS_RIGHTX) * kStickLookPixels;
+    lookY += StickValue(controller_, SDL_CONTROLLER_AXIS_RIGHTY) * kStickLookPixels;
+    // the triggers are axes: they press Fire and Aim as they cross half way
+    Input& input = world.input();
+    const bool fire = StickValue(controller_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kTriggerPressed;
+    const bool aim = StickValue(controller_, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kTriggerPressed;
+    if (fire != triggerFire_) input.QueueButton(touch::kFire, fire);
+    if (aim != triggerAim_) input.QueueButton(touch::kAim, aim);
+    triggerFire_ = fire;
+    triggerAim_ = aim;
+}
+
+void GameWindow::OnControllerButton(World& world, int button, bool down) {
+    if (const ControllerBinding* binding = FindControllerBinding(button))
+        world.input().QueueButton(binding->touchButton, down);
+}
+
 void GameWindow::UpdateMovementAxes(World& world) const {
-    float horizontal = 0, vertical = 0;
+    float horizontal = controllerMove_.x, vertical = controllerMove_.y;
     std::span<const AxisKey> keys = AxisKeys();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (!axisKeyHeld_[i]) continue;
         const AxisKey& key = keys[i];
         (key.axis == touch::kMoveX ? horizontal : vertical) += key.direction;
     }
-    auto clamp = [](float v) { return v < -1 ? -1.0f : v > 1 ? 1.0f : v; };
-    world.input().SetAxis(touch::kMoveX, clamp(horizontal));
-    world.input().SetAxis(touch::kMoveY, clamp(vertical));
+    world.input().SetAxis(touch::kMoveX, std::clamp(horizontal, -1.0f, 1.0f));
+    world.input().SetAxis(touch::kMoveY, std::clamp(vertical, -1.0f, 1.0f));
 }
 
-void GameWindow::OnMouseButton(World& world, int x, int y, bool left) {
-    (void)world;
-    if (!left) return;
+void GameWindow::OnClick(int x, int y) {
+    if (gl_) {
+        if (const Widget* widget = layout_.ButtonAt(static_cast<float>(x), static_cast<float>(y))) {
+            if (Button* button = widget->button.Get()) button->Click();
+            return;
+        }
+        if (subjects_.camera) SetGrabbed(true);
+        return;
+    }
     for (const ClickTarget& target : frame_.targets) {
         if (!target.rect.Contains(x, y)) continue;
         if (Button* button = target.button.Get()) button->Click();
@@ -158,69 +288,6 @@ void GameWindow::SetGrabbed(bool grabbed) {
     grabbed_ = grabbed;
     if (SDL_SetRelativeMouseMode(grabbed ? SDL_TRUE : SDL_FALSE) != 0 && grabbed)
         Log::Info("the mouse cannot be grabbed: {}", SDL_GetError());
-}
-
-void GameWindow::Draw(const World& world) {
-    subjects_ = {};
-    if (findSubjects_) findSubjects_(world, subjects_);
-    BuildSceneView(world, subjects_, width_, height_, frame_);
-    std::vector<SDL_Rect> pixels;
-    for (const DrawCommand& command : frame_.commands) {
-        SDL_SetRenderDrawColor(renderer_, Channel(command.color.r), Channel(command.color.g),
-                               Channel(command.color.b), Channel(command.color.a));
-        const SDL_Rect rect{command.rect.x, command.rect.y, command.rect.w, command.rect.h};
-        switch (command.kind) {
-            case DrawCommand::Kind::Fill:
-                SDL_RenderFillRect(renderer_, &rect);
-                break;
-            case DrawCommand::Kind::Outline:
-                SDL_RenderDrawRect(renderer_, &rect);
-                break;
-            case DrawCommand::Kind::Line:
-                SDL_RenderDrawLine(renderer_, rect.x, rect.y, rect.x + rect.w, rect.y + rect.h);
-                break;
-            case DrawCommand::Kind::Clip:
-                SDL_RenderSetClipRect(renderer_, rect.w > 0 ? &rect : nullptr);
-                break;
-            case DrawCommand::Kind::Text:
-                pixels.clear();
-                pixel_font::Layout(command.text, [&](int px, int py) {
-                    pixels.push_back({rect.x + px * command.scale, rect.y + py * command.scale,
-                                      command.scale, command.scale});
-                });
-                SDL_RenderFillRects(renderer_, pixels.data(), static_cast<int>(pixels.size()));
-                break;
-        }
-    }
-}
-
-void GameWindow::Show() {
-    SDL_RenderPresent(renderer_);
-}
-
-bool GameWindow::ReadPixel(int x, int y, Color& out) const {
-    std::uint8_t rgba[4];
-    const SDL_Rect rect{x, y, 1, 1};
-    if (SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_ABGR8888, rgba, 4) != 0)
-        return false;
-    out = {rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f};
-    return true;
-}
-
-}  // namespace fps
-
-namespace fps {
-
-bool GameWindow::SaveScreenshot(const std::string& path, std::string& error) const {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
-    bool saved = surface &&
-                 SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
-                                      surface->pitch) == 0 &&
-                 SDL_SaveBMP(surface, path.c_str()) == 0;
-    if (!saved) error = SDL_GetError();
-    SDL_FreeSurface(surface);
-    return saved;
 }
 
 }  // namespace fps

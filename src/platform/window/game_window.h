@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,30 +8,49 @@
 #include <vector>
 
 #include "platform/core/color.h"
+#include "platform/render/render_scene.h"
+#include "platform/window/scene_renderer.h"
 #include "platform/window/scene_view.h"
+#include "platform/window/screen_layout.h"
+#include "platform/window/ui_fonts.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
+typedef struct _SDL_GameController SDL_GameController;
 
 namespace fps {
 
+class GlRenderer;
 class World;
 
-/// The desktop window: shows the running scene (see BuildSceneView) and turns the keyboard and
-/// mouse into the touch-input kit's buttons and axes. Clicking the map grabs the mouse for
-/// looking and firing; Tab lets it go, so the screen's buttons can be clicked again.
+/// How a window is opened.
+struct WindowOptions {
+    bool allowOpenGL = true;  ///< false: the outline view, as where OpenGL 3.3 cannot be had
+    bool vsync = true;        ///< frames wait for the display's refresh
+};
+
+/// Whether there is a display to open a window on: DISPLAY or WAYLAND_DISPLAY set and not
+/// empty, or SDL_VIDEODRIVER naming a driver.
+bool HasDisplay();
+
+/// The desktop window. With OpenGL 3.3 it shows the scene shaded from the main camera (see
+/// SceneRenderer) under the screen's UI as the scene places it (see BuildScreenLayout), drawn
+/// with Dear ImGui; without, it falls back to the outline view (see BuildSceneView) with a line
+/// saying why. Keyboard, mouse and a game controller feed the touch-input kit's buttons and
+/// axes. Clicking the view grabs the mouse for looking and firing; Tab lets it go. F3 shows
+/// the frame time, F4 the debug drawing.
 class GameWindow {
 public:
-    /// Opens a window when the machine has a display (or SDL_VIDEODRIVER names a driver);
-    /// otherwise returns null with the reason, and the game runs headless.
+    /// Opens a window when the machine has a display; otherwise returns null with the reason,
+    /// and the game runs headless.
     static std::unique_ptr<GameWindow> Open(std::string_view title, int width, int height,
-                                            std::string& why);
+                                            std::string& why, WindowOptions options = {});
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
-    /// Finds what the view marks (the camera, players, NPCs) before each Draw; without one the
-    /// view shows the map and the controls only.
+    /// Finds what the window shows of the kit's components (the camera, players, NPCs, the
+    /// weapon in hand) before each Draw; without one only the screen's UI shows.
     using SubjectFinder = std::function<void(const World&, SceneSubjects&)>;
     void SetSubjectFinder(SubjectFinder finder) { findSubjects_ = std::move(finder); }
 
@@ -47,26 +67,59 @@ public:
 
     /// The colour of one pixel of what Draw drew (before Show).
     bool ReadPixel(int x, int y, Color& out) const;
-    /// Writes what Draw drew to a BMP file; false with SDL's reason in `error`.
+    /// Writes what Draw drew to a PNG file (a BMP when the name ends in ".bmp"); false with
+    /// the reason in `error`.
     bool SaveScreenshot(const std::string& path, std::string& error) const;
+
+    bool usesOpenGL() const { return gl_ != nullptr; }
+    /// Why the outline view is shown; empty with OpenGL.
+    const std::string& fallbackReason() const { return fallbackReason_; }
+    /// The outline view's last frame (empty with OpenGL).
     const ViewFrame& lastFrame() const { return frame_; }
+    /// The UI of the last frame drawn with OpenGL.
+    const ScreenLayout& lastLayout() const { return layout_; }
+    const RenderScene& lastScene() const { return scene_; }
+    std::size_t lastDrawCalls() const { return drawCalls_; }
     int width() const { return width_; }
     int height() const { return height_; }
 
 private:
-    GameWindow(SDL_Window* window, SDL_Renderer* renderer, int width, int height);
-    void OnMouseButton(World& world, int x, int y, bool left);
+    GameWindow(SDL_Window* window, int width, int height);
+    bool StartOpenGL(std::string& why, bool vsync);
+    bool StartOutline(std::string& why, bool vsync);
+    void DrawShaded(const World& world);
+    void DrawOutline(const World& world);
+    void PaintUi(const World& world);
+    void PaintRadar(const World& world, const ScreenRect& rect);
+    bool ReadFrame(std::vector<std::uint8_t>& rgba) const;
+    void OnClick(int x, int y);
     void UpdateMovementAxes(World& world) const;
+    void ReadController(World& world, float& lookX, float& lookY);
+    void OnControllerButton(World& world, int button, bool down);
     void SetGrabbed(bool grabbed);
 
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
+    SDL_Renderer* renderer_ = nullptr;  // the outline view
+    void* glContext_ = nullptr;
+    std::unique_ptr<GlRenderer> gl_;
+    SDL_GameController* controller_ = nullptr;
     int width_, height_;
+    std::string fallbackReason_;
     SubjectFinder findSubjects_;
     SceneSubjects subjects_;
     ViewFrame frame_;
+    SceneRenderer sceneRenderer_;
+    RenderScene scene_;
+    ScreenLayout layout_;
+    UiFonts fonts_;
+    std::size_t drawCalls_ = 0;
     bool grabbed_ = false;
+    bool showFrameTime_ = false;
+    float frameSeconds_ = 0;  // smoothed real time between frames, for F3
+    std::uint64_t lastFrameTicks_ = 0;
     std::vector<bool> axisKeyHeld_;
+    Vec2 controllerMove_{0.0f};
+    bool triggerFire_ = false, triggerAim_ = false;
 };
 
 }  // namespace fps

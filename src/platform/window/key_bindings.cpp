@@ -34,7 +34,31 @@ const AxisKey kAxisKeys[] = {
     {SDLK_a, touch::kMoveX, -1},    {SDLK_LEFT, touch::kMoveX, -1},
 };
 
+const ControllerBinding kControllerBindings[] = {
+    {SDL_CONTROLLER_BUTTON_A, touch::kJump},
+    {SDL_CONTROLLER_BUTTON_B, touch::kCrouch},
+    {SDL_CONTROLLER_BUTTON_X, touch::kReload},
+    {SDL_CONTROLLER_BUTTON_Y, touch::kToggleCamera},
+    {SDL_CONTROLLER_BUTTON_START, touch::kEscape},
+    {SDL_CONTROLLER_BUTTON_BACK, touch::kEscape},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, touch::kPreviousWeapon},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, touch::kNextWeapon},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, touch::kSprint},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, touch::kMelee},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, touch::kLeanLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, touch::kLeanRight},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, touch::kUse},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, touch::kProne},
+};
+
 }  // namespace
+
+const ControllerBinding* FindControllerBinding(int button) {
+    for (const ControllerBinding& binding : kControllerBindings) {
+        if (binding.button == button) return &binding;
+    }
+    return nullptr;
+}
 
 const KeyBinding* FindKeyBinding(int keycode) {
     for (const KeyBinding& binding : kKeyBindings) {

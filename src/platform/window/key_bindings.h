@@ -24,4 +24,12 @@ std::span<const AxisKey> AxisKeys();
 /// The index of the key in AxisKeys(), or -1.
 int FindAxisKey(int keycode);
 
+/// A game controller's buttons that press a named button (SDL_GameControllerButton values).
+/// The left stick moves, the right stick looks, the right trigger fires and the left aims.
+struct ControllerBinding {
+    int button;
+    std::string_view touchButton;
+};
+const ControllerBinding* FindControllerBinding(int button);
+
 }  // namespace fps

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 namespace fps {
 
 class Button;
+class GameObject;
 class Transform;
 class World;
 
@@ -39,12 +41,31 @@ struct ClickTarget {
 struct SceneSubjects {
     /// The main camera's transform; null in scenes without a camera rig.
     const Transform* camera = nullptr;
+    bool thirdPerson = false;  ///< the camera is behind the player: the player's body shows
     std::vector<const Transform*> players;
     struct Npc {
         const Transform* transform;
         bool alive;
+        float hitPoints = 0;                   ///< a drop shows as a hit flash
+        const GameObject* deadBody = nullptr;  ///< the hidden body it leaves where it falls
     };
     std::vector<Npc> npcs;
+    /// The player's weapon in hand, drawn in front of the camera in first person.
+    struct Weapon {
+        bool isMelee = false;
+        float range = 100;      ///< metres: longer reach, longer barrel
+        double shotTime = -16;  ///< game time of its last shot or swing
+    };
+    std::optional<Weapon> weapon;
+
+    /// Empties the lists but keeps their memory.
+    void Clear() {
+        camera = nullptr;
+        thirdPerson = false;
+        players.clear();
+        npcs.clear();
+        weapon.reset();
+    }
 };
 
 struct ViewFrame {

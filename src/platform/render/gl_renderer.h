@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/render/render_scene.h"
+
+namespace fps {
+
+/// Draws a RenderScene with OpenGL 3.3 core: one instanced draw call a batch, lit by one sun and
+/// a sky term with the occlusion baked into the vertices, fogged with distance. Needs a current
+/// GL 3.3 context from Init to the destructor; single-threaded.
+class GlRenderer {
+public:
+    GlRenderer() = default;
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// Compiles the shaders and makes the buffers; false with the reason when the context
+    /// cannot (then nothing else may be called but the destructor).
+    bool Init(std::string& why);
+    /// Clears to the sky and draws the scene into the current framebuffer, `width` by `height`
+    /// pixels. Returns the draw calls made.
+    std::size_t Draw(const RenderScene& scene, int width, int height);
+    /// Reads back the framebuffer as rows of RGBA bytes, top row first.
+    void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const;
+
+private:
+    struct GpuMesh {
+        MeshKey key;
+        std::size_t cornerCount = 0, triangleIndexCount = 0;  // tell a reused address apart
+        unsigned vao = 0, vertexBuffer = 0, indexBuffer = 0;
+        int indexCount = 0;
+        std::uint64_t lastUsed = 0;
+    };
+
+    GpuMesh* MeshFor(const MeshKey& key);
+    void DrawBatches(const std::vector<Batch>& batches, Material material);
+    void DrawLines(const std::vector<LineVertex>& lines);
+    void Release(GpuMesh& mesh);
+
+    unsigned litProgram_ = 0, lineProgram_ = 0;
+    unsigned instanceBuffer_ = 0;
+    unsigned lineVao_ = 0, lineBuffer_ = 0;
+    std::vector<GpuMesh> meshes_;
+    std::vector<float> staging_;
+    std::uint64_t frame_ = 0;
+    std::size_t drawCalls_ = 0;
+    bool ready_ = false;
+};
+
+}  // namespace fps

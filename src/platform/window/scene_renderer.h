@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/render/debug_draw.h"
+#include "platform/render/render_scene.h"
+#include "platform/window/scene_view.h"
+
+namespace fps {
+
+class Collider;
+class GameObject;
+class ShotSource;
+class World;
+
+/// The colours the 3D view gives what it shows; tests and the screenshot check read them.
+namespace scene_colors {
+inline constexpr Color kWall{0.78f, 0.74f, 0.66f, 1};  ///< upright level geometry
+inline constexpr Color kFloor{0.36f, 0.46f, 0.3f, 1};  ///< flat level geometry
+inline constexpr Color kProp{0.62f, 0.45f, 0.26f, 1};  ///< small boxes: crates, barriers
+inline constexpr Color kPickup{0.3f, 0.9f, 0.4f, 1};
+inline constexpr Color kFriend{0.25f, 0.55f, 0.95f, 1};  ///< NPC of faction 1
+inline constexpr Color kHostile{0.85f, 0.2f, 0.18f, 1};  ///< faction 2, or no faction
+inline constexpr Color kRival{0.92f, 0.55f, 0.12f, 1};   ///< faction 3
+inline constexpr Color kPlayer{0.3f, 0.5f, 0.7f, 1};     ///< the player's body in third person
+inline constexpr Color kFlash{1, 1, 1, 1};               ///< a struck NPC, for a moment
+}  // namespace scene_colors
+
+/// Seconds of game time the effects last.
+inline constexpr double kHitFlashSeconds = 0.15;
+inline constexpr double kMuzzleFlashSeconds = 0.06;
+inline constexpr double kTracerSeconds = 0.08;
+inline constexpr std::size_t kMostImpactMarks = 48;
+inline constexpr std::size_t kMostBodies = 64;  ///< fallen NPCs shown; the oldest go first
+
+/// The faction an NPC's object declares: a registered int field named "factionNum" on any of
+/// its components (1 friend, 2 and 3 hostile); 0 when none does.
+int FactionOf(const World& world, const class GameObject& npc);
+/// The colour of a faction's figures: friends blue, faction 3 orange, the rest red.
+Color FactionColour(int faction);
+
+/// Builds the 3D view of a running scene as a RenderScene, frame after frame. It remembers
+/// what the effects need between frames (hit points for the hit flash, the last impacts), so
+/// keep one per window.
+class SceneRenderer {
+public:
+    /// Fills `out` for this frame from the scene's colliders and shot sources and what
+    /// `subjects` says of the kit's components; `out` keeps its memory between calls.
+    void Build(const World& world, const SceneSubjects& subjects, RenderScene& out);
+
+    /// Draw what DebugDrawSource components report (the window's F4).
+    bool debugDrawing = false;
+
+private:
+    struct Fallen {
+        Ref<GameObject> body;  // the NPC's dead body, shown once the NPC is gone
+        Quat heading{1, 0, 0, 0};
+        float radius = 0, height = 0;
+        Color color;
+    };
+    struct NpcMemory {
+        std::uint64_t handle;
+        float hitPoints;
+        double flashUntil;
+        bool seen;
+        Fallen last;  // its body and how it stood in the last frame
+    };
+    struct Impact {
+        Vec3 point, normal;
+        double time;
+    };
+
+    void Gather(const World& world);
+    void AddLevel(const SceneSubjects& subjects, RenderScene& out);
+    void AddNpcs(const World& world, const SceneSubjects& subjects, RenderScene& out);
+    void AddViewModel(const World& world, const SceneSubjects& subjects, RenderScene& out);
+    void AddShots(const World& world, RenderScene& out);
+    void AddDebug(RenderScene& out);
+
+    std::vector<NpcMemory> npcs_;
+    std::vector<Fallen> bodies_;
+    std::vector<Impact> impacts_;
+    std::size_t nextImpact_ = 0;
+    DebugDrawList debug_;
+    // lists filled each frame, kept so a steady scene allocates nothing
+    std::vector<const Collider*> colliders_;
+    std::vector<const ShotSource*> shotSources_;
+    std::vector<const DebugDrawSource*> debugSources_;
+};
+
+}  // namespace fps

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/color.h"
+#include "platform/core/object.h"
+
+namespace fps {
+
+class Button;
+class World;
+
+/// The reference screen the scene files place their UI on; a window scales it to fit.
+inline constexpr float kReferenceWidth = 1280;
+inline constexpr float kReferenceHeight = 720;
+
+/// A rectangle in window pixels, y down from the top left.
+struct ScreenRect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool Contains(float px, float py) const {
+        return px >= x && py >= y && px < x + w && py < y + h;
+    }
+    float CentreX() const { return x + w * 0.5f; }
+    float CentreY() const { return y + h * 0.5f; }
+};
+
+/// One thing on screen, in the order drawn (later over earlier).
+struct Widget {
+    enum class Kind { Panel, Icon, Bar, Text, Button, Slider, Radar };
+    Kind kind = Kind::Panel;
+    ScreenRect rect;
+    std::string path;       ///< the scene object's path, "Canvas/Menu/Buttons/PlayButton"
+    std::string text;       ///< texts and button labels
+    Color color;            ///< text colour, or the panel's, bar's or icon's tint
+    float fontPixels = 14;  ///< text height in window pixels
+    float fraction = 1;     ///< bars and sliders: how full, [0, 1]
+    bool interactable = true;
+    Ref<Button> button;  ///< buttons: what a click presses
+};
+
+/// What the screen shows of the scene's UI: every active text, image, slider and button, laid
+/// out as the scene data places them (see UIRect), scaled from the reference screen to
+/// `width` by `height` pixels. Kept apart from the painter, so it can be checked without a
+/// display.
+struct ScreenLayout {
+    std::vector<Widget> widgets;
+    float scale = 1;  ///< window pixels per reference pixel
+
+    const Widget* Find(std::string_view path) const;
+    /// The topmost interactable button under a point, or null. A panel (an image) drawn over a
+    /// button takes the clicks on it, as a dialog does for the screen behind it.
+    const Widget* ButtonAt(float x, float y) const;
+    /// Whether a panel drawn after `widget` lies over any part of it.
+    bool IsCovered(const Widget& widget) const;
+};
+
+void BuildScreenLayout(const World& world, int width, int height, ScreenLayout& out);
+
+}  // namespace fps

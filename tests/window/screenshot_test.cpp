@@ -1,0 +1,229 @@
+// The game in a real window on a virtual display (run by ctest through scripts/with-xvfb), its
+// frames saved as pictures and checked where the camera and the screen layout put things.
+// Set FPS_SCREENSHOT_DIR to keep the pictures somewhere (the README's come from here).
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "game/game.h"
+#include "platform/core/world.h"
+#include "platform/kit/npc_health.h"
+#include "platform/kit/weapon.h"
+#include "platform/scene_subjects.h"
+#include "platform/window/first_person_view.h"
+#include "platform/window/game_window.h"
+#include "platform/window/scene_renderer.h"
+
+namespace fps {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    bool Load(const std::string& path) {
+        int channels = 0;
+        unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 3);
+        if (!data) return false;
+        rgb.assign(data, data + static_cast<std::size_t>(width) * height * 3);
+        stbi_image_free(data);
+        return true;
+    }
+    Color At(int x, int y) const {
+        const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+    }
+    std::size_t DistinctColours() const {
+        std::set<unsigned> colours;
+        for (std::size_t i = 0; i + 2 < rgb.size(); i += 3 * 7)
+            colours.insert(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+        return colours.size();
+    }
+    // pixels in the rectangle brighter than `level` in every channel
+    int BrightIn(const ScreenRect& r, float level) const {
+        int count = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y) {
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
+                const Color c = At(x, y);
+                count += c.r > level && c.g > level && c.b > level;
+            }
+        }
+        return count;
+    }
+};
+
+std::string Describe(Color c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+           ")";
+}
+
+fs::path OutputFolder() {
+    const char* wanted = std::getenv("FPS_SCREENSHOT_DIR");
+    fs::path folder = wanted && *wanted ? fs::path(wanted) : fs::current_path() / "screenshots";
+    fs::create_directories(folder);
+    return folder;
+}
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HasDisplay())
+            GTEST_SKIP() << "no display: the window's screenshots need Xvfb (Debian package "
+                            "xvfb); ctest runs them through scripts/with-xvfb";
+        folder = OutputFolder();
+    }
+    fs::path folder;
+};
+
+TEST_F(ScreenshotTest, MainMenuFromTheGameProgramShowsItsButtonsWithTheirText) {
+    const char* program = std::getenv("FPS_GAME_PROGRAM");
+    ASSERT_TRUE(program && *program) << "FPS_GAME_PROGRAM names the fpsgame program";
+    const fs::path picture = folder / "main-menu.png";
+    const fs::path prefs =
+        fs::temp_directory_path() / ("fps-shot-prefs-" + std::to_string(getpid()));
+    fs::remove(picture);
+    fs::remove(prefs);
+    const std::string command = std::string(program) + " --prefs " + prefs.string() +
+                                " play --scene MainMenu --seconds 1.5 --screenshot " +
+                                picture.string() + " > " + prefs.string() + ".log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    fs::remove(prefs);
+    fs::remove(prefs.string() + ".log");
+    Picture shot;
+    ASSERT_TRUE(shot.Load(picture.string())) << picture;
+    ASSERT_EQ(shot.width, 1280);
+    ASSERT_EQ(shot.height, 720);
+    EXPECT_GT(shot.DistinctColours(), 8u) << "the picture is blank";
+
+    // where the screen layout puts the Play button, the picture shows a button with text
+    GameOptions options;
+    options.inMemoryPrefs = true;
+    Game game(options);
+    std::string error;
+    ASSERT_TRUE(game.Boot("MainMenu", error)) << error;
+    game.RunFrames(30);
+    ScreenLayout layout;
+    BuildScreenLayout(game.world(), 1280, 720, layout);
+    const Widget* play = layout.Find("Canvas/Menu/Buttons/PlayButton");
+    ASSERT_TRUE(play);
+    const Color face =
+        shot.At(static_cast<int>(play->rect.x + 12), static_cast<int>(play->rect.CentreY()));
+    EXPECT_GT(face.b, face.r + 0.15f) << "the button's face is blue: " << Describe(face);
+    const int lit = shot.BrightIn(play->rect, 0.85f);
+    EXPECT_GT(lit, 60) << "the label's letters";
+    EXPECT_LT(lit, play->rect.w * play->rect.h / 3) << "letters, not a white box";
+    const Color beside =
+        shot.At(static_cast<int>(play->rect.x - 40), static_cast<int>(play->rect.CentreY()));
+    EXPECT_LT(beside.r + beside.g + beside.b, 0.9f) << "the menu's dark backdrop beside the button";
+}
+
+// A player's view of a level: the level under the sky, the HUD, then a fight.
+TEST_F(ScreenshotTest, GameplayShowsTheLevelWhereTheCameraPutsItAndAFight) {
+    constexpr int kWidth = 960, kHeight = 540;
+    GameOptions options;
+    options.inMemoryPrefs = true;
+    Game game(options);
+    std::string error;
+    ASSERT_TRUE(game.Boot("GamePlay", error)) << error;
+    std::string why;
+    auto window = GameWindow::Open("screenshots", kWidth, kHeight, why);
+    ASSERT_TRUE(window) << why;
+    ASSERT_TRUE(window->usesOpenGL()) << window->fallbackReason();
+    window->SetSubjectFinder(FindSceneSubjects);
+    World& world = game.world();
+    game.RunFrames(60);
+
+    // two enemies ahead of the camera: one in the crosshair, one a little to the right
+    window->Draw(world);
+    const RenderView view = window->lastScene().view;
+    const Vec3 forward = glm::normalize(
+        Vec3{(view.rotation * math::kForward).x, 0, (view.rotation * math::kForward).z});
+    const Vec3 right{forward.z, 0, -forward.x};
+    const Vec3 ground{view.position.x, 0, view.position.z};
+    std::vector<NPCHealth*> npcs;
+    world.FindObjectsOfType(npcs);
+    ASSERT_GE(npcs.size(), 2u);
+    npcs[0]->transform().SetPosition(ground + forward * 8.0f);
+    npcs[1]->transform().SetPosition(ground + forward * 12.0f + right * 3.0f);
+    for (NPCHealth* npc : npcs)
+        npc->transform().SetRotation(math::LookRotation(-forward));
+    window->Draw(world);
+    const std::string calm = (folder / "gameplay.png").string();
+    ASSERT_TRUE(window->SaveScreenshot(calm, error)) << error;
+    Picture shot;
+    ASSERT_TRUE(shot.Load(calm));
+    EXPECT_GT(shot.DistinctColours(), 32u) << "the picture is blank";
+
+    const ViewCamera camera{view.position, view.rotation, view.verticalFov};
+    const ViewRect area{0, 0, kWidth, kHeight};
+    auto project = [&](Vec3 point) {
+        float x = 0, y = 0;
+        EXPECT_TRUE(ProjectPoint(camera, area, point, x, y));
+        return std::pair{static_cast<int>(x), static_cast<int>(y)};
+    };
+    // the horizon where the floor's far edge meets the sky
+    const auto [hx, hy] = project(ground + forward * 150.0f);
+    ASSERT_GT(hy, 60);
+    ASSERT_LT(hy, kHeight - 60);
+    const Color sky = shot.At(kWidth * 62 / 100, hy - 60);
+    EXPECT_GT(sky.b, sky.r + 0.1f) << "sky above the horizon: " << Describe(sky);
+    const Color floor = shot.At(kWidth * 40 / 100, hy + 90);
+    EXPECT_GT(floor.g, floor.r) << "floor below it: " << Describe(floor);
+    EXPECT_GT(floor.g, floor.b) << Describe(floor);
+    // the barrier across the way, right of the enemy in front of it
+    const auto [bx, by] = project({1.7f, 0.5f, 36.2f});
+    const Color barrier = shot.At(bx, by);
+    EXPECT_GT(barrier.r, barrier.b + 0.1f) << "the barrier's brown: " << Describe(barrier);
+    EXPECT_GT(barrier.r, barrier.g) << Describe(barrier);
+    // the enemy in the crosshair, in the hostile red
+    const auto [ex, ey] = project(ground + forward * 8.0f + Vec3{0, 0.9f, 0});
+    const Color enemy = shot.At(ex, ey);
+    EXPECT_GT(enemy.r, enemy.g + 0.2f) << "the enemy's red: " << Describe(enemy);
+    // the HUD: a full red health bar and the pause button's label
+    const ScreenLayout& layout = window->lastLayout();
+    const Widget* health = layout.Find("Canvas/GamePlayPanel/HealthBar");
+    ASSERT_TRUE(health);
+    const Color bar = shot.At(static_cast<int>(health->rect.x + health->rect.w - 12),
+                              static_cast<int>(health->rect.CentreY()));
+    EXPECT_GT(bar.r, 0.6f) << Describe(bar);
+    EXPECT_LT(bar.g, 0.3f) << Describe(bar);
+    const Widget* pause = layout.Find("Canvas/GamePlayPanel/PauseButton");
+    ASSERT_TRUE(pause);
+    EXPECT_GT(shot.BrightIn(pause->rect, 0.85f), 30) << "the pause button's text";
+
+    // hold the trigger until a round goes off, and look at that very frame
+    const Weapon* gun = nullptr;
+    std::vector<Weapon*> weapons;
+    world.FindObjectsOfType(weapons);
+    for (const Weapon* weapon : weapons) {
+        if (weapon->isActiveAndEnabled() && !weapon->isMelee) gun = weapon;
+    }
+    ASSERT_TRUE(gun);
+    world.input().QueueButton("Fire", true);
+    for (int frame = 0; frame < 60 && gun->shootStartTime != world.time().time; ++frame)
+        game.RunFrame();
+    world.input().QueueButton("Fire", false);
+    ASSERT_EQ(gun->shootStartTime, world.time().time) << "the gun fired";
+    EXPECT_LT(npcs[0]->hitPoints, npcs[0]->initialHitPoints) << "the shot struck the enemy";
+    window->Draw(world);
+    const std::string fight = (folder / "fight.png").string();
+    ASSERT_TRUE(window->SaveScreenshot(fight, error)) << error;
+    Picture fought;
+    ASSERT_TRUE(fought.Load(fight));
+    const Color struck = fought.At(ex, ey);
+    EXPECT_GT(struck.g, enemy.g + 0.3f) << "the struck enemy flashes: " << Describe(struck);
+    EXPECT_GT(window->lastDrawCalls(), 3u);
+    EXPECT_LE(window->lastDrawCalls(), 50u);
+}
+
+}  // namespace
+}  // namespace fps
