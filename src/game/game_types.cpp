@@ -1,6 +1,7 @@
 #include "game/game_types.h"
 
 #include "ads/ads_mgr.h"
+#include "ai/ai_types.h"
 #include "camera/camera_types.h"
 #include "frontend/frontend_types.h"
 #include "game/autoplay/auto_player.h"
@@ -26,6 +27,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
     RegisterAdsTypes(registry);
     RegisterGameplayTypes(registry);
     RegisterCameraTypes(registry);
+    RegisterAiTypes(registry);
     RegisterFrontendTypes(registry);
     RegisterAutoplayTypes(registry);
 }

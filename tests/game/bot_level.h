@@ -72,7 +72,9 @@ inline std::unique_ptr<Game> StartRange(const RangeLayout& layout = {}, bool wit
         for (GameObject* group : groups->children())
             group->SetActive(false);
     }
-    if (GameObject* cover = world.FindByPath("LevelGeometry/Cover")) cover->SetActive(false);
+    for (const char* cover : {"LevelGeometry/Cover", "LevelCover"}) {
+        if (GameObject* walls = world.FindByPath(cover)) walls->SetActive(false);
+    }
     GameObject* range = world.CreateObject("Range");
     for (std::size_t i = 0; i < layout.enemies.size(); ++i) {
         GameObject* body = world.CreateObject("Target" + std::to_string(i + 1), range);

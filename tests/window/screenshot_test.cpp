@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -73,6 +75,33 @@ fs::path OutputFolder() {
     return folder;
 }
 
+// Runs `fpsgame play --scene SCENE --seconds S --screenshot PICTURE` on a fresh store, with
+// `environment` ("NAME=VALUE ...") before it; false when it fails. `output` gets what it printed.
+bool PlayAndShoot(const std::string& environment, const std::string& scene, double seconds,
+                  const fs::path& picture, std::string& output) {
+    const char* program = std::getenv("FPS_GAME_PROGRAM");
+    if (!program || !*program) {
+        output = "FPS_GAME_PROGRAM names the fpsgame program";
+        return false;
+    }
+    const fs::path prefs =
+        fs::temp_directory_path() / ("fps-shot-" + scene + "-" + std::to_string(getpid()));
+    const fs::path log = prefs.string() + ".log";
+    fs::remove(picture);
+    fs::remove(prefs);
+    const std::string command = environment + " " + program + " --prefs " + prefs.string() +
+                                " play --scene " + scene + " --seconds " + std::to_string(seconds) +
+                                " --screenshot " + picture.string() + " > " + log.string() +
+                                " 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream logFile(log);
+    output.assign(std::istreambuf_iterator<char>(logFile), {});
+    fs::remove(prefs);
+    fs::remove(log);
+    if (status != 0) output = command + " failed:\n" + output;
+    return status == 0;
+}
+
 class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -85,19 +114,9 @@ protected:
 };
 
 TEST_F(ScreenshotTest, MainMenuFromTheGameProgramShowsItsButtonsWithTheirText) {
-    const char* program = std::getenv("FPS_GAME_PROGRAM");
-    ASSERT_TRUE(program && *program) << "FPS_GAME_PROGRAM names the fpsgame program";
     const fs::path picture = folder / "main-menu.png";
-    const fs::path prefs =
-        fs::temp_directory_path() / ("fps-shot-prefs-" + std::to_string(getpid()));
-    fs::remove(picture);
-    fs::remove(prefs);
-    const std::string command = std::string(program) + " --prefs " + prefs.string() +
-                                " play --scene MainMenu --seconds 1.5 --screenshot " +
-                                picture.string() + " > " + prefs.string() + ".log 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    fs::remove(prefs);
-    fs::remove(prefs.string() + ".log");
+    std::string output;
+    ASSERT_TRUE(PlayAndShoot("", "MainMenu", 1.5, picture, output)) << output;
     Picture shot;
     ASSERT_TRUE(shot.Load(picture.string())) << picture;
     ASSERT_EQ(shot.width, 1280);
@@ -124,6 +143,27 @@ TEST_F(ScreenshotTest, MainMenuFromTheGameProgramShowsItsButtonsWithTheirText) {
     const Color beside =
         shot.At(static_cast<int>(play->rect.x - 40), static_cast<int>(play->rect.CentreY()));
     EXPECT_LT(beside.r + beside.g + beside.b, 0.9f) << "the menu's dark backdrop beside the button";
+}
+
+TEST_F(ScreenshotTest, WithoutOpenGL33TheGameShowsTheOutlineViewAndSaysWhy) {
+    const fs::path picture = folder / "outline.png";
+    std::string output;
+    // Mesa offers no more than OpenGL 3.0 when told so
+    ASSERT_TRUE(PlayAndShoot("MESA_GL_VERSION_OVERRIDE=3.0", "GamePlay", 0.5, picture, output))
+        << output;
+    EXPECT_NE(output.find("outline view: OpenGL 3.3"), std::string::npos) << output;
+    Picture shot;
+    ASSERT_TRUE(shot.Load(picture.string())) << picture;
+    EXPECT_GT(shot.DistinctColours(), 4u) << "the outline view is drawn";
+    // the reason's line, in yellow, near the bottom left
+    int yellow = 0;
+    for (int y = shot.height - 80; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width / 2; ++x) {
+            const Color c = shot.At(x, y);
+            yellow += c.r > 0.8f && c.g > 0.8f && c.b < 0.2f;
+        }
+    }
+    EXPECT_GT(yellow, 100);
 }
 
 // A player's view of a level: the level under the sky, the HUD, then a fight.

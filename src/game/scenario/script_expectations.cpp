@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ai/ai.h"
 #include "game/scenario/script_parsing.h"
 #include "game/scenario/script_session.h"
 #include "game/scenario/script_targets.h"
@@ -86,6 +87,41 @@ Outcome ExpectDistance(ScriptSession& session, const ScriptLine& line) {
     if (!Compare(distance, comparison, limit))
         return Failed("distance " + first + " to " + second + ": expected " + line[4] + " " +
                       line[5] + ", got " + FormatNumber(distance));
+    return Ok();
+}
+
+/// A debug colour by the name scripts give it, else as numbers.
+std::string ColorName(const Color& color) {
+    if (color == Color::Yellow()) return "yellow";
+    if (color == Color::Red()) return "red";
+    if (color == Color::Green()) return "green";
+    return "[" + FormatNumber(color.r) + "," + FormatNumber(color.g) + "," + FormatNumber(color.b) +
+           "," + FormatNumber(color.a) + "]";
+}
+
+/// `expect gizmo PATH sphere|line N COLOUR|none`: the Nth sphere or line (from 1) that the NPC's
+/// AI drew this frame has that colour, or (none) there is no Nth one.
+Outcome ExpectGizmo(ScriptSession& session, const ScriptLine& line) {
+    if (Outcome booted = session.NeedBoot(); !booted.ok()) return booted;
+    double number = 0;
+    const bool sphere = line.size() == 6 && line[3] == "sphere";
+    if (line.size() != 6 || (!sphere && line[3] != "line") || !ParseDouble(line[4], number) ||
+        number < 1 || number != std::floor(number))
+        return ScriptError("use: expect gizmo PATH sphere|line N COLOUR|none (N from 1)");
+    GameObject* object = nullptr;
+    std::string path = line.Unquoted(2);
+    if (Outcome found = FindObject(session.game(), path, object); !found.ok()) return found;
+    const AI* ai = object->GetComponent<AI>();
+    if (!ai) return Failed(path + " has no AI");
+    const DebugDrawList& drawn = ai->gizmos();
+    const auto index = static_cast<std::size_t>(number) - 1;
+    const std::size_t count = sphere ? drawn.spheres.size() : drawn.lines.size();
+    std::string actual = "none";
+    if (index < count)
+        actual = ColorName(sphere ? drawn.spheres[index].color : drawn.lines[index].color);
+    if (actual != line[5])
+        return Failed(path + " " + line[3] + " " + line[4] + ": expected " + line[5] + ", got " +
+                      actual);
     return Ok();
 }
 
@@ -241,6 +277,7 @@ constexpr ScriptCommand kExpectations[] = {
     {"hidden", ExpectShown},     {"quit", ExpectQuit},           {"log", ExpectLog},
     {"error", ExpectLog},        {"no-log", ExpectLog},          {"native", ExpectNative},
     {"no-native", ExpectNative}, {"position", ExpectPosition},   {"distance", ExpectDistance},
+    {"gizmo", ExpectGizmo},
 };
 
 /// `expect ...` as a whole: one of the expectations, or a field expectation.

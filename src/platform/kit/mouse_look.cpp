@@ -23,7 +23,8 @@ void MouseLook::Describe(Builder<MouseLook>& type) {
         .Field("isThirdPerson", &MouseLook::isThirdPerson)
         .Field("isIdleRotate", &MouseLook::isIdleRotate)
         .Field("inputMapper", &MouseLook::inputMapper)
-        .Operation("Kick", &MouseLook::Kick);
+        .Operation("Kick", &MouseLook::Kick)
+        .Operation("AimAt", &MouseLook::AimAt);
 }
 
 void MouseLook::Start() {
@@ -69,6 +70,20 @@ void MouseLook::Kick(float vertical, float horizontal) {
 
 Quat MouseLook::LookRotation() const {
     return glm::normalize(baseRotation * xRotation * yRotation);
+}
+
+}  // namespace fps
+
+namespace fps {
+
+void MouseLook::AimAt(Ref<GameObject> target, float height) {
+    GameObject* aimed = target.Get();
+    if (!aimed) return;
+    Vec3 offset = aimed->transform().position() + math::kUp * height - transform().position();
+    float flat = glm::length(Vec2(offset.x, offset.z));
+    if (flat == 0 && offset.y == 0) return;
+    horizontalAngle = math::Repeat(glm::degrees(std::atan2(offset.x, offset.z)), 360.0f);
+    verticalAngle = math::Clamp(glm::degrees(std::atan2(offset.y, flat)), minimumY, maximumY);
 }
 
 }  // namespace fps

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/reflect/type_info.h"
 
@@ -40,6 +41,9 @@ public:
 
     /// A weapon's kick: the view jumps by these degrees and eases back.
     void Kick(float vertical, float horizontal);
+    /// Turns the view to look at a point `height` metres above `target`'s position (scripts and
+    /// tests aim this way); nothing happens for none or for a point at the pivot itself.
+    void AimAt(Ref<GameObject> target, float height);
     /// The pivot's world rotation for the current angles and recoil.
     Quat LookRotation() const;
 };

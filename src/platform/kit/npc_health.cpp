@@ -15,6 +15,7 @@ void NPCHealth::Describe(Builder<NPCHealth>& type) {
         .Field("dieSnd", &NPCHealth::dieSnd)
         .Field("isDead", &NPCHealth::isDead)
         .Operation("ApplyDamage", &NPCHealth::ApplyDamage)
+        .Operation("ApplyPlayerDamage", &NPCHealth::ApplyPlayerDamage)
         .Operation("Die", &NPCHealth::Die)
         .Operation("RagDollDie", &NPCHealth::RagDollDie);
 }
@@ -33,9 +34,20 @@ void NPCHealth::FindEnemyCounter() {
     if (!counters.empty()) enemyManager = dynamic_cast<Component*>(counters.front());
 }
 
-void NPCHealth::ApplyDamage(float damage) {
-    if (isDead || damage <= 0) return;
-    hitPoints -= damage;
+NPCBrain* NPCHealth::Brain() const {
+    for (const auto& component : gameObject().components()) {
+        if (component->isDestroyed()) continue;
+        if (auto* brain = dynamic_cast<NPCBrain*>(component.get())) return brain;
+    }
+    return nullptr;
+}
+
+void NPCHealth::TakeHit(const NPCDamage& hit) {
+    if (isDead || !(hit.amount > 0)) return;
+    NPCBrain* brain = Brain();
+    float before = hitPoints;
+    hitPoints -= brain ? brain->ScaleDamage(hit) : hit.amount;
+    if (brain) brain->OnHit(hit, before, initialHitPoints);
     if (hitPoints > 0) return;
     if (useRagdoll) {
         RagDollDie();
@@ -48,6 +60,7 @@ void NPCHealth::Die() {
     if (isDead) return;
     LowerEnemyCount();
     isDead = true;
+    TellBrainOfDeath();
     StopAllRoutines();
     ReplaceByDeadBody();
     world().Destroy(&gameObject());
@@ -56,6 +69,7 @@ void NPCHealth::Die() {
 void NPCHealth::RagDollDie() {
     if (isDead) return;
     isDead = true;
+    TellBrainOfDeath();
     StopAllRoutines();
     GameObject* body = ReplaceByDeadBody();
     if (dieSnd) {
@@ -65,6 +79,10 @@ void NPCHealth::RagDollDie() {
     }
     LowerEnemyCount();
     world().Destroy(&gameObject());
+}
+
+void NPCHealth::TellBrainOfDeath() {
+    if (NPCBrain* brain = Brain()) brain->OnDeath();
 }
 
 void NPCHealth::LowerEnemyCount() {

@@ -4,6 +4,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/component.h"
+#include "platform/kit/npc_brain.h"
 #include "platform/reflect/type_info.h"
 
 namespace fps {
@@ -20,7 +21,8 @@ public:
 /// An NPC's hit points, damage and death. Every death lowers the level's enemy count by exactly
 /// one, whichever way the NPC dies: the plain death lowers it first, the ragdoll death right
 /// after its death sound. At death the NPC is replaced by its dead body (a child object named
-/// `deadBodyName`, hidden until then), which stays where the NPC fell.
+/// `deadBodyName`, hidden until then), which stays where the NPC fell. The NPC's behaviour, when
+/// its object carries one (an NPCBrain), hears of every hit and of the death.
 class NPCHealth final : public Component {
 public:
     float hitPoints = 100;         ///< > 0 while alive
@@ -37,8 +39,13 @@ public:
     void OnEnable() override;
 
     /// Takes hit points away; at 0 or below the NPC dies (the ragdoll way when `useRagdoll`).
-    /// Does nothing to a dead NPC or for amounts of 0 or less.
-    void ApplyDamage(float damage);
+    /// Does nothing to a dead NPC or for amounts of 0 or less. The brain may scale the hit first
+    /// and is told of it before a death.
+    void TakeHit(const NPCDamage& hit);
+    /// A hit of unknown cause (scripts, falls).
+    void ApplyDamage(float damage) { TakeHit({damage, DamageSource::Unknown, nullptr}); }
+    /// A hit by the player's weapon.
+    void ApplyPlayerDamage(float damage) { TakeHit({damage, DamageSource::Player, nullptr}); }
     /// The plain death; does nothing to an NPC that is already dead.
     void Die();
     /// The ragdoll death; does nothing to an NPC that is already dead.
@@ -48,6 +55,8 @@ private:
     void LowerEnemyCount();
     GameObject* ReplaceByDeadBody();
     void FindEnemyCounter();
+    NPCBrain* Brain() const;
+    void TellBrainOfDeath();
 };
 
 }  // namespace fps

@@ -80,7 +80,7 @@ void Weapon::Strike() {
     lastShot_.struckBody =
         struck && (struck->layer() == layers::kNPC || struck->layer() == layers::kPlayer);
     if (NPCHealth* npc = struck ? struck->GetComponentInParent<NPCHealth>() : nullptr)
-        npc->ApplyDamage(damage);
+        npc->ApplyPlayerDamage(damage);
 }
 
 void Weapon::Reload() {

@@ -7,6 +7,8 @@ namespace fps {
 
 class Collider;
 class GameObject;
+template <class T>
+class Builder;
 
 /// One hit of a ray or sphere cast. The references read as none once the collider or its
 /// object is destroyed.
@@ -16,6 +18,9 @@ struct RaycastHit {
     float distance = 0;  ///< metres along the cast direction from its origin
     Ref<Collider> collider;
     Ref<GameObject> object;
+
+    /// Prints (and reads) as a record, so a component may keep hits in a registered field.
+    static void Describe(Builder<RaycastHit>& type);
 };
 
 /// A body overlapping another: move the body by normal × depth to separate them.

@@ -44,7 +44,8 @@ in vec3 worldPosition;
 in vec3 worldNormal;
 in float vertexOcclusion;
 in vec4 baseColor;
-uniform int material;  // 0 lit, 1 glow, 2 mark
+uniform int material;  // 0 lit, 1 glow, 2 mark, 3 sky
+uniform vec3 skyColor;
 uniform vec3 eye;
 uniform vec3 sunDirection;
 uniform vec3 sunColor;
@@ -53,6 +54,12 @@ uniform vec3 fogColor;
 uniform vec2 fogRange;
 out vec4 fragment;
 void main() {
+    if (material == 3) {
+        // the haze of the horizon fades into the sky's colour overhead
+        float up = normalize(worldPosition - eye).y;
+        fragment = vec4(mix(fogColor, skyColor, clamp(up * 2.5, 0.0, 1.0)), 1.0);
+        return;
+    }
     if (material != 0) {
         fragment = baseColor;
         return;
@@ -279,6 +286,24 @@ void GlRenderer::DrawBatches(const std::vector<Batch>& batches, Material materia
     }
 }
 
+void GlRenderer::DrawSky(const RenderView& view) {
+    // a box round the eye, inside the far plane, behind everything else
+    GpuMesh* box = MeshFor(MeshKey{MeshKind::Box});
+    if (!box) return;
+    const float side = view.farPlane;
+    const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), view.position), Vec3(side));
+    const float* m = glm::value_ptr(model);
+    staging_.assign(m, m + 16);
+    staging_.insert(staging_.end(), {1, 1, 1, 1});
+    glUniform1i(glGetUniformLocation(litProgram_, "material"), 3);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, staging_.size() * sizeof(float), staging_.data(), GL_STREAM_DRAW);
+    glBindVertexArray(box->vao);
+    glDepthMask(GL_FALSE);
+    glDrawElementsInstanced(GL_TRIANGLES, box->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+    ++drawCalls_;
+}
+
 void GlRenderer::DrawLines(const std::vector<LineVertex>& lines) {
     if (lines.empty()) return;
     glBindVertexArray(lineVao_);
@@ -319,9 +344,11 @@ std::size_t GlRenderer::Draw(const RenderScene& scene, int width, int height) {
                     view.ambient.b);
         glUniform3f(glGetUniformLocation(program, "fogColor"), view.fog.r, view.fog.g, view.fog.b);
         glUniform2f(glGetUniformLocation(program, "fogRange"), view.fogStart, view.fogEnd);
+        glUniform3f(glGetUniformLocation(program, "skyColor"), view.sky.r, view.sky.g, view.sky.b);
     };
 
     setCommon(litProgram_, viewProjection, view.position, view.sunDirection);
+    DrawSky(view);
     glDepthMask(GL_TRUE);
     DrawBatches(scene.batches, Material::Lit);
     glUseProgram(lineProgram_);

@@ -38,6 +38,7 @@ private:
 
     GpuMesh* MeshFor(const MeshKey& key);
     void DrawBatches(const std::vector<Batch>& batches, Material material);
+    void DrawSky(const RenderView& view);
     void DrawLines(const std::vector<LineVertex>& lines);
     void Release(GpuMesh& mesh);
 

@@ -46,7 +46,8 @@ Batch& RenderScene::ViewModelBatchFor(const MeshKey& mesh, Material material) {
 }
 
 std::size_t RenderScene::DrawCalls() const {
-    return NonEmpty(batches) + NonEmpty(viewModel) + !lines.empty() + !overlayLines.empty();
+    if (!hasCamera) return 0;
+    return 1 + NonEmpty(batches) + NonEmpty(viewModel) + !lines.empty() + !overlayLines.empty();
 }
 
 std::size_t RenderScene::InstanceCount() const {

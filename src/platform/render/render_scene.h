@@ -82,8 +82,8 @@ struct RenderScene {
     /// The batch for a mesh and material, made on first use.
     Batch& BatchFor(const MeshKey& mesh, Material material);
     Batch& ViewModelBatchFor(const MeshKey& mesh, Material material);
-    /// Draw calls the renderer will make for the 3D view: one a non-empty batch, one for the
-    /// lines and one for the overlay lines when there are any.
+    /// Draw calls the renderer will make for the 3D view: the sky, one a non-empty batch, one
+    /// for the lines and one for the overlay lines when there are any; none without a camera.
     std::size_t DrawCalls() const;
     std::size_t InstanceCount() const;
 };

@@ -133,8 +133,9 @@ private:
 
     /// An entry {"prefab": "prefabs/X.json", ...} stands for the prefab's object with the
     /// entry's own values on top: its name, activity, layer and pose replace the prefab's, and
-    /// its components and children are added to the prefab's. A prefab's object may itself
-    /// stand for another prefab.
+    /// its children are added to the prefab's, and so are its components, except that one of a
+    /// type the prefab has sets fields on the prefab's (an override). A prefab's object may
+    /// itself stand for another prefab.
     bool Layer(const FieldValue& entry, Layered& out, const std::string& where) {
         std::vector<const FieldValue*> layers{&entry};
         for (const FieldValue* top = &entry; const FieldValue* prefab = top->Member("prefab");) {
@@ -240,8 +241,12 @@ private:
                 return Fail(at + ", field '" + std::string(key) + "'", "unknown field");
             }
         }
+        // a later list's component of a type an earlier list made sets fields on that one
+        std::vector<Component*> earlier;
         for (const FieldValue* components : entry.componentLists) {
-            if (!StageComponents(*components, *object, at)) return false;
+            std::vector<Component*> made;
+            if (!StageComponents(*components, *object, at, earlier, made)) return false;
+            earlier.insert(earlier.end(), made.begin(), made.end());
         }
         const std::string outer = enclosingPrefabs_;
         enclosingPrefabs_ = prefabs;
@@ -253,7 +258,10 @@ private:
         return staged;
     }
 
-    bool StageComponents(const FieldValue& list, GameObject& object, const std::string& at) {
+    /// Adds the list's components to `made`; an entry whose type matches a component of
+    /// `earlier` (the prefab's, not matched yet) overrides that one's fields instead.
+    bool StageComponents(const FieldValue& list, GameObject& object, const std::string& at,
+                         std::vector<Component*>& earlier, std::vector<Component*>& made) {
         if (list.kind != FieldValue::Kind::Array)
             return Fail(at + ", field 'components'", "expected a list");
         for (const FieldValue& entry : list.items) {
@@ -265,8 +273,19 @@ private:
             if (!type || !type->create)
                 return Fail(at + ", component '" + typeName->text + "'", "unknown component type");
             std::string where = at + ", component '" + type->name + "'";
-            Component* component = object.AddComponent(*type);
-            components_.push_back(component);
+            Component* component = nullptr;
+            for (Component*& candidate : earlier) {
+                if (candidate && candidate->type() == type) {
+                    component = candidate;
+                    candidate = nullptr;  // matched once
+                    break;
+                }
+            }
+            if (!component) {
+                component = object.AddComponent(*type);
+                components_.push_back(component);
+                made.push_back(component);
+            }
             for (const auto& [key, value] : entry.members) {
                 if (key == "type") continue;
                 if (key == "enabled") {

@@ -23,6 +23,8 @@ struct FieldValue;
 ///
 /// An object entry may stand for a prefab, {"prefab": "prefabs/Enemy.json", "name": "Enemy 2",
 /// "position": [...]}: the prefab file holds {"object": {...}} and the entry's values go on top.
+/// An entry's component of a type the prefab has sets fields on the prefab's component (an
+/// override, {"type": "AI", "factionNum": 3}); components of other types are added.
 /// Inside a prefab, a reference that starts with the prefab's own root name ("Enemy/Model")
 /// leads into the instance, wherever it sits and whatever the entry calls it.
 class SceneLoader {

@@ -70,7 +70,11 @@ std::unique_ptr<GameWindow> GameWindow::Open(std::string_view title, int width, 
                 SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  width, height, SDL_WINDOW_OPENGL)) {
             std::unique_ptr<GameWindow> opened(new GameWindow(window, width, height));
-            if (opened->StartOpenGL(glWhy, options.vsync)) return opened;
+            if (opened->StartOpenGL(glWhy, options.vsync)) {
+                opened->ownsSubsystems_ = true;
+                return opened;
+            }
+            // this window goes; the video system stays for the outline view's
         } else {
             glWhy = std::string("no OpenGL window: ") + SDL_GetError();
         }
@@ -84,6 +88,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(std::string_view title, int width, 
         return nullptr;
     }
     std::unique_ptr<GameWindow> opened(new GameWindow(window, width, height));
+    opened->ownsSubsystems_ = true;
     if (!opened->StartOutline(why, options.vsync)) return nullptr;
     opened->fallbackReason_ = "outline view: OpenGL 3.3 " + glWhy;
     Log::Info(opened->fallbackReason_);
@@ -143,6 +148,7 @@ GameWindow::~GameWindow() {
     if (glContext_) SDL_GL_DeleteContext(glContext_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
+    if (!ownsSubsystems_) return;
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -105,6 +105,7 @@ private:
     SDL_GameController* controller_ = nullptr;
     int width_, height_;
     std::string fallbackReason_;
+    bool ownsSubsystems_ = false;  // the window that Open returns quits SDL's systems at the end
     SubjectFinder findSubjects_;
     SceneSubjects subjects_;
     ViewFrame frame_;

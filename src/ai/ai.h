@@ -1,0 +1,299 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
+#include "platform/kit/npc_brain.h"
+#include "platform/kit/npc_orders.h"
+#include "platform/physics/layer_mask.h"
+#include "platform/physics/raycast_hit.h"
+#include "platform/reflect/type_info.h"
+#include "platform/render/debug_draw.h"
+
+namespace fps {
+
+class Animation;
+class Animator;
+class AudioSource;
+class Collider;
+class NavMeshAgent;
+class NPCGun;
+class NPCHealth;
+class NPCRegistry;
+class NPCSpawner;
+class PlayerWalker;
+class PlayerWeaponSet;
+class Weapon;
+class WaypointGroup;
+
+/// One NPC's mind, enemy or friend: it holds a post or patrols a route, perceives the player and
+/// other NPCs, picks targets by faction, closes in, turns and shoots. Its behaviour is a set of
+/// timed routines (watch, patrol, attack, shot, turn, footsteps, model yaw) that pass every
+/// 0.3 s, and flags that carry state between them. The object also carries the kit's NPC health
+/// (which tells this component of hits and of the death), the NPC gun and a navigation agent.
+/// A friend takes the player's orders through the kit's use action and move triggers
+/// (OrderableNPC), and every NPC draws its senses for the window's debug view.
+///
+/// Times are seconds of game time (`Now()`), distances metres, angles degrees. "Transforms" are
+/// held as object references. The fields are in the order the level designer's table lists them.
+class AI final : public Component, public NPCBrain, public OrderableNPC, public DebugDrawSource {
+public:
+    bool spawned = false;  ///< made by a spawner, which starts it itself
+    Ref<GameObject> playerObj;
+    Ref<GameObject> playerTransform;
+    Ref<GameObject> NPCMgrObj;
+    Ref<GameObject> weaponObj;  ///< no behaviour reads it
+    Ref<PlayerWalker> playerWalker;
+    Ref<NPCGun> gunComponent;
+    Ref<PlayerWeaponSet> weaponSetComponent;
+    Ref<Weapon> currentWeaponComponent;
+    Ref<NPCHealth> targetHealthComponent;  ///< no behaviour reads it
+    Ref<NPCHealth> healthComponent;
+    Ref<NPCSpawner> spawnerComponent;
+    Ref<NPCRegistry> registryComponent;
+    Ref<AI> TargetAIComponent;
+    Ref<NavMeshAgent> agent;
+    std::vector<Ref<Collider>> colliders;
+    bool collisionState = false;
+    Ref<Animation> AnimationComponent;
+    Ref<Animator> AnimatorComponent;  ///< on objectWithAnims, driven when useAnimator
+    float animSpeed = 0;              ///< no behaviour reads it
+    bool useAnimator = false;
+    bool recycleNpcObjOnDeath = false;  ///< no behaviour reads it
+    Ref<GameObject> objectWithAnims;
+    float randomSpawnChance = 1;  ///< [0, 1]
+    float runSpeed = 6;           ///< m/s
+    float walkSpeed = 1;          ///< m/s; faster counts as running
+    float walkAnimSpeed = 1;
+    float runAnimSpeed = 1;
+    float speedAmt = 1;  ///< m/s the next TravelToPoint gives the agent
+    float lastRunTime = 0;
+    float idleYaw = 0;    ///< degrees, the model's local yaw while standing
+    float movingYaw = 0;  ///< degrees, while moving
+    float yawAmt = 0;
+    int factionNum = 1;  ///< 1 the player's side; 2 and 3 hostile to each other and to 1
+    bool ignoreFriendlyFire = false;
+    bool playerAttacked = false;
+    float attackedTime = 0;
+    Ref<GameObject> myTransform;
+    Vec3 upVec{0.0f};
+    bool huntPlayer = false;
+    bool patrolOnce = false;
+    bool walkOnPatrol = true;
+    Ref<GameObject> curWayPoint;
+    Ref<WaypointGroup> patrolRoute;
+    int firstWaypoint = 1;  ///< counted from 1
+    bool standWatch = false;
+    bool followPlayer = false;
+    bool followOnUse = false;
+    bool leadPlayer = false;
+    bool orderedMove = false;
+    bool playerFollow = false;  ///< no behaviour reads it
+    float commandedTime = 0;
+    float talkedTime = 0;
+    bool countBackwards = false;
+    float pickNextDestDist = 2.5f;  ///< metres, arrival distance
+    Vec3 startPosition{0.0f};
+    float spawnTime = 0;
+    float vocalVol = 0.7f;
+    AudioClip stayFx1, stayFx2, followFx1, followFx2, moveToFx1, moveToFx2, jokeFx, jokeFx2;
+    int jokeActivate = 33;
+    float jokePlaying = 0;
+    int jokeCount = 0;
+    std::vector<AudioClip> tauntSnds;
+    bool cancelAttackTaunt = false;
+    float lastTauntTime = 0;
+    float tauntDelay = 2;
+    float tauntChance = 0.5f;
+    float tauntVol = 0.7f;
+    std::vector<AudioClip> alertSnds;
+    float alertVol = 0.7f;
+    bool alertTaunt = false;
+    Ref<AudioSource> vocalFx;
+    Ref<AudioSource> footstepsFx;
+    std::vector<AudioClip> footSteps;
+    float footStepVol = 0.5f;
+    float walkStepTime = 1;
+    float runStepTime = 1;
+    float stepInterval = 0;  ///< seconds between footsteps; -1 while standing
+    float stepTime = 0;      ///< no behaviour reads it
+    float shootRange = 15;
+    float attackRange = 30;
+    float listenRange = 30;
+    float shotDuration = 0;
+    float shootAnimSpeed = 1;
+    float attackRangeAmt = 30;
+    float sneakRangeMod = 0.4f;
+    float shootAngle = 3;
+    float delayShootTime = 0.35f;
+    float randShotDelay = 0.75f;
+    float eyeHeight = 0.4f;
+    bool drawDebugGizmos = false;
+    Ref<GameObject> target;
+    bool targetVisible = false;
+    float lastVisibleTime = 0;  ///< no behaviour reads or writes it
+    Vec3 targetPos{0.0f};
+    float targetRadius = 0;  ///< no behaviour reads or writes it
+    float attackTime = -16;
+    bool attackFinished = true;
+    bool turning = false;
+    bool cancelRotate = false;
+    bool followed = false;
+    float targetDistance = 0;
+    Vec3 targetDirection{0.0f};
+    std::vector<RaycastHit> hits;  ///< the last sight cast's hits; the buffer is reused
+    bool sightBlocked = false;
+    bool playerIsBehind = false;
+    float targetEyeHeight = 0;
+    bool pursueTarget = false;
+    Vec3 lastVisibleTargetPosition{0.0f};
+    float timeout = 0;
+    bool heardPlayer = false;
+    bool heardTarget = false;
+    bool damaged = false;
+    bool damagedState = false;  ///< no behaviour reads or writes it
+    float lastDamageTime = 0;   ///< no behaviour reads or writes it
+    LayerMask searchMask = LayerMask::None();
+    RaycastHit attackHit;
+
+    /// Layers 0, 10, 11, 13 and 20: level geometry, the player's body, NPC bodies, the lean
+    /// collider.
+    static constexpr LayerMask kSightMask{1059841u};
+    static_assert(kSightMask == LayerMask::Of(layers::kDefault)
+                                    .With(layers::kGeometry)
+                                    .With(layers::kPlayer)
+                                    .With(layers::kNPC)
+                                    .With(layers::kPlayerLean));
+    static constexpr float kGraceSeconds = 1;
+    static constexpr float kSearchWindow = 6;
+    static constexpr float kHitMemory = 6;
+    static constexpr float kPassSeconds = 0.3f;
+
+    static void Describe(Builder<AI>& type);
+
+    void OnEnable() override;
+    void Start() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+    // set-up, spawn and modes (ai_setup.cpp)
+    void SpawnNPC();
+    void ChangeFaction(int factionChange);
+
+    // perception (ai_perception.cpp)
+    void CanSeeTarget();
+    void SearchTarget();
+
+    // watch and patrol (ai_watch_patrol.cpp)
+    GameObject* PickNextWaypoint(GameObject* currentWaypoint, int curWaypointNumber);
+    void GoToPosition(Vec3 position, bool runToPos) override;
+
+    // travel, gait, footsteps, model yaw and voice (ai_travel.cpp)
+    void TravelToPoint(Vec3 position);
+    void SetSpeed(float speed);
+
+    /// The routines, started by name (scripts, the move trigger). Each starts only when it does
+    /// not already run; the turn starts only when no turn runs.
+    void StartStandWatch();
+    void StartPatrol();
+    void StartAttackTarget();
+    void StartRotateTowards(Vec3 position, float rotationSpeed, float turnTimer, bool attacking);
+    void StartPlayFootSteps();
+    void StartUpdateModelYaw();
+
+    // commands (ai_commands.cpp)
+    /// A press of the use button aimed at this NPC: for a friend of faction 1 with followOnUse,
+    /// toggles following and staying at most once per 0.5 s, turns it to the player, answers,
+    /// and counts rapid presses towards a joke.
+    void CommandNPC() override;
+    bool AcceptsCommands() const override;
+    Vec3 Post() const override { return startPosition; }
+    float ArrivalDistance() const override { return pickNextDestDist; }
+    void SetFollowed(bool isFollowed) override { followed = isFollowed; }
+    void TurnTowards(Vec3 position, float rotationSpeed, float turnTimer) override;
+    /// A joke line is still playing (jokeFx set and its length not yet past since jokePlaying).
+    bool JokePlaying() const;
+    /// The answer to a move order (moveToFx1 or moveToFx2), not positional; false when it has
+    /// none.
+    bool PlayMoveReply();
+
+    // debug drawing (ai_debug_draw.cpp)
+    /// Appends the senses in the order they are drawn: spheres at the position (yellow), at eye
+    /// height (red), at the last known aim point (red when a line cast from the eye to it meets
+    /// anything but this NPC, else green) and ahead of the eye (green); lines from the eye to
+    /// the aim point (its colour likewise) and, with a target, to the target (yellow). Spheres
+    /// have a radius of 0.2 m. `hits` is the line cast's buffer.
+    void DrawGizmos(DebugDrawList& out, std::vector<RaycastHit>& hits) const;
+    /// The window's debug view: the same shapes, whatever drawDebugGizmos says.
+    void DrawDebug(DebugDrawList& out) const override;
+    /// What this frame drew while drawDebugGizmos is set (empty otherwise), after LateUpdate.
+    const DebugDrawList& gizmos() const { return gizmos_; }
+
+    // NPCBrain: the kit's NPC health reports hits and the death here (ai_setup.cpp)
+    float ScaleDamage(const NPCDamage& hit) const override;
+    void OnHit(const NPCDamage& hit, float hitPointsBefore, float initial) override;
+    void OnDeath() override;
+
+    /// Game time as the routines count it.
+    float Now() const;
+    /// This NPC's eye: its position raised by eyeHeight along upVec.
+    Vec3 EyePosition() const;
+    /// Whether `candidate` (an NPC's faction) is one this NPC fights.
+    static bool IsHostile(int faction, int candidate);
+    /// Aim height on the player: a quarter of the body capsule's height (0 without a capsule).
+    float PlayerAimHeight() const;
+    /// The player's lean point, or null.
+    GameObject* LeanPoint() const;
+    bool TargetIsPlayer() const;
+    bool TargetIsLeanPoint() const;
+    /// The target is an NPC whose AI exists and is enabled.
+    bool TargetIsLiveNPC() const;
+    /// Makes the player the target, aimed at a quarter of the body's height.
+    void TargetPlayer();
+    /// Game time the player last dropped an item.
+    double PlayerDropTime() const;
+    const Collider* PlayerLeanCollider() const;
+
+private:
+    // the routines (ai_watch_patrol.cpp, ai_attack.cpp, ai_travel.cpp)
+    Routine StandWatch();
+    Routine Patrol();
+    Routine AttackTarget();
+    Routine Shoot();
+    Routine RotateTowards(Vec3 position, float rotationSpeed, float turnTimer, bool attacking);
+    Routine PlayFootSteps();
+    Routine UpdateModelYaw();
+
+    void FindPlayer();
+    void PrepareAnimation();
+    void SetUpVoiceSources();
+    void IdlePose();
+    void StandStill();
+    /// The target is seen, or the player or the target NPC was heard.
+    bool Engaged() const;
+    void UpdateRange();
+    void IgnorePlayerCollisions();
+    void MoveOnWatch();
+    bool FollowThePlayer();
+    void Taunt();
+    void PlayVoice(const AudioClip& clip, bool positional = true);
+    /// One of two replies at even chance (a random number above 0.5 picks `first`); the one
+    /// that is set when the other is not.
+    const AudioClip& PickReply(const AudioClip& first, const AudioClip& second);
+    void CountTowardsJoke();
+    void SetAnimatorBool(const char* parameter, bool value);
+    void CrossFade(const char* clip, float fadeLength);
+    void CrossFadeDefault(const char* clip);
+    void StopAgent();
+    void LogTargetMissing();
+    bool Waiting(RoutineId id) const { return IsRoutineRunning(id); }
+
+    RoutineId watch_{}, patrol_{}, attack_{}, turn_{}, footsteps_{}, modelYaw_{};
+    DebugDrawList gizmos_;               // capacity kept from frame to frame
+    std::vector<RaycastHit> gizmoHits_;  // the gizmo line cast's buffer
+};
+
+}  // namespace fps

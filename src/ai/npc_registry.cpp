@@ -1,0 +1,125 @@
+#include "ai/npc_registry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ai/ai.h"
+#include "platform/core/world.h"
+#include "platform/kit/player_walker.h"
+
+namespace fps {
+
+void NPCRegistry::Describe(Builder<NPCRegistry>& type) {
+    type.ReadOnly("count", &NPCRegistry::count)
+        .ReadOnly("npcs", &NPCRegistry::Listed)
+        .Operation("MoveOrder", &NPCRegistry::MoveOrder);
+}
+
+void NPCRegistry::OnDestroy() {
+    npcs_.clear();
+    snapshot_.clear();
+}
+
+void NPCRegistry::Register(AI& npc) {
+    if (Contains(npc)) return;
+    npcs_.push_back(&npc);
+    snapshotStale_ = true;
+}
+
+void NPCRegistry::Unregister(const AI& npc) {
+    auto it = std::find(npcs_.begin(), npcs_.end(), &npc);
+    if (it == npcs_.end()) return;
+    npcs_.erase(it);
+    snapshotStale_ = true;
+}
+
+bool NPCRegistry::Contains(const AI& npc) const {
+    return std::find(npcs_.begin(), npcs_.end(), &npc) != npcs_.end();
+}
+
+std::vector<Ref<AI>> NPCRegistry::Listed() const {
+    return {npcs_.begin(), npcs_.end()};
+}
+
+void NPCRegistry::Refresh() {
+    std::uint64_t frame = world().time().frameCount;
+    if (!snapshotStale_ && snapshotFrame_ == frame) return;
+    snapshot_.resize(npcs_.size());
+    for (std::size_t i = 0; i < npcs_.size(); ++i) {
+        const int faction = npcs_[i]->factionNum;
+        const std::uint32_t bit = faction >= 0 && faction < 32 ? 1u << faction : 0u;
+        snapshot_[i] = {npcs_[i]->transform().position(), bit, npcs_[i]};
+    }
+    snapshotFrame_ = frame;
+    snapshotStale_ = false;
+}
+
+namespace {
+/// The factions an NPC of `faction` fights, as bits (the factions table).
+std::uint32_t HostileBits(int faction) {
+    switch (faction) {
+        case 1:
+            return 1u << 2 | 1u << 3;
+        case 2:
+            return 1u << 1 | 1u << 3;
+        case 3:
+            return 1u << 1 | 1u << 2;
+        default:
+            return 0;
+    }
+}
+}  // namespace
+
+AI* NPCRegistry::ClosestHostile(const AI& seeker, Vec3 position, float range, int faction,
+                                float* distance) {
+    const std::uint32_t hostile = HostileBits(faction);
+    AI* closest = nullptr;
+    float nearestSquared = range * range;
+    if (hostile != 0 && range > 0) {
+        Refresh();
+        for (const Candidate& candidate : snapshot_) {
+            if (!(candidate.factionBit & hostile)) continue;
+            const Vec3 offset = candidate.position - position;
+            const float squared = glm::dot(offset, offset);
+            // strict: a tie keeps the NPC registered first
+            if (squared < nearestSquared && candidate.npc != &seeker) {
+                nearestSquared = squared;
+                closest = candidate.npc;
+            }
+        }
+    }
+    if (distance) *distance = closest ? std::sqrt(nearestSquared) : range;
+    return closest;
+}
+
+void NPCRegistry::FindClosestTarget(AI& seeker, Vec3 position, float range, int faction) {
+    float nearest = range;
+    AI* closest = ClosestHostile(seeker, position, range, faction, &nearest);
+
+    GameObject* player = seeker.playerTransform.Get();
+    const PlayerWalker* walker = seeker.playerWalker.Get();
+    float playerRange = range;
+    if (walker && !seeker.heardPlayer) {
+        if (walker->isProne) {
+            playerRange = range * seeker.sneakRangeMod * 0.75f;
+        } else if (walker->isCrouching) {
+            playerRange = range * seeker.sneakRangeMod;
+        }
+    }
+    float playerDistance =
+        player ? glm::distance(position, player->transform().position()) : range + 1;
+    bool playerCounts =
+        faction != 1 && player && playerDistance < playerRange && playerDistance < nearest;
+    if (playerCounts || (seeker.huntPlayer && player)) {
+        seeker.TargetPlayer();
+        seeker.TargetAIComponent = nullptr;
+    } else if (closest) {
+        seeker.TargetAIComponent = closest;
+        seeker.targetEyeHeight = closest->eyeHeight;
+        seeker.target = &closest->gameObject();
+        const Transform& t = closest->transform();
+        seeker.lastVisibleTargetPosition = t.position() + t.up() * closest->eyeHeight;
+    }
+}
+
+}  // namespace fps

@@ -1,0 +1,75 @@
+#include "ai/npc_spawner.h"
+
+#include <algorithm>
+
+#include "ai/ai.h"
+#include "platform/core/world.h"
+#include "platform/kit/waypoint_group.h"
+#include "platform/log/log.h"
+#include "platform/reflect/field_value.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/scene/scene_manager.h"
+
+namespace fps {
+
+void NPCSpawner::Describe(Builder<NPCSpawner>& type) {
+    type.Field("npcPrefab", &NPCSpawner::npcPrefab)
+        .Field("huntPlayer", &NPCSpawner::huntPlayer)
+        .Field("patrolRoute", &NPCSpawner::patrolRoute)
+        .Field("firstWaypoint", &NPCSpawner::firstWaypoint)
+        .Field("spawnedNpcs", &NPCSpawner::spawnedNpcs)
+        .ReadOnly("aliveCount", &NPCSpawner::aliveCount)
+        .Operation("SpawnNPC", &NPCSpawner::SpawnNPC);
+}
+
+bool NPCSpawner::SpawnNPC() {
+    std::string error;
+    FieldValue entry;
+    entry.kind = FieldValue::Kind::Object;
+    const Vec3 at = transform().position();
+    const Vec3 angles = transform().eulerAngles();
+    FieldValue position, rotation;
+    position.kind = rotation.kind = FieldValue::Kind::Array;
+    for (int i = 0; i < 3; ++i) {
+        position.items.push_back(FieldValue::Number(at[i]));
+        rotation.items.push_back(FieldValue::Number(angles[i]));
+    }
+    // made inactive, so its enable sees the spawner's settings and leaves the start to us
+    entry.members = {{"prefab", FieldValue::String(npcPrefab)},
+                     {"name", FieldValue::String(gameObject().name() + " NPC")},
+                     {"active", FieldValue::Bool(false)},
+                     {"position", position},
+                     {"rotation", rotation}};
+    GameObject* npc =
+        SceneLoader::Instantiate(world(), entry, world().scenes().catalog().contentDir(), error);
+    AI* ai = npc ? npc->GetComponent<AI>() : nullptr;
+    if (!ai) {
+        Log::Error("NPCSpawner on '" + gameObject().Path() + "': cannot make an NPC from '" +
+                   npcPrefab + "'" + (error.empty() ? ": it has no AI" : ": " + error));
+        if (npc) world().Destroy(npc);
+        return false;
+    }
+    ai->spawnerComponent = this;
+    if (huntPlayer) ai->huntPlayer = true;
+    ai->spawned = true;
+    ai->patrolRoute = patrolRoute;
+    ai->firstWaypoint = firstWaypoint;
+    ai->walkOnPatrol = false;
+    ai->standWatch = false;
+    spawnedNpcs.emplace_back(ai);
+    npc->SetActive(true);
+    ai->SpawnNPC();
+    return true;
+}
+
+void NPCSpawner::Forget(const AI& npc) {
+    std::erase_if(spawnedNpcs,
+                  [&](const Ref<AI>& listed) { return !listed || listed.Get() == &npc; });
+}
+
+int NPCSpawner::aliveCount() const {
+    return static_cast<int>(std::count_if(spawnedNpcs.begin(), spawnedNpcs.end(),
+                                          [](const Ref<AI>& npc) { return bool(npc); }));
+}
+
+}  // namespace fps

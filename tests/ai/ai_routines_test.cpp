@@ -1,0 +1,348 @@
+// The closest-target search, patrol orders, following, the gait table, the model yaw, the turn,
+// the attack ranges and the shot cycle.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ai/ai_scene.h"
+
+namespace fps {
+namespace {
+
+using test::AiScene;
+
+TEST(NPCRegistryTest, ClosestTargetSearch) {
+    struct Other {
+        int faction;
+        float x;  // along +x from the seeker at the origin of its row
+    };
+    struct Case {
+        const char* name;
+        int faction;
+        std::vector<Other> others;
+        float playerDistance;  ///< -1: exactly as far as the first NPC
+        const char* stance;    // "stand", "crouch", "prone"
+        bool heard;
+        bool hunting;
+        const char* expected;  // "Player", "N<index>" or "none"
+    };
+    const Case cases[] = {
+        {"the player alone within range", 2, {}, 20, "stand", false, false, "Player"},
+        {"the player out of range", 2, {}, 31, "stand", false, false, "none"},
+        {"a nearer hostile NPC wins", 2, {{3, 10}}, 20, "stand", false, false, "N0"},
+        {"the player strictly closer wins", 2, {{3, 20.5f}}, 20, "stand", false, false, "Player"},
+        {"a tie goes to the NPC", 2, {{3, 20}}, -1, "stand", false, false, "N0"},
+        {"own faction is no target", 2, {{2, 5}}, 40, "stand", false, false, "none"},
+        {"equal NPCs: the first registered",
+         3,
+         {{2, 12}, {1, 12}},
+         40,
+         "stand",
+         false,
+         false,
+         "N0"},
+        {"the nearer of two", 3, {{2, 12}, {1, 8}}, 40, "stand", false, false, "N1"},
+        {"faction 1 never picks the player", 1, {}, 5, "stand", false, false, "none"},
+        {"faction 1 picks factions 2 and 3", 1, {{3, 25}}, 5, "stand", false, false, "N0"},
+        {"other factions fight nobody but the player",
+         7,
+         {{2, 5}},
+         20,
+         "stand",
+         false,
+         false,
+         "Player"},
+        {"crouching: only within 0.4 of the range", 2, {}, 13, "crouch", false, false, "none"},
+        {"crouching within 12 m", 2, {}, 11.5f, "crouch", false, false, "Player"},
+        {"prone: only within 0.3 of the range", 2, {}, 9.5f, "prone", false, false, "none"},
+        {"prone within 9 m", 2, {}, 8.5f, "prone", false, false, "Player"},
+        {"heard: the stance does not hide", 2, {}, 20, "prone", true, false, "Player"},
+        {"a hunter takes the player whatever", 2, {{3, 1}}, 200, "stand", false, true, "Player"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AiScene scene;
+        const Vec3 origin{-30, 0, -30};
+        AI& seeker =
+            scene.AddNpc("Seeker", origin, 0, [&](AI& npc) { npc.factionNum = c.faction; });
+        std::vector<AI*> others;
+        for (std::size_t i = 0; i < c.others.size(); ++i) {
+            AI& other = scene.AddNpc("N" + std::to_string(i), origin + Vec3(c.others[i].x, 0, 0), 0,
+                                     [&](AI& npc) { npc.factionNum = c.others[i].faction; });
+            others.push_back(&other);
+        }
+        scene.Frames(1);
+        for (AI* npc : others)
+            npc->StopAllRoutines();
+        seeker.StopAllRoutines();
+        seeker.target = nullptr;
+        seeker.huntPlayer = c.hunting;
+        seeker.heardPlayer = c.heard;
+        scene.walker->isCrouching = std::string(c.stance) == "crouch";
+        scene.walker->isProne = std::string(c.stance) == "prone";
+        if (c.playerDistance < 0) {
+            // the first NPC's offset turned a quarter round: the very same distance
+            Vec3 offset = others[0]->transform().position() - origin;
+            scene.PlacePlayer(origin + Vec3(offset.z, offset.y, -offset.x));
+        } else {
+            scene.PlacePlayer(origin + Vec3(0, 0, c.playerDistance));
+        }
+        scene.Frames(1);
+        scene.registry->FindClosestTarget(seeker, origin, 30, c.faction);
+        GameObject* target = seeker.target.Get();
+        EXPECT_EQ(target ? target->name() : "none", c.expected);
+        if (target && target != scene.player)
+            EXPECT_EQ(seeker.TargetAIComponent.Get(), target->GetComponent<AI>());
+    }
+}
+
+TEST(NPCRegistryTest, ADeadNPCLeavesTheListAndIsNeverFound) {
+    AiScene scene;
+    AI& seeker = scene.AddNpc("Seeker", {-20, 0, -20}, 0, [](AI& npc) { npc.factionNum = 1; });
+    AI& near = scene.AddNpc("Near", {-15, 0, -20}, 0, [](AI& npc) { npc.factionNum = 2; });
+    AI& far = scene.AddNpc("Far", {-5, 0, -20}, 0, [](AI& npc) { npc.factionNum = 2; });
+    scene.Frames(1);
+    ASSERT_EQ(scene.registry->count(), 3);
+    near.gameObject().GetComponent<NPCHealth>()->ApplyPlayerDamage(500);
+    EXPECT_EQ(scene.registry->count(), 2);
+    scene.Frames(1);
+    seeker.target = nullptr;
+    scene.registry->FindClosestTarget(seeker, seeker.transform().position(), 30, 1);
+    EXPECT_EQ(seeker.target.Get(), &far.gameObject());
+}
+
+TEST(AiPatrolTest, WaypointsAreWalkedBackAndForth) {
+    struct Case {
+        const char* name;
+        int size;
+        int start;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {"four", 4, 0, {1, 2, 3, 2, 1, 0, 1}},
+        {"two", 2, 0, {1, 0, 1, 0}},
+        {"from the middle, forwards first", 4, 2, {3, 2, 1, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AiScene scene;
+        std::vector<Vec3> points;
+        GameObject* route = scene.env.Create("Route");
+        for (int i = 0; i < c.size; ++i)
+            scene.env.Create("W" + std::to_string(i), route)
+                ->transform()
+                .SetPosition({float(i), 0, 20});
+        auto* group = route->AddComponent<WaypointGroup>();
+        AI& ai = scene.AddNpc("Walker", {-10, 0, -10}, 0, [&](AI& npc) { npc.standWatch = true; });
+        ai.patrolRoute = group;
+        GameObject* current = group->At(c.start);
+        std::vector<int> walked;
+        for (std::size_t i = 0; i < c.order.size(); ++i) {
+            current = ai.PickNextWaypoint(current, group->IndexOf(current));
+            walked.push_back(group->IndexOf(current));
+        }
+        EXPECT_EQ(walked, c.order);
+    }
+}
+
+TEST(AiPatrolTest, APatrolWalksItsRouteAndWithPatrolOnceStandsWatchAtTheEnd) {
+    AiScene scene;
+    WaypointGroup& route = scene.AddRoute("Route", {{-20, 0, -20}, {-20, 0, -12}, {-12, 0, -12}});
+    AI& ai = scene.AddNpc("Patroller", {-20, 0, -22}, 0, [&](AI& npc) {
+        npc.patrolRoute = &route;
+        npc.patrolOnce = true;
+        npc.factionNum = 1;  // nobody to fight here
+        npc.walkSpeed = 3;
+    });
+    scene.Seconds(20);
+    EXPECT_LT(glm::distance(ai.transform().position(), Vec3(-12, 0, -12)), 2.5f);
+    EXPECT_EQ(ai.startPosition, Vec3(-12, 0, -12));
+    EXPECT_EQ(ai.curWayPoint.Get(), route.At(2));
+    scene.Seconds(3);
+    EXPECT_LT(glm::distance(ai.transform().position(), Vec3(-12, 0, -12)), 2.5f);
+}
+
+TEST(AiWatchTest, AFollowingFriendRunsWalksOrStandsByItsDistance) {
+    struct Case {
+        const char* name;
+        float distance;
+        float speed;  // speedAmt after a pass
+    };
+    const Case cases[] = {
+        {"far: runs", 8, 6},
+        {"between 2.5 and 5 m once 2 s have passed since running: walks", 4, 1},
+        {"within 2.5 m: stands", 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AiScene scene;
+        scene.Seconds(2.5);
+        AI& ai = scene.AddNpc("Friend", {0, 0, -c.distance}, 0, [](AI& npc) {
+            npc.factionNum = 1;
+            npc.followPlayer = true;
+        });
+        scene.Frames(1);
+        EXPECT_FLOAT_EQ(ai.speedAmt, c.speed);
+    }
+}
+
+TEST(AiTravelTest, GaitTable) {
+    struct Case {
+        const char* name;
+        float speed;
+        bool path;
+        float interval;
+        bool run, walk, idle;
+    };
+    const Case cases[] = {
+        {"above the walk speed with a path: run", 3, true, 0.3f, true, false, false},
+        {"exactly the walk speed: walk", 1, true, 0.6f, false, true, false},
+        {"just above 0: walk", 0.01f, true, 0.6f, false, true, false},
+        {"exactly 0: stand", 0, true, -1, false, false, true},
+        {"fast but no path yet: stand", 3, false, -1, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AiScene scene;
+        AI& ai = scene.AddNpc("Walker", {-10, 0, -10}, 0, [](AI& npc) {
+            npc.useAnimator = true;
+            npc.gameObject().AddComponent<Animator>();
+            npc.walkStepTime = 0.6f;
+            npc.runStepTime = 0.3f;
+            npc.factionNum = 1;
+        });
+        ai.StopAllRoutines();
+        ASSERT_TRUE(ai.AnimatorComponent);
+        ai.agent->ResetPath();
+        if (c.path) {
+            ai.agent->SetDestination({-10, 0, 10});
+            scene.Frames(2);
+            ASSERT_TRUE(ai.agent->hasPath());
+        }
+        ai.SetSpeed(c.speed);
+        EXPECT_FLOAT_EQ(ai.stepInterval, c.interval);
+        Animator& animator = *ai.AnimatorComponent;
+        EXPECT_EQ(animator.GetBool("Run"), c.run);
+        EXPECT_EQ(animator.GetBool("Walk"), c.walk);
+        EXPECT_EQ(animator.GetBool("Idle"), c.idle);
+        EXPECT_FALSE(animator.GetBool("Attacking"));
+    }
+}
+
+TEST(AiTravelTest, StoppingDuringAShotLeavesTheShootingPoseAndTravelIsIgnored) {
+    AiScene scene;
+    AI& ai = scene.AddNpc("Shooter", {-10, 0, -10}, 0, [](AI& npc) {
+        npc.useAnimator = true;
+        npc.gameObject().AddComponent<Animator>();
+    });
+    ai.StopAllRoutines();
+    ai.agent->ResetPath();
+    ai.attackFinished = false;
+    ai.AnimatorComponent->SetBool("Attacking", true);
+    ai.SetSpeed(0);
+    EXPECT_TRUE(ai.AnimatorComponent->GetBool("Attacking"));
+    EXPECT_FALSE(ai.AnimatorComponent->GetBool("Idle"));
+    ai.speedAmt = 6;
+    ai.TravelToPoint({10, 0, 10});
+    scene.Frames(2);
+    EXPECT_FALSE(ai.agent->hasPath());
+    EXPECT_FLOAT_EQ(ai.stepInterval, -1);
+}
+
+TEST(AiTravelTest, TheModelYawTurnsAtMost180DegreesASecondAndStopsOnItsGoal) {
+    AiScene scene;
+    AI& ai = scene.AddNpc("Model owner", {-10, 0, -10}, 0, [&](AI& npc) {
+        GameObject* model = scene.env.Create("Model", &npc.gameObject());
+        npc.objectWithAnims = model;
+        npc.movingYaw = 90;
+        npc.idleYaw = 10;
+        npc.factionNum = 1;
+    });
+    ai.StopAllRoutines();
+    ai.yawAmt = 0;
+    ai.stepInterval = 0.5f;
+    ai.StartUpdateModelYaw();
+    scene.Seconds(0.25);
+    EXPECT_NEAR(ai.yawAmt, 45, 3.1f);
+    scene.Seconds(1);
+    EXPECT_EQ(ai.yawAmt, 90);
+    EXPECT_NEAR(ai.objectWithAnims->transform().localEulerAngles().y, 90, 0.01f);
+    ai.stepInterval = -1;
+    scene.Seconds(1);
+    EXPECT_EQ(ai.yawAmt, 10);
+}
+
+TEST(AiAttackTest, ATurnTowardsAPointStraightAlongAnAxisEndsAtOnce) {
+    struct Case {
+        const char* name;
+        Vec3 point;
+        bool turns;
+    };
+    const Case cases[] = {
+        {"same x", {5, 0, 20}, false},
+        {"same z", {20, 0, 5}, false},
+        {"off both axes", {10, 0, 20}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AiScene scene;
+        AI& ai = scene.AddNpc("Turner", {5, 0, 5}, 90);
+        ai.StopAllRoutines();
+        ai.StartRotateTowards(c.point, 20, 2, false);
+        EXPECT_EQ(ai.turning, c.turns);
+        scene.Frames(30);
+        const float yaw = ai.transform().eulerAngles().y;
+        if (c.turns) {
+            EXPECT_LT(yaw, 80);
+        } else {
+            EXPECT_NEAR(yaw, 90, 0.01f);
+        }
+    }
+}
+
+TEST(AiAttackTest, BeyondShootRangeItClosesInWithinItStopsTurnsAndFires) {
+    AiScene scene;
+    // facing away from the line to the player by 20 degrees: it must turn before it fires
+    AI& ai = scene.AddNpc("Soldier", {-25, 0, -25}, 25, [](AI& npc) { npc.factionNum = 2; });
+    NPCGun& gun = *ai.gunComponent;
+    scene.PlacePlayer({-25, 0, -2});  // 23 m ahead
+    scene.Seconds(2);
+    EXPECT_EQ(ai.target.Get(), scene.player);
+    EXPECT_TRUE(ai.targetVisible);
+    EXPECT_EQ(gun.shotsFired, 0);
+    scene.Seconds(3);
+    const float distance = glm::distance(ai.transform().position(), Vec3(-25, 0, -2));
+    EXPECT_LT(distance, 16);  // ran in to shooting range
+    EXPECT_GT(gun.shotsFired, 0);
+    EXPECT_LT(scene.vitals->hitPoints, 100);
+
+    // no movement decision in the 2 s after a shot: the NPC stands where it fired
+    EXPECT_GT(ai.attackTime, scene.Now() - 2);
+}
+
+TEST(AiAttackTest, ATargetLostForSixSecondsIsGivenUpAndTheAlertIsRearmed) {
+    AiScene scene;
+    AI& ai = scene.AddNpc("Soldier", {-3, 0, -20}, 0, [](AI& npc) {
+        npc.factionNum = 2;
+        npc.alertSnds = {AudioClip{"Alert", 1}};
+    });
+    scene.Seconds(1.5);
+    EXPECT_TRUE(ai.alertTaunt);
+    // the player hides behind the wall, and the NPC cannot run after him
+    ai.runSpeed = 0;
+    scene.PlacePlayer({0, 0, 13});
+    scene.walker->isSprinting = true;
+    scene.Seconds(0.5);
+    ai.StopAllRoutines();
+    ai.StartAttackTarget();
+    ai.gameObject().GetComponent<NavMeshAgent>()->Warp({0, 0, -10});
+    scene.Seconds(8);
+    EXPECT_FALSE(ai.alertTaunt);
+    EXPECT_FALSE(ai.heardPlayer);
+    EXPECT_EQ(ai.target.Get(), scene.player);  // kept: the NPC stands and watches
+    EXPECT_TRUE(scene.env.Logged("Target missing "));
+}
+
+}  // namespace
+}  // namespace fps

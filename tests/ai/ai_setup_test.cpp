@@ -1,0 +1,254 @@
+// Set-up, modes and the kit's reports: SpawnNPC's three modes, the spawn chance, the off-mesh
+// NPC, factions, the damage reaction and the death.
+#include <gtest/gtest.h>
+
+#include "ai/ai_scene.h"
+
+namespace fps {
+namespace {
+
+using test::AiScene;
+
+TEST(AiSetupTest, EnableSetsTheFixedValuesAndRegistersAtStart) {
+    AiScene scene;
+    AI& ai = scene.AddNpc("E1", {5, 0, 5}, 0, [](AI& npc) {
+        npc.searchMask = LayerMask::None();
+        npc.attackRange = 40;
+    });
+    EXPECT_EQ(ai.searchMask.value, 1059841u);
+    EXPECT_EQ(ai.attackedTime, -16);
+    EXPECT_EQ(ai.attackRangeAmt, 40);
+    EXPECT_EQ(ai.upVec, math::kUp);
+    EXPECT_EQ(ai.startPosition, Vec3(5, 0, 5));
+    EXPECT_EQ(ai.playerTransform.Get(), scene.player);
+    EXPECT_EQ(ai.weaponSetComponent.Get(), scene.weapons);
+    ASSERT_TRUE(ai.vocalFx && ai.footstepsFx);
+    EXPECT_EQ(ai.vocalFx->maxDistance, 10);
+    EXPECT_EQ(ai.colliders.size(), 1u);
+    EXPECT_FALSE(scene.registry->Contains(ai));  // registration waits for the start
+    scene.Frames(1);
+    EXPECT_TRUE(scene.registry->Contains(ai));
+    EXPECT_EQ(ai.NPCMgrObj->name(), "NPC Manager");
+
+    // a re-enable reuses the two sources instead of adding two more
+    ai.gameObject().SetActive(false);
+    ai.gameObject().SetActive(true);
+    std::vector<AudioSource*> sources;
+    ai.gameObject().GetComponents(sources);
+    EXPECT_EQ(sources.size(), 2u);
+}
+
+TEST(AiSetupTest, SpawnNPCPicksHuntPatrolOrWatch) {
+    struct Case {
+        const char* name;
+        bool hunt;
+        bool standWatch;
+        bool withRoute;
+        int firstWaypoint;
+        const char* mode;
+    };
+    const Case cases[] = {
+        {"hunter beats everything", true, false, true, 1, "hunt"},
+        {"a route and a first waypoint patrol", false, false, true, 2, "patrol"},
+        {"standWatch holds the post despite the route", false, true, true, 1, "watch"},
+        {"no route: watch", false, false, false, 1, "watch"},
+        {"a first waypoint beyond the route: watch", false, false, true, 4, "watch"},
+        {"first waypoint 0: watch", false, false, true, 0, "watch"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AiScene scene;
+        WaypointGroup& route = scene.AddRoute("Route", {{-10, 0, -10}, {-10, 0, -20}, {0, 0, -20}});
+        AI& ai = scene.AddNpc("E1", {10, 0, -10}, 0, [&](AI& npc) {
+            npc.factionNum = 3;
+            npc.huntPlayer = c.hunt;
+            npc.standWatch = c.standWatch;
+            if (c.withRoute) npc.patrolRoute = &route;
+            npc.firstWaypoint = c.firstWaypoint;
+        });
+        const std::string mode = c.mode;
+        EXPECT_EQ(ai.factionNum, mode == "hunt" ? 2 : 3);
+        EXPECT_EQ(ai.attackRange, mode == "hunt" ? 2048 : 30);
+        EXPECT_EQ(ai.target.Get(), mode == "hunt" ? scene.player : nullptr);
+        if (mode == "patrol") {
+            EXPECT_EQ(ai.curWayPoint.Get(), route.At(c.firstWaypoint - 1));
+            EXPECT_EQ(ai.startPosition, route.At(c.firstWaypoint - 1)->transform().position());
+        } else {
+            EXPECT_EQ(ai.curWayPoint.Get(), nullptr);
+            EXPECT_EQ(ai.startPosition, Vec3(10, 0, -10));
+        }
+        bool warned = false;
+        for (const std::string& line : scene.env.Errors())
+            warned = warned || line.find("firstWaypoint") != std::string::npos;
+        EXPECT_EQ(warned, c.withRoute && !c.standWatch && !c.hunt &&
+                              (c.firstWaypoint < 1 || c.firstWaypoint > 3));
+        EXPECT_GT(ai.spawnTime, 0);
+    }
+}
+
+TEST(AiSetupTest, OffTheMeshTheNPCLogsOnceAndNeverMoves) {
+    AiScene scene;
+    AI& ai = scene.AddNpc("Lost", {0, 0, 300});
+    EXPECT_TRUE(scene.env.Logged(
+        "<color=red>NPC can't find Navmesh:</color> Please bake Navmesh for this scene or "
+        "reposition NPC closer to navmesh."));
+    EXPECT_EQ(ai.spawnTime, 0);
+    scene.Seconds(2);
+    EXPECT_EQ(ai.transform().position(), Vec3(0, 0, 300));
+    EXPECT_TRUE(scene.registry->Contains(ai));  // its set-up and registration stand
+}
+
+TEST(AiSetupTest, SpawnChanceZeroRemovesTheNPCBeforeItIsDestroyed) {
+    AiScene scene;
+    AI& kept = scene.AddNpc("Kept", {5, 0, 5}, 0, [](AI& npc) { npc.randomSpawnChance = 1; });
+    Ref<AI> removed =
+        &scene.AddNpc("Removed", {-5, 0, 5}, 0, [](AI& npc) { npc.randomSpawnChance = 0; });
+    scene.Frames(2);
+    EXPECT_FALSE(removed);
+    EXPECT_EQ(scene.registry->count(), 1);
+    EXPECT_TRUE(scene.registry->Contains(kept));
+}
+
+TEST(AiSetupTest, ChangeFactionDropsTheTargetAndTheNextSearchUsesTheNewFaction) {
+    AiScene scene;
+    AI& ai = scene.AddNpc("E1", {0, 0, -8}, 0, [](AI& npc) { npc.factionNum = 2; });
+    scene.Seconds(0.5);
+    EXPECT_EQ(ai.target.Get(), scene.player);
+    ai.ChangeFaction(1);
+    EXPECT_EQ(ai.target.Get(), nullptr);
+    EXPECT_TRUE(scene.env.Logged("Target missing "));
+    scene.Seconds(1);
+    EXPECT_EQ(ai.target.Get(), nullptr);  // faction 1 never picks the player
+}
+
+TEST(AiDamageTest, AHitMayMakeTheNPCTargetItsAttacker) {
+    enum class Attacker { Player, SameFaction, OtherFaction, Explosion, Unknown };
+    struct Case {
+        const char* name;
+        Attacker attacker;
+        float hitPointsBefore;
+        bool ignoreFriendlyFire;
+        bool hunting;
+        bool picks;
+    };
+    const Case cases[] = {
+        {"the player, below 0.65 of the start", Attacker::Player, 60, false, false, true},
+        {"the player, at 0.65 exactly: not yet", Attacker::Player, 65, false, false, false},
+        {"the player, friendly fire ignored", Attacker::Player, 60, true, false, false},
+        {"another faction's NPC", Attacker::OtherFaction, 60, false, false, true},
+        {"an NPC of its own faction", Attacker::SameFaction, 60, false, false, false},
+        {"an explosion", Attacker::Explosion, 60, false, false, false},
+        {"an unknown cause", Attacker::Unknown, 60, false, false, false},
+        {"a hunter keeps its prey", Attacker::OtherFaction, 60, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AiScene scene;
+        AI& ai = scene.AddNpc("Victim", {20, 0, 20}, 0, [&](AI& npc) {
+            npc.factionNum = 2;
+            npc.ignoreFriendlyFire = c.ignoreFriendlyFire;
+        });
+        AI& same = scene.AddNpc("Same", {25, 0, 25}, 0, [](AI& npc) { npc.factionNum = 2; });
+        AI& other = scene.AddNpc("Other", {-25, 0, 25}, 0, [](AI& npc) {
+            npc.factionNum = 3;
+            npc.eyeHeight = 1.5f;
+        });
+        for (AI* npc : {&ai, &same, &other})
+            npc->StopAllRoutines();
+        ai.huntPlayer = c.hunting;
+        ai.target = nullptr;
+        auto& health = *ai.gameObject().GetComponent<NPCHealth>();
+        health.hitPoints = c.hitPointsBefore;
+        scene.Frames(1);
+        NPCDamage hit{5, DamageSource::Unknown, nullptr};
+        switch (c.attacker) {
+            case Attacker::Player:
+                hit.source = DamageSource::Player;
+                break;
+            case Attacker::SameFaction:
+                hit = {5, DamageSource::NPC, &same.gameObject()};
+                break;
+            case Attacker::OtherFaction:
+                hit = {5, DamageSource::NPC, &other.gameObject()};
+                break;
+            case Attacker::Explosion:
+                hit.source = DamageSource::Explosion;
+                break;
+            case Attacker::Unknown:
+                break;
+        }
+        health.TakeHit(hit);
+        EXPECT_EQ(health.hitPoints, c.hitPointsBefore - 5);
+        EXPECT_FLOAT_EQ(ai.attackedTime, scene.Now());  // every hit
+        EXPECT_EQ(ai.damaged, c.picks);
+        if (!c.picks) {
+            EXPECT_EQ(ai.target.Get(), nullptr);
+        } else if (c.attacker == Attacker::Player) {
+            EXPECT_EQ(ai.target.Get(), scene.player);
+            EXPECT_TRUE(ai.playerAttacked);
+            EXPECT_FLOAT_EQ(ai.targetEyeHeight, 0.45f);
+        } else {
+            EXPECT_EQ(ai.target.Get(), &other.gameObject());
+            EXPECT_EQ(ai.TargetAIComponent.Get(), &other);
+            EXPECT_FLOAT_EQ(ai.targetEyeHeight, 1.5f);
+        }
+    }
+}
+
+TEST(AiDamageTest, AMeleeBlowFromBehindTakesThirtyTwoTimesItsDamage) {
+    struct Case {
+        const char* name;
+        bool behind;
+        bool knife;
+        float taken;
+    };
+    const Case cases[] = {
+        {"knife from behind", true, true, 32},
+        {"pistol from behind", true, false, 1},
+        {"knife from the front", false, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AiScene scene;
+        AI& ai = scene.AddNpc("E1", {10, 0, 10});
+        ai.StopAllRoutines();
+        scene.weapons->SelectWeapon(c.knife ? 1 : 0);
+        ai.playerIsBehind = c.behind;
+        auto& health = *ai.gameObject().GetComponent<NPCHealth>();
+        health.ApplyPlayerDamage(1);
+        EXPECT_EQ(health.hitPoints, 100 - c.taken);
+    }
+}
+
+TEST(AiDamageTest, DeathMidShotLeavesNoStaleFlagAndNoRegistryEntry) {
+    AiScene scene;
+    AI& ai = scene.AddNpc("Shooter", {0, 0, -8}, 0, [](AI& npc) { npc.factionNum = 2; });
+    // it sees the player 8 m ahead, turns and starts its shot cycle
+    for (int frame = 0; frame < 600 && ai.attackFinished; ++frame)
+        scene.Frames(1);
+    ASSERT_FALSE(ai.attackFinished);
+    auto& health = *ai.gameObject().GetComponent<NPCHealth>();
+    health.ApplyPlayerDamage(1000);
+    EXPECT_TRUE(health.isDead);
+    EXPECT_TRUE(ai.attackFinished);
+    EXPECT_FALSE(ai.turning);
+    EXPECT_FALSE(scene.registry->Contains(ai));
+    EXPECT_TRUE(ai.agent->isStopped());
+    scene.Frames(1);
+    EXPECT_EQ(scene.registry->count(), 0);
+}
+
+TEST(AiDamageTest, DisablingMidTurnPutsTheTurnFlagBack) {
+    AiScene scene;
+    AI& ai = scene.AddNpc("Turner", {5, 0, 5});
+    ai.StopAllRoutines();
+    ai.StartRotateTowards({20, 0, 30}, 10, 2, false);
+    scene.Frames(3);
+    ASSERT_TRUE(ai.turning);
+    ai.SetEnabled(false);
+    EXPECT_FALSE(ai.turning);
+    EXPECT_FALSE(ai.cancelRotate);
+}
+
+}  // namespace
+}  // namespace fps
