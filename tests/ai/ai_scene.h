@@ -20,6 +20,7 @@
 #include "platform/kit/weapon.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/physics/collider.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/test_world.h"
 
 namespace fps::test {
@@ -35,6 +36,10 @@ public:
 
     AiScene() {
         RegisterGameTypes(env.types);
+        // the real catalog, so spawners and scripts find the NPC templates under prefabs/
+        std::string error;
+        EXPECT_TRUE(env.world().scenes().catalog().Load(FPS_CONTENT_DIR "/scenes.json", error))
+            << error;
         env.AddScene("AiArena", kScene);
         env.Load("AiArena");
         player = env.world().Find("Player");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/ai_scene.h"
+#include "ai/npc_spawner.h"
 
 namespace fps {
 namespace {
@@ -248,6 +249,92 @@ TEST(AiDamageTest, DisablingMidTurnPutsTheTurnFlagBack) {
     ai.SetEnabled(false);
     EXPECT_FALSE(ai.turning);
     EXPECT_FALSE(ai.cancelRotate);
+}
+
+}  // namespace
+}  // namespace fps
+
+namespace fps {
+namespace {
+
+TEST(NPCSpawnerTest, MakesAStartedPatrolOrHunterFromItsTemplateAndForgetsItAtDeath) {
+    for (bool hunts : {false, true}) {
+        SCOPED_TRACE(hunts ? "hunting spawner" : "patrolling spawner");
+        test::AiScene scene;
+        WaypointGroup& route = scene.AddRoute("Route", {{-20, 0, 20}, {-20, 0, 28}});
+        GameObject* object = scene.env.Create("Spawner");
+        object->transform().SetPosition({-20, 0, 10});
+        auto* spawner = object->AddComponent<NPCSpawner>();
+        spawner->npcPrefab = "prefabs/RivalSoldier.json";
+        spawner->huntPlayer = hunts;
+        spawner->patrolRoute = &route;
+        spawner->firstWaypoint = 2;
+        ASSERT_TRUE(spawner->SpawnNPC());
+        ASSERT_EQ(spawner->aliveCount(), 1);
+        AI& npc = *spawner->spawnedNpcs.front();
+        EXPECT_TRUE(npc.spawned);
+        EXPECT_EQ(npc.spawnerComponent.Get(), spawner);
+        EXPECT_EQ(npc.transform().position().z, 10);
+        EXPECT_GT(npc.spawnTime, 0);  // started by the spawner's SpawnNPC
+        if (hunts) {
+            EXPECT_EQ(npc.factionNum, 2);
+            EXPECT_EQ(npc.target.Get(), scene.player);
+        } else {
+            EXPECT_EQ(npc.factionNum, 3);
+            EXPECT_EQ(npc.curWayPoint.Get(), route.At(1));
+            EXPECT_FALSE(npc.walkOnPatrol);  // runs to its first waypoint
+        }
+        scene.Frames(1);
+        EXPECT_TRUE(scene.registry->Contains(npc));
+        npc.gameObject().GetComponent<NPCHealth>()->ApplyPlayerDamage(1000);
+        EXPECT_EQ(spawner->aliveCount(), 0);
+        EXPECT_FALSE(scene.registry->Contains(npc));
+    }
+}
+
+TEST(NPCSpawnerTest, ATemplateThatCannotBeMadeIsLogged) {
+    test::AiScene scene;
+    auto* spawner = scene.env.Create("Spawner")->AddComponent<NPCSpawner>();
+    spawner->npcPrefab = "prefabs/NoSuchSoldier.json";
+    EXPECT_FALSE(spawner->SpawnNPC());
+    bool logged = false;
+    for (const std::string& line : scene.env.Errors())
+        logged = logged || line.find("NoSuchSoldier") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+}  // namespace
+}  // namespace fps
+
+namespace fps {
+namespace {
+
+TEST(AiSetupTest, AFreshAIHoldsTheDesignersDefaults) {
+    test::AiScene scene;
+    GameObject* object = scene.env.Create("Fresh");
+    object->SetActive(false);  // created, not yet enabled
+    AI* ai = object->AddComponent<AI>();
+    const TypeInfo& type = *ai->type();
+    const std::pair<const char*, const char*> defaults[] = {
+        {"spawned", "false"},        {"randomSpawnChance", "1"}, {"runSpeed", "6"},
+        {"walkSpeed", "1"},          {"speedAmt", "1"},          {"factionNum", "1"},
+        {"attackedTime", "0"},       {"walkOnPatrol", "true"},   {"firstWaypoint", "1"},
+        {"pickNextDestDist", "2.5"}, {"vocalVol", "0.7"},        {"jokeActivate", "33"},
+        {"tauntDelay", "2"},         {"tauntChance", "0.5"},     {"tauntVol", "0.7"},
+        {"alertVol", "0.7"},         {"footStepVol", "0.5"},     {"walkStepTime", "1"},
+        {"runStepTime", "1"},        {"shootRange", "15"},       {"attackRange", "30"},
+        {"listenRange", "30"},       {"shotDuration", "0"},      {"attackRangeAmt", "30"},
+        {"sneakRangeMod", "0.4"},    {"shootAngle", "3"},        {"delayShootTime", "0.35"},
+        {"randShotDelay", "0.75"},   {"eyeHeight", "0.4"},       {"attackTime", "-16"},
+        {"attackFinished", "true"},  {"turning", "false"},       {"timeout", "0"},
+        {"searchMask", "0"},         {"upVec", "[0,0,0]"},       {"target", "none"},
+    };
+    for (const auto& [field, expected] : defaults) {
+        const FieldInfo* info = type.FindField(field);
+        ASSERT_NE(info, nullptr) << field;
+        EXPECT_EQ(info->write(static_cast<Component*>(ai)), expected) << field;
+    }
+    EXPECT_EQ(type.fields.size(), 124u);  // the whole table, fields no behaviour reads included
 }
 
 }  // namespace

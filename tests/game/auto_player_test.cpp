@@ -129,7 +129,7 @@ TEST(AutoPlayer, WalksRoundAWallOverTheNavigationMesh) {
     GameObject* surface = world.CreateObject("Navigation");
     surface->AddComponent<NavMeshSurface>()->cellSize = 0.25f;
     test::AddWall(world, {0, 3, 45}, {30, 6, 1});  // hides the enemies from the spawn
-    world.navigation().Rebake();  // the enemies' agents had the level baked before the wall
+    world.navigation().Rebake();  // the mesh was baked at boot, before the wall
     AutoPlayer* bot = world.FindObjectOfType<AutoPlayer>();
     bot->radarRange = 40;  // so it knows where they are without seeing them
     PlayerVitals* vitals = world.FindObjectOfType<PlayerVitals>();

@@ -17,6 +17,7 @@
 #include "platform/kit/mouse_look.h"
 #include "platform/kit/npc_health.h"
 #include "platform/kit/player_vitals.h"
+#include "platform/navigation/navigation.h"
 #include "platform/physics/collider.h"
 #include "platform/reflect/type_registry.h"
 
@@ -75,6 +76,8 @@ inline std::unique_ptr<Game> StartRange(const RangeLayout& layout = {}, bool wit
     for (const char* cover : {"LevelGeometry/Cover", "LevelCover"}) {
         if (GameObject* walls = world.FindByPath(cover)) walls->SetActive(false);
     }
+    // the enemies' agents had the level baked at boot, cover included
+    world.navigation().Rebake();
     GameObject* range = world.CreateObject("Range");
     for (std::size_t i = 0; i < layout.enemies.size(); ++i) {
         GameObject* body = world.CreateObject("Target" + std::to_string(i + 1), range);
