@@ -56,6 +56,7 @@ public:
     }
     void Step() { game_->world().Step(kFrameSeconds); }
     World& world() { return game_->world(); }
+    const std::vector<AI*>& npcs() const { return npcs_; }
     int Engaged() const {
         int count = 0;
         for (const AI* npc : npcs_)
@@ -86,6 +87,27 @@ BENCHMARK(BM_ArenaFrame100Engaged)
         std::sort(sorted.begin(), sorted.end());
         return sorted[sorted.size() / 2];
     });
+
+// The window's debug view (F4) of the same 100 engaged NPCs: each one's five shapes and the line
+// cast that colours its sight line, into one list, per frame.
+void BM_DebugShapes100Engaged(benchmark::State& state) {
+    EngagedArena arena;
+    DebugDrawList list;
+    auto draw = [&] {
+        list.Clear();
+        for (const AI* npc : arena.npcs())
+            npc->DrawDebug(list);
+    };
+    draw();
+    std::size_t before = bench::AllocationCount();
+    for (auto _ : state) {
+        draw();
+        benchmark::DoNotOptimize(list.lines.data());
+    }
+    bench::ReportAllocationsPerFrame(state, before);
+    state.counters["spheres"] = static_cast<double>(list.spheres.size());
+}
+BENCHMARK(BM_DebugShapes100Engaged)->Unit(benchmark::kMicrosecond);
 
 // The crowd update (Detour) alone for the same 100 engaged agents.
 void BM_CrowdUpdate100(benchmark::State& state) {

@@ -36,7 +36,11 @@ void BM_BotPlaysALevel(benchmark::State& state) {
             PlayAttachedRound(game->world(), [&game] { game->RunFrame(); }, 300, {});
         allocations += bench::AllocationCount() - before;
         state.PauseTiming();
-        if (!result.won()) state.SkipWithError("the bot did not win the level");
+        if (!result.won()) {
+            // the run ends here: resuming the timer after an error aborts the whole program
+            state.SkipWithError("the bot did not win the level");
+            break;
+        }
         frames += static_cast<double>(result.frames);
         cpuSeconds += result.cpuSeconds;
         game.reset();

@@ -100,8 +100,8 @@ void BM_SteadyFrame(benchmark::State& state) {
         if (i % 4 == 0) object->AddComponent<Follower>();
         if (i % 10 == 0) object->AddComponent<Blinker>();
     }
-    // long enough for every routine to have waited both ways and the queues to have grown
-    for (int frame = 0; frame < 120; ++frame)
+    // long enough for every routine to have waited both ways and the timing wheel to have turned
+    for (int frame = 0; frame < 600; ++frame)
         scene.world->Step(kFrameSeconds);
 
     std::size_t allocationsBefore = bench::AllocationCount();

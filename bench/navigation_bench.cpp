@@ -20,7 +20,6 @@ namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr float kLevelSide = 60.0f;
-constexpr int kAgents = 50;
 
 /// A 60 m square level with a grid of pillars and low walls, and agents walking back and forth
 /// across it between two points each.
@@ -101,7 +100,9 @@ private:
     int arrivals_ = 0;
 };
 
+// Time per crowd update of Arg agents walking between the level's points, per agent as items.
 void BM_NavigationFrame(benchmark::State& state) {
+    const int kAgents = static_cast<int>(state.range(0));
     Level level;
     level.AddAgents(kAgents);
     if (level.OnMesh() != kAgents) {
@@ -123,7 +124,7 @@ void BM_NavigationFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.counters["walks"] = level.arrivals() - arrivalsBefore;
 }
-BENCHMARK(BM_NavigationFrame);
+BENCHMARK(BM_NavigationFrame)->Arg(50)->Arg(100);
 
 // The cost of the first need after a scene load: collecting the colliders and baking.
 void BM_BakeLevel(benchmark::State& state) {

@@ -181,6 +181,23 @@ BENCHMARK(BM_CastInMixedLevel<Cast::NearestSphere>)->Arg(100)->Arg(1000)->Arg(10
 BENCHMARK(BM_CastInMixedLevel<Cast::AllSpheres>)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_CastInMixedLevel<Cast::RayMeetingNothing>)->Arg(100)->Arg(1000)->Arg(10000);
 
+// The first cast of a frame, which also takes every collider's shape and checks its pose: time
+// per frame among Arg mixed colliders standing still.
+void BM_FirstCastOfAFrame(benchmark::State& state) {
+    MixedLevel level(static_cast<int>(state.range(0)));
+    RaycastHit hit;
+    Vec3 origin, direction;
+    bench::PerItem perItem(state);
+    for (auto _ : state) {
+        level.physics().BeginFrame();
+        level.NextRay(origin, direction);
+        benchmark::DoNotOptimize(
+            level.physics().Raycast(origin, direction, 30, LayerMask::All(), &hit));
+    }
+    perItem.Finish();
+}
+BENCHMARK(BM_FirstCastOfAFrame)->Arg(100)->Arg(1000)->Arg(10000);
+
 // Time to tear down a world of Arg unit boxes all in one place (every pair overlapping).
 void BM_TeardownOverlappingBoxes(benchmark::State& state) {
     for (auto _ : state) {

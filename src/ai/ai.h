@@ -225,8 +225,8 @@ public:
     /// height (red), at the last known aim point (red when a line cast from the eye to it meets
     /// anything but this NPC, else green) and ahead of the eye (green); lines from the eye to
     /// the aim point (its colour likewise) and, with a target, to the target (yellow). Spheres
-    /// have a radius of 0.2 m. `hits` is the line cast's buffer.
-    void DrawGizmos(DebugDrawList& out, std::vector<RaycastHit>& hits) const;
+    /// have a radius of 0.2 m.
+    void DrawGizmos(DebugDrawList& out) const;
     /// The window's debug view: the same shapes, whatever drawDebugGizmos says.
     void DrawDebug(DebugDrawList& out) const override;
     /// What this frame drew while drawDebugGizmos is set (empty otherwise), after LateUpdate.
@@ -272,6 +272,12 @@ private:
     void SetUpVoiceSources();
     void IdlePose();
     void StandStill();
+    /// The range for this pass, the collision set-up once per enable, then CanSeeTarget.
+    void Perceive();
+    /// The registry's closest-target search, which may set the target for the next pass.
+    void AskRegistryForATarget();
+    /// A moving gait's animator parameters: `on` on, `off`, "Idle" and "Attacking" off.
+    void MovingPose(const char* on, const char* off);
     /// The target is seen, or the player or the target NPC was heard.
     bool Engaged() const;
     void UpdateRange();
@@ -292,8 +298,8 @@ private:
     bool Waiting(RoutineId id) const { return IsRoutineRunning(id); }
 
     RoutineId watch_{}, patrol_{}, attack_{}, turn_{}, footsteps_{}, modelYaw_{};
-    DebugDrawList gizmos_;               // capacity kept from frame to frame
-    std::vector<RaycastHit> gizmoHits_;  // the gizmo line cast's buffer
+    DebugDrawList gizmos_;                       // capacity kept from frame to frame
+    mutable std::vector<RaycastHit> gizmoHits_;  // the gizmo line cast's buffer, reused
 };
 
 }  // namespace fps

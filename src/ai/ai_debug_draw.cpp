@@ -16,7 +16,7 @@ constexpr LayerMask kLineCastMask = LayerMask::All().Without(layers::kIgnoreRayc
 
 }  // namespace
 
-void AI::DrawGizmos(DebugDrawList& out, std::vector<RaycastHit>& hits) const {
+void AI::DrawGizmos(DebugDrawList& out) const {
     const Transform& self = transform();
     const Vec3 position = self.position();
     const Vec3 up = self.up();
@@ -29,8 +29,8 @@ void AI::DrawGizmos(DebugDrawList& out, std::vector<RaycastHit>& hits) const {
     const float length = glm::length(toAim);
     bool blocked = false;
     if (length > 0) {
-        world().physics().RaycastAll(eye, toAim / length, length, kLineCastMask, hits);
-        for (const RaycastHit& hit : hits) {
+        world().physics().RaycastAll(eye, toAim / length, length, kLineCastMask, gizmoHits_);
+        for (const RaycastHit& hit : gizmoHits_) {
             const GameObject* struck = hit.object.Get();
             // a cast from inside the NPC's own body does not meet it
             if (struck && struck->GetComponentInParent<AI>() != this) {
@@ -51,13 +51,12 @@ void AI::DrawGizmos(DebugDrawList& out, std::vector<RaycastHit>& hits) const {
 }
 
 void AI::DrawDebug(DebugDrawList& out) const {
-    std::vector<RaycastHit> hits;
-    DrawGizmos(out, hits);
+    DrawGizmos(out);
 }
 
 void AI::LateUpdate() {
     gizmos_.Clear();
-    if (drawDebugGizmos) DrawGizmos(gizmos_, gizmoHits_);
+    if (drawDebugGizmos) DrawGizmos(gizmos_);
 }
 
 }  // namespace fps

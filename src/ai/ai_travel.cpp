@@ -28,22 +28,14 @@ void AI::SetSpeed(float speed) {
     const bool hasPath = navAgent && navAgent->hasPath();
     if (speed > walkSpeed && hasPath) {
         if (useAnimator) {
-            SetAnimatorBool("Attacking", false);
-            SetAnimatorBool("Run", true);
-            SetAnimatorBool("Walk", false);
-            SetAnimatorBool("Idle", false);
-            SetAnimatorBool("Attacking", false);
+            MovingPose("Run", "Walk");
         } else {
             CrossFadeDefault("run");
         }
         stepInterval = runStepTime;
     } else if (speed > 0 && hasPath) {
         if (useAnimator) {
-            SetAnimatorBool("Attacking", false);
-            SetAnimatorBool("Walk", true);
-            SetAnimatorBool("Idle", false);
-            SetAnimatorBool("Run", false);
-            SetAnimatorBool("Attacking", false);
+            MovingPose("Walk", "Run");
         } else {
             CrossFadeDefault("walk");
         }
@@ -63,6 +55,14 @@ void AI::SetSpeed(float speed) {
         }
         stepInterval = -1;
     }
+}
+
+void AI::MovingPose(const char* on, const char* off) {
+    // a moving gait ends the shooting pose
+    SetAnimatorBool("Attacking", false);
+    SetAnimatorBool(on, true);
+    SetAnimatorBool(off, false);
+    SetAnimatorBool("Idle", false);
 }
 
 void AI::StopAgent() {

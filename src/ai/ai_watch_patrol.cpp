@@ -27,6 +27,17 @@ void AI::IgnorePlayerCollisions() {
     collisionState = true;
 }
 
+void AI::Perceive() {
+    UpdateRange();
+    IgnorePlayerCollisions();
+    CanSeeTarget();
+}
+
+void AI::AskRegistryForATarget() {
+    if (NPCRegistry* registry = registryComponent.Get())
+        registry->FindClosestTarget(*this, transform().position(), attackRangeAmt, factionNum);
+}
+
 bool AI::Engaged() const {
     return (target && targetVisible) || heardPlayer || heardTarget;
 }
@@ -81,14 +92,12 @@ Routine AI::StandWatch() {
             SpawnNPC();
             co_return;
         }
-        UpdateRange();
-        IgnorePlayerCollisions();
-        CanSeeTarget();
+        Perceive();
         if (Engaged()) {
             StartAttackTarget();
             co_await WaitRoutine{attack_};
-        } else if (NPCRegistry* registry = registryComponent.Get()) {
-            registry->FindClosestTarget(*this, transform().position(), attackRangeAmt, factionNum);
+        } else {
+            AskRegistryForATarget();
         }
         if (Now() > attackTime) MoveOnWatch();
         co_await WaitSeconds{kPassSeconds};
@@ -121,17 +130,14 @@ Routine AI::Patrol() {
             curWayPoint = PickNextWaypoint(waypoint, index);
             if (spawned) walkOnPatrol = true;
         }
-        UpdateRange();
-        IgnorePlayerCollisions();
-        CanSeeTarget();
+        Perceive();
         if (Engaged()) {
             StartAttackTarget();
             co_await WaitRoutine{attack_};
             co_await WaitSeconds{kPassSeconds};
             continue;
         }
-        if (NPCRegistry* registry = registryComponent.Get())
-            registry->FindClosestTarget(*this, transform().position(), attackRangeAmt, factionNum);
+        AskRegistryForATarget();
         if (Now() > attackTime) {
             if (orderedMove && !followPlayer) {
                 if (glm::distance(transform().position(), startPosition) > pickNextDestDist) {

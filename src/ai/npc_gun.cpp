@@ -4,6 +4,7 @@
 
 #include "ai/ai.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/scope_guard.h"
 #include "platform/core/world.h"
 #include "platform/kit/npc_health.h"
 #include "platform/kit/player_vitals.h"
@@ -37,6 +38,11 @@ bool NPCGun::Fire() {
     float now = static_cast<float>(world().time().time);
     if (now < lastShotTime + fireInterval) return false;
     StopRoutine(burst_);
+    if (bulletsLeft <= 0) {
+        // an empty magazine (a reload cut short by a disable) is refilled, not fired
+        burst_ = StartRoutine(ReloadRoutine());
+        return false;
+    }
     int shots = std::max(1, burstSize) + world().random().Range(0, std::max(0, burstExtra) + 1);
     burst_ = StartRoutine(Burst(shots));
     return true;
@@ -61,9 +67,10 @@ Routine NPCGun::Burst(int shots) {
 
 Routine NPCGun::ReloadRoutine() {
     isReloading = true;
+    // a reload stopped part-way (disable, death) must not leave the gun unable to fire
+    ScopeGuard reloading([this] { isReloading = false; });
     co_await WaitSeconds{reloadTime};
     bulletsLeft = bulletsPerClip;
-    isReloading = false;
 }
 
 void NPCGun::ShootOnce(AI& ai) {

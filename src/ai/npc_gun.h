@@ -43,7 +43,8 @@ public:
 
     static void Describe(Builder<NPCGun>& type);
 
-    /// Starts a shot and its burst; false when reloading or within the fire interval.
+    /// Starts a shot and its burst; false when reloading, within the fire interval, or with an
+    /// empty magazine (which starts the reload).
     bool Fire();
 
 private:

@@ -497,6 +497,22 @@ TEST(MoveTriggerTest, ALinkOfAChainWakesTheNextAndAnotherOrderLetsTheNPCGo) {
     EXPECT_FALSE(led.followed);
 }
 
+TEST(MoveTriggerTest, ATriggerWithNobodyToLeadSaysSoOnceAndFiresHarmlessly) {
+    AiScene scene;
+    AI& led = AddFriend(scene, "Led", {-10, 0, -10});
+    MoveTrigger& trigger = AddTrigger(scene, "Trigger", {-16, 0, -16}, led, {-10, 0, 0}, true);
+    trigger.npcToMove = nullptr;
+    scene.Frames(1);
+    scene.PlacePlayer({-16, 0, -16});
+    scene.Seconds(1);
+    EXPECT_TRUE(trigger.triggered);
+    int reports = 0;
+    for (const auto& line : scene.env.log.Lines())
+        reports += line.text.find("MoveTrigger on 'Trigger': npcToMove") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+    EXPECT_FALSE(led.followed);
+}
+
 TEST(DebugDrawTest, TheFiveShapesInOrderWithTheLineCastDecidingRedOrGreen) {
     struct Case {
         const char* name;

@@ -346,3 +346,133 @@ TEST(AiAttackTest, ATargetLostForSixSecondsIsGivenUpAndTheAlertIsRearmed) {
 
 }  // namespace
 }  // namespace fps
+
+namespace fps {
+namespace {
+
+TEST(AiAttackTest, ATargetExactlyAtShootRangeIsTurnedToButNotFiredAt) {
+    test::AiScene scene;
+    AI& ai = scene.AddNpc("Soldier", {-20, 0, -20}, 30, [](AI& npc) { npc.factionNum = 2; });
+    scene.PlacePlayer({-19, 0, -8});  // off both axes, or the turn would end at once
+    scene.Frames(2);
+    const float exact =
+        glm::distance(ai.transform().position(), scene.player->transform().position());
+    ai.shootRange = exact;
+    scene.Seconds(3);
+    EXPECT_TRUE(ai.targetVisible);
+    EXPECT_EQ(ai.gunComponent->shotsFired, 0);
+    EXPECT_NEAR(ai.transform().eulerAngles().y, 4.8f, 3);  // turned to face the player
+    EXPECT_NEAR(glm::distance(ai.transform().position(), Vec3(-20, 0.1f, -20)), 0, 0.3f);
+    ai.shootRange = exact + 0.01f;
+    scene.Seconds(2);
+    EXPECT_GT(ai.gunComponent->shotsFired, 0);
+}
+
+TEST(AiWatchTest, NoMovementDecisionInTheTwoSecondsAfterAShot) {
+    test::AiScene scene;
+    AI& ai = scene.AddNpc("Watcher", {-20, 0, -20}, 0, [](AI& npc) { npc.factionNum = 1; });
+    scene.Frames(1);
+    ai.StopAllRoutines();
+    ai.startPosition = {-20, 0, -10};
+    ai.attackTime = scene.Now() + 2;
+    ai.StartStandWatch();
+    scene.Seconds(1.8);
+    EXPECT_LT(glm::distance(ai.transform().position(), Vec3(-20, 0.1f, -20)), 0.1f);
+    scene.Seconds(1);
+    EXPECT_FLOAT_EQ(ai.speedAmt, ai.walkSpeed);  // back to its post, walking
+    EXPECT_GT(glm::distance(ai.transform().position(), Vec3(-20, 0.1f, -20)), 0.2f);
+}
+
+TEST(AiWatchTest, AnOrderedMoveRunsToTheNewPostAndATurnIsCancelled) {
+    test::AiScene scene;
+    AI& ai = scene.AddNpc("Guard", {-20, 0, -20}, 0, [](AI& npc) { npc.factionNum = 1; });
+    scene.Frames(1);
+    ai.StartRotateTowards({-10, 0, -5}, 10, 2, false);
+    ASSERT_TRUE(ai.turning);
+    ai.GoToPosition({-20, 0, -5}, true);
+    scene.Frames(1);
+    EXPECT_FALSE(ai.turning);
+    scene.Seconds(0.4);
+    EXPECT_FLOAT_EQ(ai.speedAmt, ai.runSpeed);
+    scene.Seconds(5);
+    EXPECT_LT(glm::distance(ai.transform().position(), Vec3(-20, 0, -5)), 2.6f);
+}
+
+}  // namespace
+}  // namespace fps
+
+namespace fps {
+namespace {
+
+TEST(NPCGunTest, ABurstFiresWhileTheTargetHoldsAndTheMagazineRefillsAfterItsReload) {
+    struct Case {
+        const char* name;
+        int magazine;
+        bool targetGone;
+        int minShots, maxShots;
+        bool reloads;
+    };
+    const Case cases[] = {
+        {"a full burst of 3 plus up to 2", 30, false, 3, 5, false},
+        {"a magazine of 2 stops the burst and reloads", 2, false, 2, 2, true},
+        {"a target gone after the first shot ends the burst", 30, true, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::AiScene scene;
+        AI& ai = scene.AddNpc("Gunner", {0, 0, -10}, 0, [](AI& npc) { npc.factionNum = 2; });
+        ai.StopAllRoutines();
+        NPCGun& gun = *ai.gunComponent;
+        gun.bulletsPerClip = gun.bulletsLeft = c.magazine;
+        gun.spread = 0;
+        ai.TargetPlayer();
+        ai.lastVisibleTargetPosition = scene.player->transform().position() + Vec3(0, 1, 0);
+        ASSERT_TRUE(gun.Fire());
+        EXPECT_EQ(gun.shotsFired, 1);  // the first shot at once
+        EXPECT_EQ(gun.lastHit.Get(), scene.player);
+        EXPECT_FALSE(gun.Fire());  // within the fire interval
+        if (c.targetGone) ai.target = nullptr;
+        scene.Seconds(1);
+        EXPECT_GE(gun.shotsFired, c.minShots);
+        EXPECT_LE(gun.shotsFired, c.maxShots);
+        EXPECT_FLOAT_EQ(scene.vitals->hitPoints, 100 - gun.damage * gun.shotsFired);
+        EXPECT_EQ(gun.isReloading, c.reloads);
+        if (c.reloads) {
+            EXPECT_FALSE(gun.Fire());
+            scene.Seconds(gun.reloadTime);
+            EXPECT_EQ(gun.bulletsLeft, c.magazine);
+            EXPECT_TRUE(gun.Fire());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace fps
+
+namespace fps {
+namespace {
+
+TEST(NPCGunTest, AReloadCutShortByADisableLeavesAGunThatReloadsAgainBeforeItFires) {
+    test::AiScene scene;
+    AI& ai = scene.AddNpc("Gunner", {0, 0, -10}, 0, [](AI& npc) { npc.factionNum = 2; });
+    ai.StopAllRoutines();
+    NPCGun& gun = *ai.gunComponent;
+    gun.bulletsPerClip = gun.bulletsLeft = 1;
+    ai.TargetPlayer();
+    ASSERT_TRUE(gun.Fire());
+    ASSERT_TRUE(gun.isReloading);
+    gun.SetEnabled(false);
+    EXPECT_FALSE(gun.isReloading);
+    gun.SetEnabled(true);
+    scene.Seconds(0.5);
+    EXPECT_FALSE(gun.Fire());  // nothing in the magazine: it reloads instead
+    EXPECT_EQ(gun.shotsFired, 1);
+    EXPECT_TRUE(gun.isReloading);
+    scene.Seconds(gun.reloadTime);
+    EXPECT_EQ(gun.bulletsLeft, 1);
+    EXPECT_TRUE(gun.Fire());
+    EXPECT_EQ(gun.shotsFired, 2);
+}
+
+}  // namespace
+}  // namespace fps

@@ -332,3 +332,37 @@ TEST(NPCSpawnerTest, ATemplateThatCannotBeMadeIsLogged) {
 
 }  // namespace
 }  // namespace fps
+
+namespace fps {
+namespace {
+
+TEST(AiSetupTest, AFreshAIHoldsTheDesignersDefaults) {
+    test::AiScene scene;
+    GameObject* object = scene.env.Create("Fresh");
+    object->SetActive(false);  // created, not yet enabled
+    AI* ai = object->AddComponent<AI>();
+    const TypeInfo& type = *ai->type();
+    const std::pair<const char*, const char*> defaults[] = {
+        {"spawned", "false"},        {"randomSpawnChance", "1"}, {"runSpeed", "6"},
+        {"walkSpeed", "1"},          {"speedAmt", "1"},          {"factionNum", "1"},
+        {"attackedTime", "0"},       {"walkOnPatrol", "true"},   {"firstWaypoint", "1"},
+        {"pickNextDestDist", "2.5"}, {"vocalVol", "0.7"},        {"jokeActivate", "33"},
+        {"tauntDelay", "2"},         {"tauntChance", "0.5"},     {"tauntVol", "0.7"},
+        {"alertVol", "0.7"},         {"footStepVol", "0.5"},     {"walkStepTime", "1"},
+        {"runStepTime", "1"},        {"shootRange", "15"},       {"attackRange", "30"},
+        {"listenRange", "30"},       {"shotDuration", "0"},      {"attackRangeAmt", "30"},
+        {"sneakRangeMod", "0.4"},    {"shootAngle", "3"},        {"delayShootTime", "0.35"},
+        {"randShotDelay", "0.75"},   {"eyeHeight", "0.4"},       {"attackTime", "-16"},
+        {"attackFinished", "true"},  {"turning", "false"},       {"timeout", "0"},
+        {"searchMask", "0"},         {"upVec", "[0,0,0]"},       {"target", "none"},
+    };
+    for (const auto& [field, expected] : defaults) {
+        const FieldInfo* info = type.FindField(field);
+        ASSERT_NE(info, nullptr) << field;
+        EXPECT_EQ(info->write(static_cast<Component*>(ai)), expected) << field;
+    }
+    EXPECT_EQ(type.fields.size(), 124u);  // the whole table, fields no behaviour reads included
+}
+
+}  // namespace
+}  // namespace fps

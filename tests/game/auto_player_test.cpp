@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ai/ai.h"
 #include "bot_level.h"
 #include "gameplay/enemy_manager.h"
 #include "gameplay/health_pickup.h"
@@ -11,9 +12,11 @@
 #include "platform/kit/player_vitals.h"
 #include "platform/kit/player_walker.h"
 #include "platform/kit/player_weapon_set.h"
+#include "platform/kit/use_action.h"
 #include "platform/navigation/nav_mesh_surface.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics_world.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/ui/text.h"
 
 namespace fps {
@@ -129,7 +132,7 @@ TEST(AutoPlayer, WalksRoundAWallOverTheNavigationMesh) {
     GameObject* surface = world.CreateObject("Navigation");
     surface->AddComponent<NavMeshSurface>()->cellSize = 0.25f;
     test::AddWall(world, {0, 3, 45}, {30, 6, 1});  // hides the enemies from the spawn
-    world.navigation().Rebake();  // the mesh was baked at boot, before the wall
+    world.navigation().Rebake();                   // the mesh was baked at boot, before the wall
     AutoPlayer* bot = world.FindObjectOfType<AutoPlayer>();
     bot->radarRange = 40;  // so it knows where they are without seeing them
     PlayerVitals* vitals = world.FindObjectOfType<PlayerVitals>();
@@ -175,6 +178,48 @@ TEST(AutoPlayer, FollowsAMovingEnemyWithItsAim) {
     }
     EXPECT_TRUE(runnerDead);
     EXPECT_GE(tally->hits * 4, tally->shots * 3) << tally->hits << " of " << tally->shots;
+}
+
+/// The arena (a floor with a wall across z = 10, the player at the middle facing +z) with the
+/// bot on the player and friends from the friend template where asked.
+std::unique_ptr<Game> StartArenaWithFriends(const std::vector<Vec3>& friends) {
+    GameOptions options;
+    options.inMemoryPrefs = true;
+    auto game = std::make_unique<Game>(options);
+    GameTypes().ResetStatics();
+    std::string error;
+    EXPECT_TRUE(game->Boot("Arena", error)) << error;
+    for (std::size_t i = 0; i < friends.size(); ++i) {
+        EXPECT_TRUE(game->world().scenes().Instantiate("prefabs/Friend.json",
+                                                       "Friend" + std::to_string(i + 1), friends[i],
+                                                       {0, 180, 0}, error))
+            << error;
+    }
+    EXPECT_TRUE(AttachAutoPlayer(game->world()));
+    return game;
+}
+
+TEST(AutoPlayer, TellsEachFriendItSeesToFollowOnceWithTheUseButton) {
+    // one friend ahead in view, one behind its back that it finds as it looks and walks round
+    auto game = StartArenaWithFriends({{3, 0, 6}, {-2, 0, -8}});
+    World& world = game->world();
+    auto friendAI = [&](int i) {
+        return world.FindByPath("Friend" + std::to_string(i))->GetComponent<AI>();
+    };
+    ASSERT_TRUE(friendAI(1)->AcceptsCommands());
+    AutoPlayer* bot = world.FindObjectOfType<AutoPlayer>();
+    bot->radarRange = 0;  // nothing to hunt: it looks round where it stands
+    test::RunSeconds(*game, 1.5);
+    EXPECT_TRUE(friendAI(1)->followPlayer);
+    EXPECT_EQ(world.FindObjectOfType<UseAction>()->lastUsed.Get(), world.FindByPath("Friend1"));
+    // told once each: later glances press nothing that would tell them to stay, and no press
+    // on the floor or the wall sends anyone off on a move order
+    test::RunSeconds(*game, 20);
+    for (int i : {1, 2}) {
+        EXPECT_TRUE(friendAI(i)->followPlayer) << "friend " << i;
+        EXPECT_FALSE(friendAI(i)->orderedMove) << "friend " << i;
+    }
+    EXPECT_EQ(bot->mode, "explore");
 }
 
 TEST(AutoPlayer, LetsGoOfTheControlsWhenSwitchedOff) {

@@ -293,6 +293,25 @@ TEST_F(PhysicsTest, RaysMeetTurnedAndScaledBoxesOnTheirFacesAndNotFromInside) {
     EXPECT_EQ(hits[0].collider.Get(), far);
 }
 
+/// A world for scattering colliders over a level `extent` metres from the middle each way and
+/// up to `height` high.
+struct ScatteredLevel {
+    ScatteredLevel(std::uint32_t seed, float extent, float height)
+        : random(seed), extent(extent), height(height) {
+        RegisterPhysicsTypes(env.types);
+    }
+    Vec3 Spot() {
+        return {random.Range(-extent, extent), random.Range(0.0f, height),
+                random.Range(-extent, extent)};
+    }
+    PhysicsWorld& physics() { return env.world().physics(); }
+
+    TestWorld env;
+    Random random;
+    float extent;
+    float height;
+};
+
 /// Where a ray of unit `direction` from `origin` first meets a collider within `reach`, worked
 /// out on its own, without Bullet: spheres by the quadratic, boxes by the slab test in the box's
 /// space. Rays that start inside miss.
@@ -332,16 +351,12 @@ std::optional<float> BruteForceDistance(const Collider& collider, Vec3 origin, V
 // A few hundred boxes (some turned, some children of a moving parent) and spheres scattered
 // over a level, rays in every direction, and objects moved between the casts: the casts must
 // find exactly what a pass over every collider finds, so neither the broadphase's culling nor
-// the syncing of only what moved may lose or invent a hit. (Bullet's sphere test is a few
-// millimetres off at 20 m, hence the centimetre.)
+// the syncing of only what moved may lose or invent a hit.
 TEST(PhysicsAgainstBruteForce, CastsReportEveryHitAPassOverTheCollidersFinds) {
-    TestWorld env;
-    RegisterPhysicsTypes(env.types);
-    Random random(20261224);
-    auto spot = [&] {
-        return Vec3(random.Range(-40.0f, 40.0f), random.Range(0.0f, 6.0f),
-                    random.Range(-40.0f, 40.0f));
-    };
+    ScatteredLevel level(20261224, 40.0f, 6.0f);
+    TestWorld& env = level.env;
+    Random& random = level.random;
+    auto spot = [&] { return level.Spot(); };
     GameObject* carrier = env.Create("Carrier");
     std::vector<Collider*> colliders;
     std::vector<GameObject*> movers;
@@ -380,7 +395,7 @@ TEST(PhysicsAgainstBruteForce, CastsReportEveryHitAPassOverTheCollidersFinds) {
                 if (auto distance = BruteForceDistance(*collider, origin, direction, reach))
                     expected.emplace_back(collider, *distance);
             }
-            env.world().physics().RaycastAll(origin, direction, reach, LayerMask::All(), hits);
+            level.physics().RaycastAll(origin, direction, reach, LayerMask::All(), hits);
             SCOPED_TRACE("round " + std::to_string(round) + " ray " + std::to_string(ray));
             ASSERT_EQ(hits.size(), expected.size());
             for (const auto& [collider, distance] : expected) {
@@ -388,11 +403,11 @@ TEST(PhysicsAgainstBruteForce, CastsReportEveryHitAPassOverTheCollidersFinds) {
                     return hit.collider.Get() == collider;
                 });
                 ASSERT_NE(found, hits.end()) << collider->gameObject().name();
-                EXPECT_NEAR(found->distance, distance, 1e-2f) << collider->gameObject().name();
+                EXPECT_NEAR(found->distance, distance, 1e-3f) << collider->gameObject().name();
             }
             RaycastHit nearest;
             const bool met =
-                env.world().physics().Raycast(origin, direction, reach, LayerMask::All(), &nearest);
+                level.physics().Raycast(origin, direction, reach, LayerMask::All(), &nearest);
             ASSERT_EQ(met, !expected.empty());
             if (met) {
                 const float least = std::min_element(expected.begin(), expected.end(),
@@ -400,11 +415,140 @@ TEST(PhysicsAgainstBruteForce, CastsReportEveryHitAPassOverTheCollidersFinds) {
                                                          return a.second < b.second;
                                                      })
                                         ->second;
-                EXPECT_NEAR(nearest.distance, least, 1e-2f);
+                EXPECT_NEAR(nearest.distance, least, 1e-3f);
             }
         }
         env.Step();
     }
+}
+
+/// How far `point` lies from a sphere, capsule or box collider's surface (0 inside); unscaled
+/// objects only, but for boxes.
+float DistanceTo(const Collider& collider, Vec3 point) {
+    const Transform& transform = collider.transform();
+    if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&collider)) {
+        Vec3 local = glm::inverse(transform.rotation()) *
+                     (point - transform.TransformPoint(capsule->center));
+        const float half = std::max(0.0f, capsule->height * 0.5f - capsule->radius);
+        Vec3 onAxis(0.0f);
+        onAxis[capsule->direction] = std::clamp(local[capsule->direction], -half, half);
+        return std::max(0.0f, glm::length(local - onAxis) - capsule->radius);
+    }
+    if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
+        return std::max(
+            0.0f, glm::length(point - transform.TransformPoint(sphere->center)) - sphere->radius);
+    }
+    const auto& box = dynamic_cast<const BoxCollider&>(collider);
+    const Vec3 local =
+        glm::inverse(transform.rotation()) * (point - transform.TransformPoint(box.center));
+    const Vec3 half = box.size * transform.lossyScale() * 0.5f;
+    return glm::length(local - glm::clamp(local, -half, half));
+}
+
+/// What a sphere of `radius` swept along the segment meets of `collider`, found from distances
+/// alone: along a line the distance to a convex shape falls and then rises, so its least value
+/// says whether the sweep meets the shape and the first touch lies by bisection before it.
+/// Sweeps that start touching or that come within a millimetre of grazing say nothing.
+enum class Sweep { Misses, Meets, TooClose };
+Sweep BruteForceSweep(const Collider& collider, Vec3 from, Vec3 to, float radius, float& distance) {
+    auto at = [&](float t) { return DistanceTo(collider, from + (to - from) * t); };
+    constexpr float kMargin = 1e-3f;
+    // far from the segment: a cheap miss (the collider lies within `bound` of its centre)
+    const Vec3 centre = collider.WorldCenter();
+    const float along =
+        std::clamp(glm::dot(centre - from, to - from) / glm::dot(to - from, to - from), 0.0f, 1.0f);
+    float bound = 0;
+    if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
+        bound = sphere->radius;
+    } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&collider)) {
+        bound = std::max(capsule->radius, capsule->height * 0.5f);
+    } else {
+        const auto& box = dynamic_cast<const BoxCollider&>(collider);
+        bound = glm::length(box.size * collider.transform().lossyScale() * 0.5f);
+    }
+    if (glm::length(centre - (from + (to - from) * along)) > radius + bound + 1) {
+        return Sweep::Misses;
+    }
+    if (std::abs(at(0) - radius) < kMargin) return Sweep::TooClose;
+    if (at(0) < radius) return Sweep::Misses;  // starts inside
+    float lo = 0, hi = 1;
+    for (int i = 0; i < 60; ++i) {  // the least distance, by ternary search
+        const float a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
+        (at(a) < at(b) ? hi : lo) = at(a) < at(b) ? b : a;
+    }
+    const float least = (lo + hi) / 2;
+    if (std::abs(at(least) - radius) < kMargin) return Sweep::TooClose;
+    if (at(least) > radius) return Sweep::Misses;
+    lo = 0;
+    hi = least;
+    for (int i = 0; i < 60; ++i) {
+        const float mid = (lo + hi) / 2;
+        (at(mid) > radius ? lo : hi) = mid;
+    }
+    distance = hi * glm::length(to - from);
+    return Sweep::Meets;
+}
+
+// A scattered level of spheres, capsules and turned boxes for sphere casts, checked against
+// distances alone.
+TEST(PhysicsAgainstBruteForce, SphereCastsReportEveryHitThatDistancesAloneFind) {
+    ScatteredLevel level(1224, 30.0f, 4.0f);
+    TestWorld& env = level.env;
+    Random& random = level.random;
+    auto spot = [&] { return level.Spot(); };
+    std::vector<Collider*> colliders;
+    for (int i = 0; i < 150; ++i) {
+        GameObject* object = env.Create("C" + std::to_string(i));
+        object->transform().SetPosition(spot());
+        object->transform().SetLocalEulerAngles(
+            {random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f), 0});
+        if (i % 3 == 0) {
+            auto* sphere = object->AddComponent<SphereCollider>();
+            sphere->radius = random.Range(0.2f, 2.0f);
+            colliders.push_back(sphere);
+        } else if (i % 3 == 1) {
+            auto* capsule = object->AddComponent<CapsuleCollider>();
+            capsule->radius = random.Range(0.2f, 1.0f);
+            capsule->height = random.Range(0.5f, 4.0f);
+            capsule->direction = i % 2;
+            colliders.push_back(capsule);
+        } else {
+            auto* box = object->AddComponent<BoxCollider>();
+            box->size = {random.Range(0.2f, 4.0f), random.Range(0.2f, 4.0f),
+                         random.Range(0.2f, 4.0f)};
+            colliders.push_back(box);
+        }
+    }
+    std::vector<RaycastHit> hits;
+    int met = 0;
+    for (int cast = 0; cast < 150; ++cast) {
+        SCOPED_TRACE("cast " + std::to_string(cast));
+        const Vec3 from = spot();
+        const Vec3 direction = math::Normalized(
+            {random.Range(-1.0f, 1.0f), random.Range(-0.3f, 0.3f), random.Range(-1.0f, 1.0f)});
+        const float reach = random.Range(5.0f, 40.0f);
+        const float radius = random.Range(0.05f, 1.5f);
+        level.physics().SphereCastAll(from, radius, direction, reach, LayerMask::All(), hits);
+        for (const Collider* collider : colliders) {
+            float distance = 0;
+            const Sweep expected =
+                BruteForceSweep(*collider, from, from + direction * reach, radius, distance);
+            if (expected == Sweep::TooClose) continue;
+            auto found = std::find_if(hits.begin(), hits.end(), [&](const RaycastHit& hit) {
+                return hit.collider.Get() == collider;
+            });
+            ASSERT_EQ(found != hits.end(), expected == Sweep::Meets)
+                << collider->gameObject().name();
+            if (expected != Sweep::Meets) continue;
+            ++met;
+            EXPECT_NEAR(found->distance, distance, 2e-3f) << collider->gameObject().name();
+            // the touch lies on the collider's surface, a radius from the centre at the hit
+            EXPECT_NEAR(DistanceTo(*collider, found->point), 0, 2e-3f);
+            EXPECT_NEAR(glm::length(found->point - (from + direction * found->distance)), radius,
+                        2e-3f);
+        }
+    }
+    EXPECT_GT(met, 50) << "the casts meet enough to say something";
 }
 
 // Bullet's pair handling made removing thousands of overlapping bodies cubic; the benchmark

@@ -10,9 +10,11 @@
 #include "platform/input/touch_input.h"
 #include "platform/kit/camera_rig.h"
 #include "platform/kit/mouse_look.h"
+#include "platform/kit/npc_health.h"
 #include "platform/kit/player_weapon_set.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/raycast_hit.h"
 #include "platform/ui/text.h"
 
 namespace fps {
@@ -25,6 +27,7 @@ constexpr float kCrouchEyeHeight = 0.95f;
 constexpr float kStandingEyeLine = 1.25f;  // metres: a view lower than this is crouched
 constexpr float kCornerReach = 0.5f;       // metres: a path corner this near counts as reached
 constexpr float kBodyRadius = 0.35f;       // metres: what the bot allows for an enemy's width
+constexpr double kSettleSeconds = 1.0;     // of a level before it gives orders
 
 float FlatDistance(Vec3 a, Vec3 b) {
     return math::Magnitude(Vec3(a.x - b.x, 0, a.z - b.z));
@@ -46,6 +49,7 @@ void AutoPlayer::Describe(Builder<AutoPlayer>& type) {
         .Field("coverHitPoints", &AutoPlayer::coverHitPoints)
         .Field("healHitPoints", &AutoPlayer::healHitPoints)
         .Field("coverSeconds", &AutoPlayer::coverSeconds)
+        .Field("commandRange", &AutoPlayer::commandRange)
         .Field("viewHalfAngle", &AutoPlayer::viewHalfAngle)
         .Field("sightRange", &AutoPlayer::sightRange)
         .Field("radarRange", &AutoPlayer::radarRange)
@@ -70,6 +74,7 @@ void AutoPlayer::Start() {
         if (!ammoText) ammoText = loadout->ammoText;
     }
     stuckCheckPosition_ = transform().position();
+    startTime_ = world().time().time;
     StartRoutine(ThinkLoop());
 }
 
@@ -96,7 +101,7 @@ void AutoPlayer::Think() {
     if (hud.enemiesLeft == 0) {
         mode = "done";
         target = nullptr;
-        hasAimPoint_ = wantFire_ = tracking_ = false;
+        hasAimPoint_ = wantFire_ = wantUse_ = tracking_ = false;
         Stop();
         return;
     }
@@ -118,13 +123,12 @@ void AutoPlayer::Think() {
     const int hitPoints = hud.hitPoints >= 0 ? hud.hitPoints : 100;
     const Weapon* held = weaponSet ? weaponSet->CurrentWeapon() : nullptr;
     ChooseWeapon(hud, held);
-    CommandFriends();
 
     senses_.ForgetGonePickups(feet);
 
     const KnownEnemy* enemy = senses_.Nearest(feet);
     target = enemy ? enemy->body : nullptr;
-    hasAimPoint_ = wantFire_ = tracking_ = false;
+    hasAimPoint_ = wantFire_ = wantUse_ = tracking_ = false;
     wantCrouch_ = false;
 
     if (hitPoints < healHitPoints && !senses_.pickups().empty()) {
@@ -152,10 +156,21 @@ void AutoPlayer::Think() {
 
     if (enemy && enemy->inSight) {
         Fight(*enemy, held, view);
-    } else if (enemy) {
-        Hunt(enemy->position);
     } else {
-        Explore();
+        if (enemy && recentlyHurt && hitPoints < coverHitPoints) {
+            // hurt and the shooter out of sight: walking on would meet its fire in the open, so
+            // it waits where it is, watching the way it will come
+            mode = "hold";
+            Stop();
+            hasAimPoint_ = true;
+            aimPoint_ = enemy->position + Vec3(0, kChestHeight, 0);
+            aimOffset_ = {};
+        } else if (enemy) {
+            Hunt(enemy->position);
+        } else {
+            Explore();
+        }
+        CommandFriends(view);
     }
     // a half-empty magazine is topped up while nothing is in sight
     if (held && !held->isMelee && !(enemy && enemy->inSight) && !held->isReloading &&
@@ -259,7 +274,7 @@ void AutoPlayer::Explore() {
 
 bool AutoPlayer::HiddenFromKnownEnemies(Vec3 head) {
     PhysicsWorld& physics = world().physics();
-    const LayerMask occluders = LayerMask::Of(layers::kDefault);
+    const LayerMask occluders = LayerMask::LevelGeometry();
     const Vec3 feet = transform().position();
     for (const KnownEnemy& known : senses_.enemies()) {
         if (math::Distance(known.position, feet) > sightRange) continue;
@@ -365,9 +380,50 @@ void AutoPlayer::CheckStuck() {
     stuckCheckTime_ = now;
 }
 
-void AutoPlayer::CommandFriends() {
-    // Friends follow an order given with the use action, which the player does not have yet;
-    // once it comes, a friend in sight that is not following is told to follow here.
+bool AutoPlayer::WasToldToFollow(const GameObject& friendBody) const {
+    return std::any_of(toldToFollow_.begin(), toldToFollow_.end(),
+                       [&](const Ref<GameObject>& told) { return told.Get() == &friendBody; });
+}
+
+void AutoPlayer::CommandFriends(const ViewPose& view) {
+    // The use button toggles a friend between following and staying, so each friend the bot
+    // sees is told once, as a player remembers whom he called; a press on one that takes no
+    // orders does nothing, and it is not asked again.
+    // a friend answers no order in the first moments of a level, so the bot takes the scene in
+    // first, as a person does
+    if (world().time().time - startTime_ < kSettleSeconds) return;
+    std::erase_if(toldToFollow_, [](const Ref<GameObject>& told) { return !told.Get(); });
+    const SeenFriend* nearest = nullptr;
+    float nearestDistance = commandRange;
+    for (const SeenFriend& seen : senses_.friendsInSight()) {
+        const GameObject* body = seen.body.Get();
+        if (!body || WasToldToFollow(*body)) continue;
+        const float distance = math::Distance(view.eye, seen.position + Vec3(0, kChestHeight, 0));
+        if (distance <= nearestDistance) {
+            nearest = &seen;
+            nearestDistance = distance;
+        }
+    }
+    if (!nearest) return;
+    mode = "command";
+    aimedAt_ = nearest->body;
+    steadiness_ = 1;
+    aimOffset_ = {};
+    hasAimPoint_ = tracking_ = true;
+    aimPoint_ = nearest->position + Vec3(0, kChestHeight, 0);
+    fireTolerance_ = std::max(0.25f, std::atan2(kBodyRadius, nearestDistance) * kDegrees * 0.8f);
+    wantUse_ = true;
+}
+
+GameObject* AutoPlayer::UnderCrosshair(const ViewPose& view) const {
+    // what the middle of the screen shows: the first wall or body along the view
+    RaycastHit hit;
+    const LayerMask shown = LayerMask::LevelGeometry().With(layers::kNPC);
+    if (!world().physics().Raycast(view.eye, view.forward, sightRange, shown, &hit)) return nullptr;
+    GameObject* struck = hit.object.Get();
+    if (!struck) return nullptr;
+    NPCHealth* npc = struck->GetComponentInParent<NPCHealth>();
+    return npc ? &npc->gameObject() : struck;
 }
 
 void AutoPlayer::Press(std::string_view button) {
@@ -440,13 +496,22 @@ void AutoPlayer::LateUpdate() {
         walking_ && !hasAimPoint_ && move.forward > 0.8f && FlatDistance(feet, destination_) > 6.0f;
     Hold(touch::kSprint, longWalk);
 
-    // fire only with the sights on the body, as far as the bot can tell
+    // fire only with the sights on the body, as far as the bot can tell, and never while a
+    // friend stands under them
     bool onTarget = false;
-    if (wantFire_ && hasAimPoint_) {
+    if ((wantFire_ || wantUse_) && hasAimPoint_) {
         ViewAngles error = TurnStep(current, wanted, 360.0f);
         onTarget = std::abs(error.yaw) < fireTolerance_ && std::abs(error.pitch) < fireTolerance_;
     }
-    Hold(touch::kFire, onTarget && mode != "done");
+    const GameObject* sighted = onTarget ? UnderCrosshair(view) : nullptr;
+    const bool friendSighted =
+        sighted && sighted->GetComponent<NPCHealth>() && !LooksHostile(*sighted);
+    Hold(touch::kFire, wantFire_ && onTarget && !friendSighted && mode != "done");
+    if (wantUse_ && onTarget && sighted && sighted == aimedAt_.Get()) {
+        Press(touch::kUse);
+        toldToFollow_.emplace_back(aimedAt_);
+        wantUse_ = false;
+    }
 }
 
 void AutoPlayer::OnDisable() {

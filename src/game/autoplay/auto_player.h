@@ -15,13 +15,15 @@ class PlayerWeaponSet;
 class Weapon;
 
 /// Plays a level the way a person does, put on the player's object. It acts only through the
-/// touch-input kit's axes and buttons (move, look, fire, reload, next weapon, jump), and knows
-/// only what a player can: the HUD's texts (hit points, enemies left, ammunition), the view
-/// (what lies in the screen's cone with nothing solid in between), the corner radar, and the
-/// weapon in its hands. It finds the nearest enemy it knows of, walks there over the navigation
-/// mesh, aims with the look axes, fires, reloads, falls back on its best melee weapon when the
-/// gun is dry, takes cover when hurt (crouching behind what is too low to stand behind), and
-/// fetches a health pack it has seen.
+/// touch-input kit's axes and buttons (move, look, fire, reload, next weapon, jump, crouch, use),
+/// and knows only what a player can: the HUD's texts (hit points, enemies left, ammunition), the
+/// view (what lies in the screen's cone with no wall or cover in between), the corner radar, and
+/// the weapon in its hands. It finds the nearest enemy it knows of, walks there over the
+/// navigation mesh, aims with the look axes, fires (never with a friend under the sights),
+/// reloads, falls back on its best melee weapon when the gun is dry, takes cover when hurt
+/// (crouching behind what is too low to stand behind) and reloads there, holds back rather than
+/// walk hurt towards an enemy it cannot see, fetches a health pack it has seen, and tells each
+/// friend it sees to follow it (the use button, aimed at the friend).
 ///
 /// Decisions run every `thinkInterval` seconds of game time; the look and move axes are set in
 /// LateUpdate, so the kit reads them in the next frame, as it would a person's touch.
@@ -36,6 +38,7 @@ public:
     float coverHitPoints = 45;     ///< below this it fights from cover
     float healHitPoints = 70;      ///< below this it fetches a health pack it knows of
     float coverSeconds = 3;        ///< seconds it keeps to cover after the last hit it took
+    float commandRange = 25;       ///< metres: a friend in sight this near is told to follow
     // how far it sees
     float viewHalfAngle = 50;  ///< degrees either side of the view's centre
     float sightRange = 150;    ///< metres
@@ -50,8 +53,9 @@ public:
     Ref<MouseLook> mouseLook;        ///< the look sensitivity set for the player
 
     // what it is doing, for scripts and the window
-    std::string mode = "start";  ///< "explore", "hunt", "fight", "cover", "heal", "done"
-    Ref<GameObject> target;      ///< the enemy it goes for; none when it knows of none
+    /// "explore", "hunt", "hold", "fight", "cover", "heal", "command", "done"
+    std::string mode = "start";
+    Ref<GameObject> target;  ///< the enemy it goes for; none when it knows of none
 
     static void Describe(Builder<AutoPlayer>& type);
 
@@ -78,7 +82,9 @@ private:
     void CheckStuck();
     void Press(std::string_view button);
     void Hold(std::string_view button, bool down);
-    void CommandFriends();
+    void CommandFriends(const ViewPose& view);
+    bool WasToldToFollow(const GameObject& friendBody) const;
+    GameObject* UnderCrosshair(const ViewPose& view) const;
 
     BotSenses senses_;
     // where to look and go, set by Think, followed every frame
@@ -88,6 +94,7 @@ private:
     Ref<GameObject> aimedAt_;
     float steadiness_ = 1;  // share of the aim error left, (0, 1]
     bool wantFire_ = false;
+    bool wantUse_ = false;     // press use once the sights are on `aimedAt_`, a friend
     bool tracking_ = false;    // the aim point follows `aimedAt_`, in sight at the last decision
     float fireTolerance_ = 1;  // degrees
     std::vector<Vec3> path_;
@@ -95,6 +102,7 @@ private:
     Vec3 destination_{0.0f};
     bool walking_ = false;
     // memory between decisions
+    double startTime_ = 0;  // game time of its first frame
     int lastHitPoints_ = -1;
     double lastHurtTime_ = -100;
     double coverUntil_ = -100;
@@ -110,6 +118,7 @@ private:
     double stuckCheckTime_ = 0;
     double sidestepUntil_ = -1;
     float sidestep_ = 0;
+    std::vector<Ref<GameObject>> toldToFollow_;  // friends it pressed use on
     // buttons held down, and those pressed for one frame
     std::vector<std::string> held_;
     std::vector<std::string> releaseNextFrame_;

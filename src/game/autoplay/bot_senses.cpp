@@ -85,10 +85,15 @@ void BotSenses::Look(World& world, const ViewPose& view, Vec3 playerFeet,
     world.FindObjectsOfType(npcs_);
     for (KnownEnemy& known : enemies_)
         known.inSight = false;
+    friends_.clear();
     for (NPCHealth* npc : npcs_) {
-        if (npc->isDead || npc->hitPoints <= 0 || !LooksHostile(npc->gameObject())) continue;
+        if (npc->isDead || npc->hitPoints <= 0) continue;
         Vec3 feet = npc->transform().position();
         bool seen = InView(view, feet + Vec3(0, kChestHeight, 0), limits, physics);
+        if (!LooksHostile(npc->gameObject())) {
+            if (seen) friends_.push_back({&npc->gameObject(), feet});
+            continue;
+        }
         bool onRadar = FlatDistance(feet, playerFeet) <= limits.radarRange;
         if (!seen && !onRadar) continue;
         KnownEnemy& known = Remember(npc->gameObject());

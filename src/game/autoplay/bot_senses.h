@@ -43,7 +43,7 @@ struct SenseLimits {
     float sightRange = 150;    ///< metres
     float radarRange = 30;     ///< metres: the corner map shows NPCs this close, through walls
     float memorySeconds = 30;  ///< a sighting not renewed for this long is forgotten
-    LayerMask occluders = LayerMask::Of(layers::kDefault);  ///< what blocks the view
+    LayerMask occluders = LayerMask::LevelGeometry();  ///< what blocks the view: walls and cover
 };
 
 /// An NPC the bot knows of, from the view or the radar.
@@ -54,6 +54,12 @@ struct KnownEnemy {
     double lastSightTime = -1;  ///< game time it was last in sight; -1 never
     double sightStartTime = 0;  ///< game time since which it has been in sight without a break
     bool inSight = false;       ///< on screen with nothing in between, at the last look
+};
+
+/// A friend (an NPC of the player's side) on screen at the last look.
+struct SeenFriend {
+    Ref<GameObject> body;
+    Vec3 position{0.0f};  ///< feet
 };
 
 /// A health pack the bot saw lying about.
@@ -74,6 +80,8 @@ public:
 
     const std::vector<KnownEnemy>& enemies() const { return enemies_; }
     const std::vector<KnownPickup>& pickups() const { return pickups_; }
+    /// The friends on screen at the last look, nothing solid in between.
+    const std::vector<SeenFriend>& friendsInSight() const { return friends_; }
     /// The known enemy nearest to `from`, those in sight first; null when none is known.
     const KnownEnemy* Nearest(Vec3 from) const;
     /// Forgets the packs that are plainly gone: destroyed, or not lying where the bot stands.
@@ -84,6 +92,7 @@ private:
 
     std::vector<KnownEnemy> enemies_;
     std::vector<KnownPickup> pickups_;
+    std::vector<SeenFriend> friends_;
     // kept between glances so that a glance allocates nothing
     std::vector<NPCHealth*> npcs_;
     std::vector<HealthPickup*> packs_;

@@ -21,6 +21,9 @@ class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
     virtual void Submit(const AudioEvent& event) = 0;
+    /// False while events would be dropped unseen: sources then skip building them (an event
+    /// names its source by path, which costs an allocation).
+    virtual bool IsTakingEvents() const { return true; }
 };
 
 /// Plays nothing and records what would have played, for tests and headless runs.
@@ -29,6 +32,7 @@ public:
     void Submit(const AudioEvent& event) override {
         if (recording_) events_.push_back(event);
     }
+    bool IsTakingEvents() const override { return recording_; }
     const std::vector<AudioEvent>& Events() const { return events_; }
     void Clear() { events_.clear(); }
     /// Recording is off by default so that long runs do not grow without end.

@@ -34,7 +34,9 @@ void AudioSource::Describe(Builder<AudioSource>& type) {
 }
 
 void AudioSource::Send(AudioEvent::Kind kind, const AudioClip& what, float volumeScale) {
-    world().audio().Submit({kind, gameObject().Path(), what.name, volume * volumeScale, pitch});
+    AudioBackend& audio = world().audio();
+    if (!audio.IsTakingEvents()) return;
+    audio.Submit({kind, gameObject().Path(), what.name, volume * volumeScale, pitch});
 }
 
 void AudioSource::OnEnable() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -36,6 +37,11 @@ public:
         std::uint32_t generation = 0;
         bool running = false;        // on the call stack now
         bool stopRequested = false;  // stopped while running: ends when it gives control back
+
+        // Frames come from a pool of blocks by size class, so starting a routine in a steady
+        // game allocates nothing.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

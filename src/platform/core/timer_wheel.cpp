@@ -13,6 +13,11 @@ bool WakesLater(const TimerWheel::Entry& a, const TimerWheel::Entry& b) {
 }
 }  // namespace
 
+void TimerWheel::Widen(std::vector<Entry>& bucket) {
+    widest_ = std::max(widest_, bucket.capacity() * 2);
+    bucket.reserve(widest_);
+}
+
 void TimerWheel::AddFar(const Entry& entry) {
     far_.push_back(entry);
     std::push_heap(far_.begin(), far_.end(), WakesLater);

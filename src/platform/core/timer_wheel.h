@@ -9,8 +9,8 @@ namespace fps {
 /// the bucket of its wake time's tick (1/256 s), so a frame looks only at the buckets of the
 /// ticks that passed and never at the waits that are not due. Waits that end beyond one turn of
 /// the wheel (2 s) wait in a heap and move into the wheel once they are within a turn. Buckets
-/// keep their capacity, so once every bucket has seen its busiest tick (a turn or two) steady
-/// waits never allocate. Single-threaded.
+/// keep their capacity and grow to the widest any has needed, so steady waits stop allocating
+/// within a turn or two. Memory: 512 buckets of that width, 24 bytes an entry. Single-threaded.
 class TimerWheel {
 public:
     struct Entry {
@@ -26,7 +26,9 @@ public:
         const Entry entry{wake, nextOrder_++, slot, generation};
         const std::uint64_t tick = TickOf(wake);
         if (tick - cursor_ >= kBuckets) return AddFar(entry);
-        buckets_[tick & (kBuckets - 1)].push_back(entry);
+        std::vector<Entry>& bucket = buckets_[tick & (kBuckets - 1)];
+        if (bucket.size() == bucket.capacity()) Widen(bucket);
+        bucket.push_back(entry);
     }
 
     /// Calls `wake(entry)` for every entry due at `now` (wake time <= now), each taken out first:
@@ -47,9 +49,13 @@ public:
         } else {
             // within a turn no far entry is due, and the buckets hold only this turn's ticks
             for (std::uint64_t tick = cursor_; tick < nowTick; ++tick) {
-                // a tick wholly past: all of its bucket is due
-                due_.swap(buckets_[tick & (kBuckets - 1)]);
+                // a tick wholly past: all of its bucket is due; nothing joins it while its
+                // routines run (that would be a tick a turn ahead, which waits far), and it gets
+                // its storage back after, so no bucket grows for another's sake
+                std::vector<Entry>& bucket = buckets_[tick & (kBuckets - 1)];
+                due_.swap(bucket);
                 WakeAll(wake);
+                due_.swap(bucket);
             }
             TakeDueFrom(buckets_[nowTick & (kBuckets - 1)], now);
             WakeAll(wake);
@@ -70,6 +76,9 @@ private:
         return static_cast<std::uint64_t>(tick);
     }
 
+    /// Grows a full bucket to the widest any bucket has needed, so that the busiest tick so far
+    /// sets the size of all and growth stops within a turn of it.
+    void Widen(std::vector<Entry>& bucket);
     void AddFar(const Entry& entry);
     /// Moves the far waits that end within a turn of `nowTick` into the wheel.
     void BringNear(std::uint64_t nowTick);
@@ -91,6 +100,7 @@ private:
     std::vector<Entry> due_;
     std::uint64_t cursor_ = 0;  // the first tick whose bucket may still hold entries
     std::uint64_t nextOrder_ = 0;
+    std::size_t widest_ = 16;
 };
 
 }  // namespace fps

@@ -8,7 +8,6 @@
 #include "platform/kit/camera_rig.h"
 #include "platform/kit/npc_orders.h"
 #include "platform/kit/player_walker.h"
-#include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 
@@ -59,9 +58,9 @@ void MoveTrigger::Describe(Builder<MoveTrigger>& type) {
 
 void MoveTrigger::Start() {
     volume_ = gameObject().GetComponent<Collider>();
-    if (!volume_) Log::Error("MoveTrigger on '" + gameObject().Path() + "' has no collider");
-    if (!TakesOrders(npcToMove.Get()))
-        Log::Error("MoveTrigger on '" + gameObject().Path() + "': npcToMove takes no orders");
+    ReportMissing(
+        {{"a trigger collider on its object", bool(volume_)},
+         {"npcToMove (an NPC that takes orders)", TakesOrders(npcToMove.Get()) != nullptr}});
 }
 
 void MoveTrigger::Update() {

@@ -199,10 +199,10 @@ void PlayerWalker::ResolvePenetration() {
     if (!body || !body->isActiveAndEnabled()) return;
     PhysicsWorld& physics = world().physics();
     for (int pass = 0; pass < kPenetrationPasses; ++pass) {
-        std::vector<Contact> contacts = physics.Contacts(*body, groundMask);
-        if (contacts.empty()) return;
+        physics.Contacts(*body, groundMask, contacts_);
+        if (contacts_.empty()) return;
         Vec3 push{0.0f};
-        for (const Contact& contact : contacts) {
+        for (const Contact& contact : contacts_) {
             push += contact.normal * contact.depth;
             // a floor under or a ceiling over the capsule stops the vertical motion
             if (contact.normal.y > 0.7f && velocity.y < 0) velocity.y = 0;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/physics/layer_mask.h"
+#include "platform/physics/raycast_hit.h"
 #include "platform/reflect/type_info.h"
 
 namespace fps {
@@ -89,6 +92,7 @@ private:
     bool lookAligned_ = false;
     float airTop_ = 0;
     float leanFraction_ = 0;
+    std::vector<Contact> contacts_;  // reused by every penetration pass
 };
 
 }  // namespace fps

@@ -41,8 +41,11 @@ std::unique_ptr<NavCrowd> NavCrowd::Create(NavMesh& mesh, int capacity, float ma
         dtFreeCrowd(crowd);
         return nullptr;
     }
-    // Detour starts every avoidance setting at its finest sampling (five refinement passes);
-    // one pass steers NPCs about as well at a fraction of the cost
+    // Detour starts every avoidance setting at its finest sampling (7 divisions, 2 rings, 5
+    // refinement passes). Measured with BM_NavigationFrame (two rows of agents crossing): 100
+    // agents take 0.89 ms an update at that quality and 0.45 ms at 5/2/1, 50 agents 0.37 ms and
+    // 0.17 ms. One pass steers NPCs about as well, and only it keeps a hundred within the
+    // 0.5 ms a frame can give the crowd.
     dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
     avoidance.adaptiveDivs = 5;
     avoidance.adaptiveRings = 2;

@@ -12,6 +12,7 @@
 #include "platform/core/slot_map.h"
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/shape_casts.h"
 
 namespace fps {
 
@@ -61,59 +62,61 @@ struct Filter {
     }
 };
 
-/// Where the segment from `from` to `to` (in the box's space) enters a box of `half` extents
-/// around the origin, as a fraction of the segment, with the face's outward normal. A segment
-/// that starts inside the box does not meet it; one that starts on a face meets it at once.
-bool RayMeetsBox(const btVector3& from, const btVector3& to, const btVector3& half, float& fraction,
-                 btVector3& normal) {
-    const btVector3 delta = to - from;
-    float enter = -std::numeric_limits<float>::infinity(), leave = 1;
-    int enterAxis = -1;
-    float enterSign = 0;
-    for (int axis = 0; axis < 3; ++axis) {
-        const float start = from[axis], step = delta[axis], extent = half[axis];
-        if (std::abs(step) < 1e-12f) {
-            if (start < -extent || start > extent) return false;
-            continue;
-        }
-        float near = (-extent - start) / step, far = (extent - start) / step;
-        float sign = -1;  // entering through the face at -extent
-        if (near > far) {
-            std::swap(near, far);
-            sign = 1;
-        }
-        if (near > enter) {
-            enter = near;
-            enterAxis = axis;
-            enterSign = sign;
-        }
-        leave = std::min(leave, far);
-        if (enter > leave || leave < 0) return false;
-    }
-    if (enterAxis < 0 || enter < 0) return false;  // starts inside
-    fraction = enter;
-    normal = btVector3(0, 0, 0);
-    normal[enterAxis] = enterSign;
-    return true;
-}
-
-/// Whether `point` lies strictly inside a sphere or capsule; Bullet's ray test reports a ray
-/// that starts there as a hit at its start, which the casts' contract rules out.
-bool StartsInsideRound(const btCollisionObject& object, const btVector3& point) {
+/// Where a segment (a ray, or the centre of a swept sphere of radius `grow`) first meets a box,
+/// sphere or capsule, worked out exactly: far cheaper than Bullet's general convex cast, which
+/// then only meshes need. False in `handled` for other shapes.
+bool MeetRoundOrBox(const btCollisionObject& object, const btVector3& from, const btVector3& to,
+                    float grow, bool& handled, float& fraction, Vec3& point, Vec3& normal) {
     const btCollisionShape* shape = object.getCollisionShape();
-    const btVector3 local = object.getWorldTransform().invXform(point);
-    constexpr float kInside = 1 - 1e-4f;
-    if (const auto* sphere = dynamic_cast<const btSphereShape*>(shape)) {
-        return local.length2() < sphere->getRadius() * sphere->getRadius() * kInside;
+    const btTransform& pose = object.getWorldTransform();
+    const btTransform toLocal = pose.inverse();
+    const btVector3 start = toLocal(from), end = toLocal(to);
+    handled = true;
+    btVector3 core(0, 0, 0);  // the nearest point of the shape's skeleton to the hit centre
+    float round = 0;          // the shape's own radius around its skeleton
+    btVector3 localNormal;
+    switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 half =
+                static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            if (grow <= 0) {
+                if (!SegmentMeetsBox(start, end, half, fraction, localNormal)) return false;
+                point = FromBullet(from.lerp(to, fraction));
+                normal = FromBullet(pose.getBasis() * localNormal);
+                return true;
+            }
+            if (!SegmentMeetsRoundedBox(start, end, half, grow, fraction)) return false;
+            const btVector3 centre = start.lerp(end, fraction);
+            core = btVector3(std::clamp(centre.x(), -half.x(), half.x()),
+                             std::clamp(centre.y(), -half.y(), half.y()),
+                             std::clamp(centre.z(), -half.z(), half.z()));
+            break;
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            round = static_cast<const btSphereShape*>(shape)->getRadius();
+            if (!SegmentMeetsSphere(start, end, round + grow, fraction)) return false;
+            break;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+            round = capsule->getRadius();
+            const int axis = capsule->getUpAxis();
+            const float halfHeight = capsule->getHalfHeight();
+            if (!SegmentMeetsCapsule(start, end, axis, halfHeight, round + grow, fraction))
+                return false;
+            core[axis] = std::clamp(start.lerp(end, fraction)[axis], -halfHeight, halfHeight);
+            break;
+        }
+        default:
+            handled = false;
+            return false;
     }
-    if (const auto* capsule = dynamic_cast<const btCapsuleShape*>(shape)) {
-        btVector3 onAxis(0, 0, 0);
-        const int axis = capsule->getUpAxis();
-        onAxis[axis] = std::clamp(local[axis], -capsule->getHalfHeight(), capsule->getHalfHeight());
-        const float radius = capsule->getRadius();
-        return (local - onAxis).length2() < radius * radius * kInside;
-    }
-    return false;
+    const btVector3 centre = start.lerp(end, fraction);
+    localNormal = (centre - core).safeNormalize();
+    point = FromBullet(pose(core + localNormal * round));
+    if (grow <= 0) point = FromBullet(from.lerp(to, fraction));
+    normal = FromBullet(pose.getBasis() * localNormal);
+    return true;
 }
 
 /// Keeps the nearest hit of each collider, in a buffer the world reuses from query to query, or
@@ -169,6 +172,19 @@ private:
     CastEntry best_{};
 };
 
+/// Meets the proxy's collider by the exact test when its shape has one, offering the hit to
+/// `hits`; false when Bullet must test the shape itself.
+bool OfferExactHit(btBroadphaseProxy* proxy, const btVector3& from, const btVector3& to, float grow,
+                   HitList& hits) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    bool handled;
+    float fraction;
+    Vec3 point, normal;
+    if (MeetRoundOrBox(*object, from, to, grow, handled, fraction, point, normal))
+        hits.Offer(object, fraction, point, normal);
+    return handled;
+}
+
 class AllRayHits final : public btCollisionWorld::RayResultCallback {
 public:
     AllRayHits(Filter filter, btVector3 from, btVector3 to, std::vector<CastEntry>* all)
@@ -178,28 +194,14 @@ public:
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
 
-    // Boxes, most of a level, are met here with the slab test: exact, and far cheaper than the
-    // general convex cast Bullet would run next.
+    // Boxes, spheres and capsules, most of a level and its people, are met here exactly;
+    // Bullet goes on only for meshes.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!filter_.Accepts(proxy)) return false;
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const auto* box = dynamic_cast<const btBoxShape*>(object->getCollisionShape());
-        if (!box) return true;
-        const btTransform toLocal = object->getWorldTransform().inverse();
-        float fraction;
-        btVector3 normal;
-        if (RayMeetsBox(toLocal(from_), toLocal(to_), box->getHalfExtentsWithMargin(), fraction,
-                        normal)) {
-            hits.Offer(object, fraction, FromBullet(from_.lerp(to_, fraction)),
-                       FromBullet(object->getWorldTransform().getBasis() * normal));
-        }
-        return false;
+        return filter_.Accepts(proxy) && !OfferExactHit(proxy, from_, to_, 0, hits);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
                              bool normalInWorldSpace) override {
-        if (result.m_hitFraction <= 1e-6f && StartsInsideRound(*result.m_collisionObject, from_))
-            return m_closestHitFraction;
         m_collisionObject = result.m_collisionObject;
         btVector3 normal = normalInWorldSpace
                                ? result.m_hitNormalLocal
@@ -212,7 +214,7 @@ public:
         return m_closestHitFraction;
     }
 
-    mutable HitList hits;  // the box test in needsCollision adds to it
+    mutable HitList hits;  // the exact tests in needsCollision add to it
 
 private:
     Filter filter_;
@@ -222,9 +224,14 @@ private:
 
 class AllSweepHits final : public btCollisionWorld::ConvexResultCallback {
 public:
-    AllSweepHits(Filter filter, std::vector<CastEntry>* all) : hits(all), filter_(filter) {}
+    AllSweepHits(Filter filter, std::vector<CastEntry>* all, btVector3 from, btVector3 to,
+                 float radius)
+        : hits(all), filter_(filter), from_(from), to_(to), radius_(radius) {}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.Accepts(proxy); }
+    // as for rays: Bullet sweeps only meshes
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter_.Accepts(proxy) && !OfferExactHit(proxy, from_, to_, radius_, hits);
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
                              bool normalInWorldSpace) override {
@@ -238,10 +245,13 @@ public:
         return m_closestHitFraction;
     }
 
-    HitList hits;
+    mutable HitList hits;  // the exact tests in needsCollision add to it
 
 private:
     Filter filter_;
+    btVector3 from_;
+    btVector3 to_;
+    float radius_;
 };
 
 class OverlapCollector final : public btCollisionWorld::ContactResultCallback {
@@ -297,6 +307,16 @@ struct PhysicsWorld::Impl {
     // the bodies own their Bullet objects, which Bullet holds by address
     SlotMap<std::unique_ptr<PhysicsBody>> bodies;
     std::vector<CastEntry> castEntries;  // reused by every cast that returns all its hits
+    // Bullet's tree grows by insertion, which leaves a scene's worth of bodies badly balanced
+    // (a ray among 10,000 visited three times the nodes it should); it is rebuilt whole once
+    // the bodies added since make up an eighth of it
+    std::size_t addedSinceRebuild = 0;
+    void RebuildTreeIfGrown() {
+        const std::size_t size = static_cast<std::size_t>(world.getNumCollisionObjects());
+        if (addedSinceRebuild < 64 || addedSinceRebuild * 8 < size) return;
+        broadphase.optimize();
+        addedSinceRebuild = 0;
+    }
 
     Impl() { world.setForceUpdateAllAabbs(false); }
 };
@@ -467,15 +487,25 @@ void PhysicsWorld::SyncBody(Collider& collider) {
     }
     if (!body.inWorld) {
         impl_->world.addCollisionObject(&body.object);
+        ++impl_->addedSinceRebuild;
         body.inWorld = true;
     } else if (moved) {
         impl_->world.updateSingleAabb(&body.object);
     }
 }
 
+void PhysicsWorld::BeginFrame() {
+    sweepDue_ = true;
+    for (const Ref<GameObject>& object : moved_) {
+        if (GameObject* live = object.Get()) live->transform().queuedAsMoved_ = false;
+    }
+    moved_.clear();
+    changed_.clear();
+}
+
 void PhysicsWorld::SyncMoved(GameObject& object) {
     for (const auto& component : object.components()) {
-        if (auto* collider = dynamic_cast<Collider*>(component.get());
+        if (auto* collider = component_cast::As<Collider>(component.get());
             collider && collider->physics_ == this) {
             SyncBody(*collider);
         }
@@ -504,6 +534,7 @@ void PhysicsWorld::Sync() {
         }
     }
     moved_.clear();
+    impl_->RebuildTreeIfGrown();
 }
 
 namespace {
@@ -535,7 +566,8 @@ bool PhysicsWorld::SweepTest(Vec3 origin, float radius, Vec3 unit, float length,
     btSphereShape sphere(std::max(radius, 1e-4f));
     btTransform from(btQuaternion::getIdentity(), ToBullet(origin));
     btTransform to(btQuaternion::getIdentity(), ToBullet(origin + unit * length));
-    AllSweepHits callback({mask, triggers}, all ? &impl_->castEntries : nullptr);
+    AllSweepHits callback({mask, triggers}, all ? &impl_->castEntries : nullptr, from.getOrigin(),
+                          to.getOrigin(), sphere.getRadius());
     impl_->world.convexSweepTest(&sphere, from, to, callback);
     if (!all) return callback.hits.WriteNearest(nearest, unit, length);
     callback.hits.WriteAll(*all, unit, length);
@@ -612,8 +644,8 @@ namespace {
 class ContactCollector final : public btCollisionWorld::ContactResultCallback {
 public:
     ContactCollector(const btCollisionObject& self, const GameObject& owner, LayerMask mask,
-                     const std::function<bool(const Collider&)>& ignored)
-        : self_(self), owner_(owner), mask_(mask), ignored_(ignored) {}
+                     const std::function<bool(const Collider&)>& ignored, std::vector<Contact>& out)
+        : contacts(out), self_(self), owner_(owner), mask_(mask), ignored_(ignored) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -644,7 +676,7 @@ public:
         return 0;
     }
 
-    std::vector<Contact> contacts;
+    std::vector<Contact>& contacts;
 
 private:
     const btCollisionObject& self_;
@@ -655,16 +687,22 @@ private:
 }  // namespace
 
 std::vector<Contact> PhysicsWorld::Contacts(const Collider& body, LayerMask mask) {
-    if (!FindBody(impl_->bodies, body.bodyIndex_, body.bodyGeneration_)) return {};
+    std::vector<Contact> contacts;
+    Contacts(body, mask, contacts);
+    return contacts;
+}
+
+void PhysicsWorld::Contacts(const Collider& body, LayerMask mask, std::vector<Contact>& contacts) {
+    contacts.clear();
+    if (!FindBody(impl_->bodies, body.bodyIndex_, body.bodyGeneration_)) return;
     Sync();
     const btCollisionObject& self =
         FindBody(impl_->bodies, body.bodyIndex_, body.bodyGeneration_)->object;
     std::function<bool(const Collider&)> ignored = [&](const Collider& other) {
         return IsIgnoringCollision(body, other);
     };
-    ContactCollector callback(self, body.gameObject(), mask, ignored);
+    ContactCollector callback(self, body.gameObject(), mask, ignored, contacts);
     impl_->world.contactTest(const_cast<btCollisionObject*>(&self), callback);
-    return callback.contacts;
 }
 
 PhysicsWorld::PairKey PhysicsWorld::KeyOf(const Collider& a, const Collider& b) {

@@ -68,6 +68,8 @@ public:
     /// The solid colliders of `mask` that `body` overlaps, with the way out of each. Pairs set to
     /// ignore each other are left out; so are triggers and the body's own object.
     std::vector<Contact> Contacts(const Collider& body, LayerMask mask = LayerMask::All());
+    /// The same, into the caller's `contacts` (cleared first).
+    void Contacts(const Collider& body, LayerMask mask, std::vector<Contact>& contacts);
 
     /// Contacts between the two colliders are ignored from now on (or again taken into account).
     /// Queries are not affected. Disabling either collider forgets the pair.
@@ -83,8 +85,9 @@ public:
     /// `object` moved (or a parent did): its colliders and its children's are synced before the
     /// next query. Always true: the object is listed.
     bool NoteMoved(GameObject& object);
-    /// A frame begins: the next query takes every collider's shape anew.
-    void BeginFrame() { sweepDue_ = true; }
+    /// A frame begins: the next query takes every collider's pose and shape anew, so the lists
+    /// of what moved or changed start over (and never grow in a scene that makes no queries).
+    void BeginFrame();
 
 private:
     struct Impl;
