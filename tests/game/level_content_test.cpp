@@ -107,6 +107,16 @@ TEST(LevelContent, EveryLevelsNpcsAndPointsStandOnTheMesh) {
         }
         for (std::size_t i = 0; i < points.size(); ++i)
             EXPECT_TRUE(world.navigation().SamplePosition(points[i], 0.5f)) << names[i];
+
+        // the med station of the late levels is shown, and a walk away from the spawn
+        const GameObject* health = world.FindByPath("Health");
+        EXPECT_EQ(health->activeSelf(), level >= 17);
+        if (level >= 17) {
+            std::vector<Vec3> corners;
+            EXPECT_EQ(world.navigation().CalculatePath(points.front(),
+                                                       health->transform().position(), corners),
+                      NavPathStatus::Complete);
+        }
     }
 }
 
