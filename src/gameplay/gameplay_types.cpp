@@ -7,6 +7,7 @@
 #include "gameplay/gunrotate.h"
 #include "gameplay/health_pickup.h"
 #include "gameplay/inventory.h"
+#include "gameplay/level_start_point.h"
 #include "gameplay/radar_m_on_off.h"
 #include "gameplay/score_manager.h"
 #include "gameplay/shown_with_group.h"
@@ -21,6 +22,7 @@ void RegisterGameplayTypes(TypeRegistry& registry) {
     registry.Register<GameMaster>("GameMaster");
     registry.Register<RadarMOnOff>("RadarMOnOff");
     registry.Register<EnemyManager>("EnemyManager");
+    registry.Register<LevelStartPoint>("LevelStartPoint");
     registry.Register<HealthPickup>("HealthPickup");
     registry.Register<wayps>("wayps");
     registry.Register<Inventory>("Inventory");
