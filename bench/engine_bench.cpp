@@ -56,6 +56,7 @@ struct Scene {
 
 using bench::PerItem;
 
+// Time per component of a frame's Update pass over 1,000 objects with one Spinner each.
 void BM_FrameOfPerFrameComponents(benchmark::State& state) {
     Scene scene;
     for (int i = 0; i < kObjects; ++i) {

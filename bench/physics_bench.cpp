@@ -43,6 +43,7 @@ private:
     GameObject* mover_ = nullptr;
 };
 
+// Time and allocations of the value-returning RaycastAll: a 1 km ray along a row of Arg boxes.
 void BM_RaycastAll(benchmark::State& state) {
     BoxField field(static_cast<int>(state.range(0)));
     bench::PerItem perItem(state);
@@ -54,6 +55,7 @@ void BM_RaycastAll(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastAll)->Arg(8)->Arg(16)->Arg(32);
 
+// Time and allocations of the value-returning SphereCastAll: a 1 km cast along a row of Arg boxes.
 void BM_SphereCastAll(benchmark::State& state) {
     BoxField field(static_cast<int>(state.range(0)));
     bench::PerItem perItem(state);

@@ -87,6 +87,7 @@ void Report(benchmark::State& state, const AllocationReading& before) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// Time and allocations of a save of the preferences when no key has changed.
 void BM_PreferencesSaveNothingChanged(benchmark::State& state) {
     BenchStore store;
     Preferences& prefs = store.Prefs();
@@ -97,6 +98,7 @@ void BM_PreferencesSaveNothingChanged(benchmark::State& state) {
 }
 BENCHMARK(BM_PreferencesSaveNothingChanged);
 
+// Time and allocations of a save of the preferences after one key has changed.
 void BM_PreferencesSaveOneChangedKey(benchmark::State& state) {
     BenchStore store;
     Preferences& prefs = store.Prefs();
@@ -111,6 +113,7 @@ void BM_PreferencesSaveOneChangedKey(benchmark::State& state) {
 // Bound by the syncs to disk, so wall time is the cost that matters.
 BENCHMARK(BM_PreferencesSaveOneChangedKey)->UseRealTime();
 
+// Time and allocations of reading one existing integer key.
 void BM_PreferencesGetIntExisting(benchmark::State& state) {
     BenchStore store;
     const Preferences& prefs = store.Prefs();
