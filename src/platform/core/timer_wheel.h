@@ -9,8 +9,9 @@ namespace fps {
 /// the bucket of its wake time's tick (1/256 s), so a frame looks only at the buckets of the
 /// ticks that passed and never at the waits that are not due. Waits that end beyond one turn of
 /// the wheel (2 s) wait in a heap and move into the wheel once they are within a turn. Buckets
-/// keep their capacity and grow to the widest any has needed, so steady waits stop allocating
-/// within a turn or two. Memory: 512 buckets of that width, 24 bytes an entry. Single-threaded.
+/// start with room for 16 waits, keep their capacity and grow to the widest any has needed, so
+/// steady waits stop allocating within a turn or two. Memory: 512 buckets of that width, 24 bytes
+/// an entry (192 KB at first). Single-threaded.
 class TimerWheel {
 public:
     struct Entry {
@@ -20,7 +21,12 @@ public:
         std::uint32_t generation;
     };
 
-    TimerWheel() : buckets_(kBuckets) {}
+    TimerWheel() : buckets_(kBuckets) {
+        // every bucket starts with room for a few waits, so a level's first turns of the wheel
+        // do not allocate as each bucket meets its first wait
+        for (std::vector<Entry>& bucket : buckets_)
+            bucket.reserve(widest_);
+    }
 
     void Add(double wake, std::uint32_t slot, std::uint32_t generation) {
         const Entry entry{wake, nextOrder_++, slot, generation};
