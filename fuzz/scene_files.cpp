@@ -33,8 +33,8 @@ struct Folder {
         fs::remove_all(path, ignored);
     }
     void Write(const char* name, std::string_view text) const {
-        std::ofstream(path / name, std::ios::binary).write(text.data(),
-                                                           static_cast<std::streamsize>(text.size()));
+        std::ofstream(path / name, std::ios::binary)
+            .write(text.data(), static_cast<std::streamsize>(text.size()));
     }
     fs::path path;
 };

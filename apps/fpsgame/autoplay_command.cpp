@@ -55,11 +55,11 @@ int RunAutoplay(const AutoplayOptions& options, const std::string& contentDir) {
         return 2;
     }
 
-    fps::RoundSpec base;
+    fps::RoundSetup base;
     base.weapon = options.weapon;
     base.maxSeconds = options.maxSeconds;
     base.contentDir = contentDir;
-    const std::vector<fps::RoundSpec> specs =
+    const std::vector<fps::RoundSetup> setups =
         fps::BuildRounds(first, last, options.rounds, options.seed, base);
     int jobs = options.jobs;
     if (jobs == 0) jobs = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
@@ -70,7 +70,7 @@ int RunAutoplay(const AutoplayOptions& options, const std::string& contentDir) {
     std::fflush(stdout);
     const auto started = std::chrono::steady_clock::now();
     auto results =
-        fps::PlayRounds(specs, jobs, [&](const fps::RoundResult& r, int done, int total) {
+        fps::PlayRounds(setups, jobs, [&](const fps::RoundResult& r, int done, int total) {
             // on a terminal one line that counts up; in a log a line per tenth of the work
             if (terminal) {
                 std::printf("\r[%3d/%d] level %2d seed %u: %-11s %6.1f s", done, total, r.level,

@@ -37,12 +37,12 @@ bool RunUntilCleared(Game& game, double seconds) {
 
 TEST(AutoPlayer, WinsLevelOneWithThePistolWithinThreeMinutes) {
     for (std::uint32_t seed : {1u, 2u, 3u}) {
-        RoundSpec spec;
-        spec.level = 1;
-        spec.weapon = 0;
-        spec.seed = seed;
-        spec.maxSeconds = 180;
-        RoundResult result = PlayRound(spec);
+        RoundSetup setup;
+        setup.level = 1;
+        setup.weapon = 0;
+        setup.seed = seed;
+        setup.maxSeconds = 180;
+        RoundResult result = PlayRound(setup);
         EXPECT_EQ(result.outcome, RoundOutcome::Won) << "seed " << seed << " " << result.error;
         EXPECT_LE(result.seconds, 180) << "seed " << seed;
         EXPECT_EQ(result.kills, 2) << "seed " << seed;

@@ -37,21 +37,21 @@ TEST(RoundPool, ResultsSurviveTheWayBackFromAChildProcess) {
 }
 
 TEST(RoundPool, RoundsPlayedInChildProcessesMatchThoseInThisOne) {
-    const std::vector<RoundSpec> specs = BuildRounds(1, 2, 2, 5);
-    ASSERT_EQ(specs.size(), 4u);
-    EXPECT_EQ(specs[0].seed, 6u);     // round 0, level 1
-    EXPECT_EQ(specs[3].seed, 1007u);  // round 1, level 2
-    const auto here = PlayRounds(specs, 1);
+    const std::vector<RoundSetup> setups = BuildRounds(1, 2, 2, 5);
+    ASSERT_EQ(setups.size(), 4u);
+    EXPECT_EQ(setups[0].seed, 6u);     // round 0, level 1
+    EXPECT_EQ(setups[3].seed, 1007u);  // round 1, level 2
+    const auto here = PlayRounds(setups, 1);
     int reported = 0;
-    const auto apart = PlayRounds(specs, 2, [&](const RoundResult&, int done, int total) {
+    const auto apart = PlayRounds(setups, 2, [&](const RoundResult&, int done, int total) {
         EXPECT_EQ(total, 4);
         reported = done;
     });
     EXPECT_EQ(reported, 4);
     ASSERT_EQ(apart.size(), here.size());
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        EXPECT_EQ(apart[i].level, specs[i].level);
-        EXPECT_EQ(apart[i].seed, specs[i].seed);
+    for (std::size_t i = 0; i < setups.size(); ++i) {
+        EXPECT_EQ(apart[i].level, setups[i].level);
+        EXPECT_EQ(apart[i].seed, setups[i].seed);
         EXPECT_EQ(apart[i].outcome, here[i].outcome) << i;
         EXPECT_EQ(apart[i].frames, here[i].frames) << i;
         EXPECT_EQ(apart[i].shots, here[i].shots) << i;

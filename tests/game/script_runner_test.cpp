@@ -44,8 +44,7 @@ TEST(ScriptRunner, ExitStatusTellsPassFailAndScriptError) {
         {"boot\nseconds nan\n", 2, "use: seconds S"},
         {"boot\nuntil scene MainMenu max 1e20\n", 2, "use: until EXPECTATION max S"},
         // a reference given by an override names an object of the scene being loaded
-        {"override GameMaster.LoadingSplash Levels\nboot GamePlay\nexpect hidden Levels\n", 0,
-         ""},
+        {"override GameMaster.LoadingSplash Levels\nboot GamePlay\nexpect hidden Levels\n", 0, ""},
     };
     for (const Case& c : cases) {
         RunResult result = RunScript(c.script);

@@ -108,18 +108,18 @@ RoundResult PlayAttachedRound(World& world, const std::function<void()>& step, d
     return result;
 }
 
-RoundResult PlayRound(const RoundSpec& spec, const RoundProgressFn& progress) {
+RoundResult PlayRound(const RoundSetup& setup, const RoundProgressFn& progress) {
     GameOptions options;
     options.inMemoryPrefs = true;
-    options.seed = spec.seed;
-    options.contentDir = spec.contentDir;
+    options.seed = setup.seed;
+    options.contentDir = setup.contentDir;
     Game game(options);
     GameTypes().ResetStatics();
-    game.prefs().SetInt("currentWeapon", spec.weapon);
-    CrossSceneState::levelNumberM = spec.level - 1;
+    game.prefs().SetInt("currentWeapon", setup.weapon);
+    CrossSceneState::levelNumberM = setup.level - 1;
     RoundResult result;
-    result.level = spec.level;
-    result.seed = spec.seed;
+    result.level = setup.level;
+    result.seed = setup.seed;
     std::string error;
     if (!game.Boot("GamePlay", error)) {
         result.error = error;
@@ -130,9 +130,9 @@ RoundResult PlayRound(const RoundSpec& spec, const RoundProgressFn& progress) {
         return result;
     }
     result = PlayAttachedRound(
-        game.world(), [&game] { game.RunFrame(); }, spec.maxSeconds, progress);
-    result.level = spec.level;
-    result.seed = spec.seed;
+        game.world(), [&game] { game.RunFrame(); }, setup.maxSeconds, progress);
+    result.level = setup.level;
+    result.seed = setup.seed;
     game.Shutdown();
     return result;
 }

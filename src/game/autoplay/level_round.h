@@ -9,7 +9,7 @@ namespace fps {
 class World;
 
 /// One level played by the bot, from its first frame to the end panel.
-struct RoundSpec {
+struct RoundSetup {
     int level = 1;            ///< 1 to 20
     int weapon = 0;           ///< weapon index as on the selection screen: 0 pistol ... 5 sniper
     std::uint32_t seed = 1;   ///< the run's random seed
@@ -61,6 +61,6 @@ RoundResult PlayAttachedRound(World& world, const std::function<void()>& step, d
 
 /// A fresh game in memory (empty store, the given seed), straight into the level with the
 /// weapon, played by the bot.
-RoundResult PlayRound(const RoundSpec& spec, const RoundProgressFn& progress = {});
+RoundResult PlayRound(const RoundSetup& setup, const RoundProgressFn& progress = {});
 
 }  // namespace fps

@@ -12,17 +12,17 @@
 
 namespace fps {
 
-std::vector<RoundSpec> BuildRounds(int first, int last, int rounds, std::uint32_t seed,
-                                   const RoundSpec& base) {
-    std::vector<RoundSpec> specs;
+std::vector<RoundSetup> BuildRounds(int first, int last, int rounds, std::uint32_t seed,
+                                    const RoundSetup& base) {
+    std::vector<RoundSetup> setups;
     for (int round = 0; round < rounds; ++round) {
         for (int level = first; level <= last; ++level) {
-            RoundSpec& spec = specs.emplace_back(base);
-            spec.level = level;
-            spec.seed = seed + static_cast<std::uint32_t>(round * 1000 + level);
+            RoundSetup& setup = setups.emplace_back(base);
+            setup.level = level;
+            setup.seed = seed + static_cast<std::uint32_t>(round * 1000 + level);
         }
     }
-    return specs;
+    return setups;
 }
 
 std::string EncodeRound(const RoundResult& r) {
@@ -58,10 +58,10 @@ struct Worker {
 };
 
 // A child: plays its share of the rounds and writes each result as an indexed line.
-[[noreturn]] void RunWorker(const std::vector<RoundSpec>& specs, int first, int step, int fd) {
-    for (std::size_t i = static_cast<std::size_t>(first); i < specs.size();
+[[noreturn]] void RunWorker(const std::vector<RoundSetup>& setups, int first, int step, int fd) {
+    for (std::size_t i = static_cast<std::size_t>(first); i < setups.size();
          i += static_cast<std::size_t>(step)) {
-        std::string line = std::to_string(i) + ' ' + EncodeRound(PlayRound(specs[i])) + '\n';
+        std::string line = std::to_string(i) + ' ' + EncodeRound(PlayRound(setups[i])) + '\n';
         const char* data = line.data();
         std::size_t left = line.size();
         while (left > 0) {
@@ -77,20 +77,20 @@ struct Worker {
 
 }  // namespace
 
-std::vector<RoundResult> PlayRounds(const std::vector<RoundSpec>& specs, int jobs,
+std::vector<RoundResult> PlayRounds(const std::vector<RoundSetup>& setups, int jobs,
                                     const RoundDoneFn& onDone) {
-    const int total = static_cast<int>(specs.size());
-    std::vector<RoundResult> results(specs.size());
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        results[i].level = specs[i].level;
-        results[i].seed = specs[i].seed;
+    const int total = static_cast<int>(setups.size());
+    std::vector<RoundResult> results(setups.size());
+    for (std::size_t i = 0; i < setups.size(); ++i) {
+        results[i].level = setups[i].level;
+        results[i].seed = setups[i].seed;
         results[i].error = "its process ended before it reported";
     }
     int done = 0;
     jobs = std::min(jobs, total);
     if (jobs <= 1) {
-        for (std::size_t i = 0; i < specs.size(); ++i) {
-            results[i] = PlayRound(specs[i]);
+        for (std::size_t i = 0; i < setups.size(); ++i) {
+            results[i] = PlayRound(setups[i]);
             if (onDone) onDone(results[i], ++done, total);
         }
         return results;
@@ -106,7 +106,7 @@ std::vector<RoundResult> PlayRounds(const std::vector<RoundSpec>& specs, int job
             close(pipeEnds[0]);
             for (const Worker& other : workers)
                 close(other.fd);
-            RunWorker(specs, k, jobs, pipeEnds[1]);
+            RunWorker(setups, k, jobs, pipeEnds[1]);
         }
         close(pipeEnds[1]);
         if (pid < 0) {
@@ -115,13 +115,13 @@ std::vector<RoundResult> PlayRounds(const std::vector<RoundSpec>& specs, int job
         }
         workers.push_back({pid, pipeEnds[0], {}});
     }
-    if (workers.empty()) return PlayRounds(specs, 1, onDone);
+    if (workers.empty()) return PlayRounds(setups, 1, onDone);
     if (static_cast<int>(workers.size()) < jobs) {
         // fewer processes than asked for: the shares of those never started are played here
-        for (std::size_t i = 0; i < specs.size(); ++i) {
+        for (std::size_t i = 0; i < setups.size(); ++i) {
             if (static_cast<int>(i % static_cast<std::size_t>(jobs)) >=
                 static_cast<int>(workers.size())) {
-                results[i] = PlayRound(specs[i]);
+                results[i] = PlayRound(setups[i]);
                 if (onDone) onDone(results[i], ++done, total);
             }
         }

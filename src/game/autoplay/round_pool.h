@@ -11,17 +11,17 @@ namespace fps {
 /// Every level from `first` to `last`, `rounds` times each, round by round; round r of level n
 /// plays the seed `seed` + 1000 r + n, so each round has a seed of its own and a report is
 /// replayed exactly from its first seed.
-std::vector<RoundSpec> BuildRounds(int first, int last, int rounds, std::uint32_t seed,
-                                   const RoundSpec& base = {});
+std::vector<RoundSetup> BuildRounds(int first, int last, int rounds, std::uint32_t seed,
+                                    const RoundSetup& base = {});
 
 /// Called as each round ends, with how many of the total have ended.
 using RoundDoneFn = std::function<void(const RoundResult&, int done, int total)>;
 
 /// Plays the rounds, each in a world of its own: in this process one after another for
 /// `jobs` <= 1, else in `jobs` child processes at once (the game keeps class-wide values, so
-/// worlds cannot share a process). Results come back in the order of `specs`; a round whose
+/// worlds cannot share a process). Results come back in the order of `setups`; a round whose
 /// process ended before it reported counts as failed.
-std::vector<RoundResult> PlayRounds(const std::vector<RoundSpec>& specs, int jobs,
+std::vector<RoundResult> PlayRounds(const std::vector<RoundSetup>& setups, int jobs,
                                     const RoundDoneFn& onDone = {});
 
 /// One result as a line of text for the way back from a child process, and back again.

@@ -23,25 +23,25 @@ Outcome Call(ScriptSession& session, const ScriptLine& line) {
     if (Outcome booted = session.NeedBoot(); !booted.ok()) return booted;
     if (line.size() < 2) return ScriptError("use: call TARGET.OPERATION [ARG ...]");
     Game& game = session.game();
-    MemberSpec spec;
-    if (Outcome parsed = ParseMember(game.types(), line.Unquoted(1), spec); !parsed.ok())
+    MemberTarget named;
+    if (Outcome parsed = ParseMember(game.types(), line.Unquoted(1), named); !parsed.ok())
         return parsed;
     std::vector<FieldValue> args;
     for (std::size_t i = 2; i < line.size(); ++i)
         args.push_back(FieldValue::FromText(line.Unquoted(i)));
-    if (!spec.type->FindOperation(spec.member, args.size())) {
-        return ScriptError(spec.type->HasOperation(spec.member)
-                               ? spec.label + " does not take " + std::to_string(args.size()) +
+    if (!named.type->FindOperation(named.member, args.size())) {
+        return ScriptError(named.type->HasOperation(named.member)
+                               ? named.label + " does not take " + std::to_string(args.size()) +
                                      " arguments"
-                               : spec.type->name + " has no operation '" + spec.member + "'");
+                               : named.type->name + " has no operation '" + named.member + "'");
     }
     Component* target = nullptr;
-    if (Outcome found = FindComponent(game, spec, target); !found.ok()) return found;
+    if (Outcome found = FindComponent(game, named, target); !found.ok()) return found;
     std::string error, result;
-    if (!game.world().CallOperation(*target, spec.member, args, error, &result)) {
-        return ScriptError(spec.label + ": " + error);
+    if (!game.world().CallOperation(*target, named.member, args, error, &result)) {
+        return ScriptError(named.label + ": " + error);
     }
-    if (!result.empty()) session.out() << spec.label << " = " << result << "\n";
+    if (!result.empty()) session.out() << named.label << " = " << result << "\n";
     return Ok();
 }
 

@@ -117,10 +117,10 @@ Outcome ExpectedValue(const ScriptLine& line, std::size_t from, std::string& val
     return Ok();
 }
 
-std::pair<std::string, std::string> SplitTypeMember(const std::string& spec) {
-    std::size_t dot = spec.find('.');
-    if (dot == std::string::npos) return {spec, ""};
-    return {spec.substr(0, dot), spec.substr(dot + 1)};
+std::pair<std::string, std::string> SplitTypeMember(const std::string& text) {
+    std::size_t dot = text.find('.');
+    if (dot == std::string::npos) return {text, ""};
+    return {text.substr(0, dot), text.substr(dot + 1)};
 }
 
 }  // namespace fps

@@ -43,6 +43,6 @@ Outcome ExpectedValue(const ScriptLine& line, std::size_t from, std::string& val
                       double& tolerance);
 
 /// "Type.member" split at its first dot; the member is empty when there is no dot.
-std::pair<std::string, std::string> SplitTypeMember(const std::string& spec);
+std::pair<std::string, std::string> SplitTypeMember(const std::string& text);
 
 }  // namespace fps

@@ -8,41 +8,41 @@
 
 namespace fps {
 
-Outcome ParseMember(const TypeRegistry& types, const std::string& text, MemberSpec& spec) {
+Outcome ParseMember(const TypeRegistry& types, const std::string& text, MemberTarget& named) {
     std::string typeAndMember = text;
     if (std::size_t colon = text.rfind(':'); colon != std::string::npos) {
-        spec.path = text.substr(0, colon);
+        named.path = text.substr(0, colon);
         typeAndMember = text.substr(colon + 1);
     }
     auto [typeName, member] = SplitTypeMember(typeAndMember);
     if (member.empty())
         return ScriptError("'" + text + "' names no field or operation (use TARGET.NAME)");
-    spec.type = types.Find(typeName);
-    if (!spec.type) return ScriptError("no component type '" + typeName + "'");
-    spec.member = member;
-    spec.label = text;
+    named.type = types.Find(typeName);
+    if (!named.type) return ScriptError("no component type '" + typeName + "'");
+    named.member = member;
+    named.label = text;
     return Ok();
 }
 
-Outcome FindComponent(Game& game, const MemberSpec& spec, Component*& target) {
+Outcome FindComponent(Game& game, const MemberTarget& named, Component*& target) {
     World& world = game.world();
-    if (!spec.path.empty()) {
+    if (!named.path.empty()) {
         GameObject* object = nullptr;
-        if (Outcome found = FindObject(game, spec.path, object); !found.ok()) return found;
-        target = object->GetComponentOfType(*spec.type);
-        if (!target) return Failed("the object at '" + spec.path + "' has no " + spec.type->name);
+        if (Outcome found = FindObject(game, named.path, object); !found.ok()) return found;
+        target = object->GetComponentOfType(*named.type);
+        if (!target) return Failed("the object at '" + named.path + "' has no " + named.type->name);
         return Ok();
     }
     std::vector<Component*> all;
     world.FindObjectsOfType<Component>(all, true);
     std::vector<Component*> matching;
     for (Component* component : all) {
-        if (component->type() == spec.type) matching.push_back(component);
+        if (component->type() == named.type) matching.push_back(component);
     }
-    if (matching.empty()) return Failed("no " + spec.type->name + " is loaded");
+    if (matching.empty()) return Failed("no " + named.type->name + " is loaded");
     if (matching.size() > 1) {
-        return Failed(std::to_string(matching.size()) + " components of type " + spec.type->name +
-                      " are loaded; name one as PATH:" + spec.type->name);
+        return Failed(std::to_string(matching.size()) + " components of type " + named.type->name +
+                      " are loaded; name one as PATH:" + named.type->name);
     }
     target = matching.front();
     return Ok();
@@ -50,11 +50,11 @@ Outcome FindComponent(Game& game, const MemberSpec& spec, Component*& target) {
 
 Outcome FindField(Game& game, const std::string& text, const FieldInfo*& field,
                   Component*& target) {
-    MemberSpec spec;
-    if (Outcome parsed = ParseMember(game.types(), text, spec); !parsed.ok()) return parsed;
-    field = spec.type->FindField(spec.member);
-    if (!field) return ScriptError(spec.type->name + " has no field '" + spec.member + "'");
-    return FindComponent(game, spec, target);
+    MemberTarget named;
+    if (Outcome parsed = ParseMember(game.types(), text, named); !parsed.ok()) return parsed;
+    field = named.type->FindField(named.member);
+    if (!field) return ScriptError(named.type->name + " has no field '" + named.member + "'");
+    return FindComponent(game, named, target);
 }
 
 namespace {

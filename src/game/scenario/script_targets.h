@@ -16,7 +16,7 @@ struct TypeInfo;
 
 /// A script's TARGET.MEMBER: `TYPE.MEMBER` (the only component of that type among the loaded
 /// objects) or `PATH:TYPE.MEMBER` (PATH a `/`-separated path of object names from a root).
-struct MemberSpec {
+struct MemberTarget {
     std::string path;  ///< empty: find the component by its type alone
     const TypeInfo* type = nullptr;
     std::string member;
@@ -24,11 +24,11 @@ struct MemberSpec {
 };
 
 /// Script errors for a malformed text or an unknown type; nothing is looked up in the world.
-Outcome ParseMember(const TypeRegistry& types, const std::string& text, MemberSpec& spec);
+Outcome ParseMember(const TypeRegistry& types, const std::string& text, MemberTarget& named);
 
 /// Failures (not script errors) when the object or component is not there, or when a bare
 /// type matches more than one component.
-Outcome FindComponent(Game& game, const MemberSpec& spec, Component*& target);
+Outcome FindComponent(Game& game, const MemberTarget& named, Component*& target);
 
 /// A field of a target; a script error when the type has no such field.
 Outcome FindField(Game& game, const std::string& text, const FieldInfo*& field, Component*& target);
