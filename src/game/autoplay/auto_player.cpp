@@ -29,10 +29,6 @@ constexpr float kCornerReach = 0.5f;       // metres: a path corner this near co
 constexpr float kBodyRadius = 0.35f;       // metres: what the bot allows for an enemy's width
 constexpr double kSettleSeconds = 1.0;     // of a level before it gives orders
 
-float FlatDistance(Vec3 a, Vec3 b) {
-    return math::Magnitude(Vec3(a.x - b.x, 0, a.z - b.z));
-}
-
 Vec3 DirectionOf(float yawDegrees) {
     float yaw = yawDegrees / kDegrees;
     return {std::sin(yaw), 0, std::cos(yaw)};
@@ -315,7 +311,7 @@ bool AutoPlayer::TakeCover() {
         inCover_ = true;
     }
     mode = "cover";
-    if (FlatDistance(transform().position(), coverSpot_) > kCornerReach) {
+    if (math::FlatDistance(transform().position(), coverSpot_) > kCornerReach) {
         WalkTo(coverSpot_);
     } else {
         Stop();
@@ -368,7 +364,7 @@ void AutoPlayer::CheckStuck() {
         return;
     }
     if (now - stuckCheckTime_ < 1.0) return;
-    if (FlatDistance(feet, stuckCheckPosition_) < 0.3f) {
+    if (math::FlatDistance(feet, stuckCheckPosition_) < 0.3f) {
         // caught on something: hop and step aside, then find the way again
         Random& random = world().random();
         sidestep_ = random.Value() < 0.5f ? -1.0f : 1.0f;
@@ -474,7 +470,8 @@ void AutoPlayer::LateUpdate() {
     }
     MoveAxes move;
     if (walking_) {
-        while (pathCorner_ < path_.size() && FlatDistance(feet, path_[pathCorner_]) < kCornerReach)
+        while (pathCorner_ < path_.size() &&
+               math::FlatDistance(feet, path_[pathCorner_]) < kCornerReach)
             ++pathCorner_;
         if (pathCorner_ >= path_.size()) {
             Stop();
@@ -492,8 +489,8 @@ void AutoPlayer::LateUpdate() {
     input.SetAxis(touch::kLookY, turn.pitch / sensitivity);
     input.SetAxis(touch::kMoveX, move.strafe);
     input.SetAxis(touch::kMoveY, move.forward);
-    const bool longWalk =
-        walking_ && !hasAimPoint_ && move.forward > 0.8f && FlatDistance(feet, destination_) > 6.0f;
+    const bool longWalk = walking_ && !hasAimPoint_ && move.forward > 0.8f &&
+                          math::FlatDistance(feet, destination_) > 6.0f;
     Hold(touch::kSprint, longWalk);
 
     // fire only with the sights on the body, as far as the bot can tell, and never while a

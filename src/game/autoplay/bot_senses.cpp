@@ -61,10 +61,6 @@ bool InView(const ViewPose& view, Vec3 point, const SenseLimits& limits, Physics
     return !physics.Linecast(view.eye, point, limits.occluders);
 }
 
-float FlatDistance(Vec3 a, Vec3 b) {
-    return math::Magnitude(Vec3(a.x - b.x, 0, a.z - b.z));
-}
-
 }  // namespace
 
 KnownEnemy& BotSenses::Remember(GameObject& body) {
@@ -94,7 +90,7 @@ void BotSenses::Look(World& world, const ViewPose& view, Vec3 playerFeet,
             if (seen) friends_.push_back({&npc->gameObject(), feet});
             continue;
         }
-        bool onRadar = FlatDistance(feet, playerFeet) <= limits.radarRange;
+        bool onRadar = math::FlatDistance(feet, playerFeet) <= limits.radarRange;
         if (!seen && !onRadar) continue;
         KnownEnemy& known = Remember(npc->gameObject());
         if (seen) {
@@ -146,7 +142,7 @@ void BotSenses::ForgetGonePickups(Vec3 playerFeet) {
     std::erase_if(pickups_, [&](const KnownPickup& known) {
         const GameObject* pack = known.pack.Get();
         return !pack ||
-               (!pack->activeInHierarchy() && FlatDistance(playerFeet, known.position) < 3);
+               (!pack->activeInHierarchy() && math::FlatDistance(playerFeet, known.position) < 3);
     });
 }
 

@@ -126,6 +126,10 @@ float Distance(Vec3 a, Vec3 b) {
     return glm::length(a - b);
 }
 
+float FlatDistance(Vec3 a, Vec3 b) {
+    return glm::length(Vec3(a.x - b.x, 0, a.z - b.z));
+}
+
 Vec3 Normalized(Vec3 v) {
     float length = glm::length(v);
     return length > 1e-5f ? v / length : Vec3(0.0f);

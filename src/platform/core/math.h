@@ -54,6 +54,8 @@ Quat RotateTowards(Quat from, Quat to, float maxDegrees);
 Vec3 Normalized(Vec3 v);
 float Magnitude(Vec3 v);
 float Distance(Vec3 a, Vec3 b);
+/// Distance in the ground plane: the height (y) of both points left out.
+float FlatDistance(Vec3 a, Vec3 b);
 
 /// Critically damped spring towards `target`; `velocity` is kept by the caller between calls.
 /// smoothTime and deltaTime in seconds. No top speed.
