@@ -92,8 +92,9 @@ TEST(NPCRegistryTest, ClosestTargetSearch) {
         scene.registry->FindClosestTarget(seeker, origin, 30, c.faction);
         GameObject* target = seeker.target.Get();
         EXPECT_EQ(target ? target->name() : "none", c.expected);
-        if (target && target != scene.player)
+        if (target && target != scene.player) {
             EXPECT_EQ(seeker.TargetAIComponent.Get(), target->GetComponent<AI>());
+        }
     }
 }
 

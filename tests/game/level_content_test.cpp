@@ -137,7 +137,9 @@ TEST(LevelContent, FriendsAndTriggersAreShownOnlyWithTheirLevel) {
         SCOPED_TRACE(std::to_string(c.level) + (c.shown ? c.shown : ""));
         ShippedLevel shipped(c.level);
         World& world = shipped.env.world();
-        if (c.shown) EXPECT_TRUE(world.FindByPath(c.shown)->activeInHierarchy());
+        if (c.shown) {
+            EXPECT_TRUE(world.FindByPath(c.shown)->activeInHierarchy());
+        }
         EXPECT_FALSE(world.FindByPath(c.hidden)->activeInHierarchy());
     }
 }
