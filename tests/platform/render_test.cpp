@@ -80,14 +80,25 @@ protected:
         }
         return nullptr;
     }
-    // the body colour of each NPC figure, in the order the NPCs were found
+    // the torso of each figure (its widest block, as tall as it is wide), in the order the
+    // NPCs were found
+    std::vector<const Instance*> Torsos() const {
+        std::vector<const Instance*> torsos;
+        const Batch* boxes = Find(MeshKind::Box, Material::Lit);
+        if (!boxes) return torsos;
+        for (const Instance& instance : boxes->instances) {
+            const float wide = glm::length(Vec3(instance.model[0]));
+            const float tall = glm::length(Vec3(instance.model[1]));
+            const float deep = glm::length(Vec3(instance.model[2]));
+            if (std::abs(tall / wide - 1.1f) < 0.01f && std::abs(deep / wide - 0.6f) < 0.01f)
+                torsos.push_back(&instance);
+        }
+        return torsos;
+    }
     std::vector<Color> FigureColours() const {
         std::vector<Color> colours;
-        for (const Batch& batch : scene.batches) {
-            if (batch.mesh.kind != MeshKind::Capsule) continue;
-            for (const Instance& instance : batch.instances)
-                colours.push_back(instance.color);
-        }
+        for (const Instance* torso : Torsos())
+            colours.push_back(torso->color);
         return colours;
     }
 
@@ -144,16 +155,15 @@ TEST_F(SceneRendererTest, AFallenNpcLeavesItsBodyLyingWhereItStood) {
         Build();
         ASSERT_EQ(FigureColours().size(), 2u) << "the living one and the body";
     }
-    // the body is the capsule whose axis lies flat, beside where the NPC stood
+    // the body is the figure whose torso lies flat once it has fallen, beside where it stood
+    w.world().Step(1.0);
+    Build();
     bool lying = false;
-    for (const Batch& batch : scene.batches) {
-        if (batch.mesh.kind != MeshKind::Capsule) continue;
-        for (const Instance& instance : batch.instances) {
-            const Vec3 axis = glm::normalize(Vec3(instance.model[1]));
-            const Vec3 centre(instance.model[3]);
-            if (std::abs(axis.y) < 0.1f && glm::distance(Vec3{centre.x, 0, centre.z}, where) < 1.5f)
-                lying = true;
-        }
+    for (const Instance* torso : Torsos()) {
+        const Vec3 axis = glm::normalize(Vec3(torso->model[1]));
+        const Vec3 centre(torso->model[3]);
+        if (std::abs(axis.y) < 0.1f && glm::distance(Vec3{centre.x, 0, centre.z}, where) < 1.5f)
+            lying = true;
     }
     EXPECT_TRUE(lying);
 }
@@ -164,7 +174,8 @@ TEST_F(SceneRendererTest, LevelBoxesAreOneBatchAndAHundredNpcsStayWithinFiftyDra
     Build();
     const Batch* boxes = Find(MeshKind::Box, Material::Lit);
     ASSERT_TRUE(boxes);
-    EXPECT_GE(boxes->instances.size(), 4u + 100u) << "floor, wall, fences and a visor each";
+    EXPECT_GE(boxes->instances.size(), 4u + 100u * 10u)
+        << "floor, wall, fences and each figure's blocks";
     EXPECT_EQ(FigureColours().size(), 100u);
     EXPECT_LE(scene.DrawCalls(), 50u);
     EXPECT_FALSE(scene.lines.empty()) << "the floor grid";

@@ -374,7 +374,7 @@ std::size_t GlRenderer::Draw(const RenderScene& scene, int width, int height) {
     glClear(GL_DEPTH_BUFFER_BIT);
     const float aspect = height > 0 ? static_cast<float>(width) / height : 1.0f;
     const glm::mat4 handProjection =
-        glm::perspectiveLH_NO(glm::radians(view.verticalFov), aspect, 0.01f, 10.0f);
+        glm::perspectiveLH_NO(glm::radians(view.handFov), aspect, 0.01f, 10.0f);
     setCommon(litProgram_, handProjection, Vec3(0.0f),
               glm::inverse(view.rotation) * view.sunDirection);
     glUniform2f(glGetUniformLocation(litProgram_, "fogRange"), 1000.0f, 2000.0f);

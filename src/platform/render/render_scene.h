@@ -54,7 +54,8 @@ struct LineVertex {
 struct RenderView {
     Vec3 position{0.0f};
     Quat rotation{1, 0, 0, 0};
-    float verticalFov = 60;                                           ///< degrees
+    float verticalFov = 60;  ///< degrees
+    float handFov = 60;      ///< degrees, the weapon in hand's view: zooming does not swell the gun
     float nearPlane = 0.05f, farPlane = 400;                          ///< metres
     Vec3 sunDirection = glm::normalize(Vec3{-0.35f, -1.0f, -0.45f});  ///< the way the light travels
     Color sunColor{1.0f, 0.96f, 0.88f, 1};
