@@ -47,11 +47,13 @@ SceneSubjects::Weapon DescribeWeapon(const Weapon& weapon) {
     out.name = weapon.gameObject().name();
     out.isReloading = weapon.isReloading;
     out.reloadTime = weapon.reloadTime;
-    if (const GameObject* struck = weapon.lastHit().Get()) {
-        if (const NPCHealth* npc = struck->GetComponentInParent<NPCHealth>()) {
-            out.struckNpc = true;
-            out.killedNpc = npc->hitPoints <= 0;
-        }
+    // the player's shots meet no body but NPCs'; a struck NPC that is gone has died of it
+    // and made way for its dead body
+    if (weapon.LastShot().struckBody) {
+        const GameObject* struck = weapon.lastHit().Get();
+        const NPCHealth* npc = struck ? struck->GetComponentInParent<NPCHealth>() : nullptr;
+        out.struckNpc = true;
+        out.killedNpc = !npc || npc->hitPoints <= 0;
     }
     return out;
 }

@@ -112,7 +112,7 @@ void AddSoldierFigure(RenderScene& out, Vec3 base, Quat heading, float height,
     const float lean = (4 * moving + 10 * running - 16 * motion.flinch) * kDegrees;
     const glm::mat4 upper = glm::rotate(glm::translate(glm::mat4(1.0f), hips), lean, Vec3{1, 0, 0});
     auto inUpper = [&](Vec3 p) { return Vec3(upper * glm::vec4(p, 1)); };
-    figure.Box(glm::translate(upper, {0, 0.04f, 0}), {0.34f, 0.16f, 0.2f}, look.gear);
+    figure.Box(glm::translate(upper, {0, 0.04f, 0}), {0.34f, 0.16f, 0.2f}, look.uniform);
     figure.Box(glm::translate(upper, {0, 0.3f, 0}), {0.4f, 0.44f, 0.24f}, look.uniform);
     figure.Box(glm::translate(upper, {0, 0.36f, 0.01f}), {0.42f, 0.26f, 0.27f}, look.gear);
     const Vec3 head = inUpper({0, 0.68f, 0.01f});

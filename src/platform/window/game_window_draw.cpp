@@ -11,6 +11,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/window/combat_feedback_draw.h"
 #include "platform/window/game_window.h"
 #include "platform/window/pixel_font.h"
 
@@ -76,6 +77,7 @@ void GameWindow::Draw(const World& world) {
 
 void GameWindow::DrawShaded(const World& world) {
     sceneRenderer_.Build(world, subjects_, scene_);
+    feedback_.Update(subjects_, scene_.view, world.time().time);
     drawCalls_ = gl_->Draw(scene_, width_, height_);
     BuildScreenLayout(world, width_, height_, layout_);
     PaintUi(world);
@@ -88,6 +90,13 @@ void GameWindow::PaintUi(const World& world) {
     ImGui::NewFrame();
     ImDrawList& draw = *ImGui::GetBackgroundDrawList();
     const float s = layout_.scale;
+    const bool panelOverView =
+        std::any_of(layout_.widgets.begin(), layout_.widgets.end(), [&](const Widget& widget) {
+            return widget.kind == Widget::Kind::Panel &&
+                   widget.rect.Contains(width_ * 0.5f, height_ * 0.5f);
+        });
+    const bool fightShown = scene_.hasCamera && !panelOverView;
+    if (fightShown) PaintViewEffects(draw, feedback_.frame(), width_, height_);
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     for (const Widget& widget : layout_.widgets) {
         const ScreenRect& r = widget.rect;
@@ -134,18 +143,7 @@ void GameWindow::PaintUi(const World& world) {
                 break;
         }
     }
-    const bool panelOverView =
-        std::any_of(layout_.widgets.begin(), layout_.widgets.end(), [&](const Widget& widget) {
-            return widget.kind == Widget::Kind::Panel &&
-                   widget.rect.Contains(width_ * 0.5f, height_ * 0.5f);
-        });
-    if (scene_.hasCamera && !panelOverView) {
-        const ImVec2 c(width_ * 0.5f, height_ * 0.5f);
-        const ImU32 white = ToImGui(Color::White(), 0.85f);
-        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-            draw.AddLine(ImVec2(c.x + dx * 4, c.y + dy * 4), ImVec2(c.x + dx * 12, c.y + dy * 12),
-                         white, 2);
-    }
+    if (fightShown) PaintCombatFeedback(draw, feedback_.frame(), width_, height_, s);
     if (showFrameTime_) {
         char line[96];
         std::snprintf(line, sizeof line, "%.1f ms a frame (%.0f fps), %zu draw calls",

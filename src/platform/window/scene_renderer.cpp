@@ -349,7 +349,7 @@ void SceneRenderer::AddViewModel(const World& world, const SceneSubjects& subjec
                            ? static_cast<float>(1 - sinceShot / kRecoilSeconds)
                            : 0.0f;
     // from low at the right to the sights' line on the eye
-    const Vec3 hip{0.16f, -0.17f, 0.4f};
+    const Vec3 hip{0.17f, -0.18f, 0.5f};
     const Vec3 sights{0, -shape.sightHeight, 0.32f};
     const Vec3 grip = hip + (sights - hip) * aim +
                       Vec3{0, 0, weapon.isMelee ? 0.12f * kick : -0.05f * kick * (1 - 0.5f * aim)};
@@ -372,7 +372,7 @@ void SceneRenderer::AddViewModel(const World& world, const SceneSubjects& subjec
     muzzle_ = Vec3(held * glm::vec4(shape.muzzle, 1));
     if (!weapon.isMelee && sinceShot >= 0 && sinceShot < kMuzzleFlashSeconds) {
         out.ViewModelBatchFor(kSphere, Material::Glow)
-            .instances.push_back({Pose(muzzle_, math::Identity(), Vec3(0.035f)), kMuzzle});
+            .instances.push_back({Pose(muzzle_, math::Identity(), Vec3(0.02f)), kMuzzle});
     }
 }
 
