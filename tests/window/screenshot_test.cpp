@@ -335,5 +335,120 @@ TEST_F(GamePlayWindowTest, GameplayShowsTheLevelWhereTheCameraPutsItAndAFight) {
     EXPECT_LE(window->lastDrawCalls(), 50u);
 }
 
+// A soldier walking across the view moves its legs: two pictures a quarter of a second apart
+// differ about its legs, where one standing beside it looks the same in both.
+TEST_F(GamePlayWindowTest, AWalkingNpcsLegsAreElsewhereAQuarterOfASecondLater) {
+    NPCHealth& walker = *npcs[0];
+    NPCHealth& stander = *npcs[1];
+    for (NPCHealth* npc : npcs) {
+        Puppet(*npc);
+        if (npc != &walker && npc != &stander)
+            npc->transform().SetPosition(ground - forward * 50.0f);
+    }
+    // the walker crosses the view from left to right at a walking pace, side on
+    const Vec3 start = ground + forward * 7.0f - right * 1.5f;
+    const Vec3 standing = ground + forward * 7.0f + right * 2.0f;
+    walker.transform().SetRotation(math::LookRotation(right));
+    stander.transform().SetRotation(math::LookRotation(right));
+    stander.transform().SetPosition(standing);
+    if (auto* animation = walker.gameObject().GetComponent<Animation>()) animation->Play("walk");
+    constexpr float kPace = 1.6f;  // metres a second
+    int frame = 0;
+    auto walkTo = [&](int until) {
+        for (; frame < until; ++frame) {
+            walker.transform().SetPosition(start + right * (kPace * frame / 60.0f));
+            game->RunFrame();
+            window->Draw(world());  // the window sees every frame, as when playing
+        }
+    };
+    walkTo(30);
+    const Vec3 firstAt = walker.transform().position();
+    const Picture first = Shoot("walking-1");
+    walkTo(45);  // 15 frames: a quarter of a second
+    const Vec3 secondAt = walker.transform().position();
+    const Picture second = Shoot("walking-2");
+
+    // each picture's leg box, from the hips down, round where the walker then was
+    auto legs = [&](Vec3 base) {
+        const auto [lx, top] = Project(base - right * 0.6f + Vec3{0, 0.95f, 0});
+        const auto [rx, bottom] = Project(base + right * 0.6f + Vec3{0, 0.0f, 0});
+        return ScreenRect{static_cast<float>(lx), static_cast<float>(top),
+                          static_cast<float>(rx - lx), static_cast<float>(bottom - top + 4)};
+    };
+    const ScreenRect before = legs(firstAt), after = legs(secondAt);
+    ASSERT_GT(before.w, 20);
+    ASSERT_GT(before.h, 20);
+    // the same box moved with the walker, laid over the first picture's
+    Picture moved = first;
+    for (int y = 0; y < static_cast<int>(after.h); ++y) {
+        for (int x = 0; x < static_cast<int>(after.w); ++x) {
+            const int fx = static_cast<int>(before.x) + x, fy = static_cast<int>(before.y) + y;
+            const int sx = static_cast<int>(after.x) + x, sy = static_cast<int>(after.y) + y;
+            for (int channel = 0; channel < 3; ++channel)
+                moved.rgb[(static_cast<std::size_t>(sy) * moved.width + sx) * 3 + channel] =
+                    first.rgb[(static_cast<std::size_t>(fy) * first.width + fx) * 3 + channel];
+        }
+    }
+    const int walkerChanged = DifferingPixels(moved, second, after);
+    EXPECT_GT(walkerChanged, static_cast<int>(after.w * after.h) / 30)
+        << "the legs swung between the pictures";
+    const ScreenRect still = legs(standing);
+    EXPECT_LT(DifferingPixels(first, second, still), walkerChanged / 4)
+        << "the standing soldier's legs stay put";
+}
+
+// A shot from the player's left: the wedge round the crosshair points left.
+TEST_F(GamePlayWindowTest, TheDamageIndicatorPointsAtAShooterOnThePlayersLeft) {
+    NPCHealth& shooter = *npcs[0];
+    for (NPCHealth* npc : npcs) {
+        if (npc != &shooter) npc->gameObject().SetActive(false);
+    }
+    shooter.transform().SetPosition(ground - right * 6.0f);
+    shooter.transform().SetRotation(math::LookRotation(right));
+    std::vector<PlayerVitals*> players;
+    world().FindObjectsOfType(players);
+    ASSERT_EQ(players.size(), 1u);
+    const float full = players[0]->hitPoints;
+    for (int frame = 0; frame < 600 && players[0]->hitPoints == full; ++frame) {
+        // the shooter stays where it was put; the player holds still, looking ahead
+        shooter.transform().SetPosition(ground - right * 6.0f);
+        game->RunFrame();
+        window->Draw(world());
+    }
+    ASSERT_LT(players[0]->hitPoints, full) << "the NPC on the left shot the player";
+    const Picture shot = Shoot("damage-from-left");
+    const float s = window->lastLayout().scale;
+    const float cx = kWidth * 0.5f, cy = kHeight * 0.5f;
+    const ScreenRect left{cx - 150 * s, cy - 40 * s, 50 * s, 80 * s};
+    const ScreenRect right{cx + 100 * s, cy - 40 * s, 50 * s, 80 * s};
+    const ScreenRect ahead{cx - 40 * s, cy - 150 * s, 80 * s, 50 * s};
+    EXPECT_GT(RedIn(shot, left), 100) << "the wedge on the left";
+    EXPECT_LT(RedIn(shot, right), RedIn(shot, left) / 10) << "nothing on the right";
+    EXPECT_LT(RedIn(shot, ahead), RedIn(shot, left) / 10) << "nor ahead";
+}
+
+// Each of the six guns in hand has its own look.
+TEST_F(GamePlayWindowTest, TheSixGunsInHandEachLookTheirOwn) {
+    for (NPCHealth* npc : npcs)
+        npc->gameObject().SetActive(false);
+    constexpr const char* kGuns[] = {"Pistol", "Shotgun", "AK47", "MP5", "M4", "Sniper"};
+    std::vector<Picture> pictures;
+    for (const char* name : kGuns) {
+        window->SetSubjectFinder([name](const World& world, SceneSubjects& subjects) {
+            FindSceneSubjects(world, subjects);
+            if (subjects.weapon) subjects.weapon->name = name;
+        });
+        pictures.push_back(Shoot(std::string("gun-") + name));
+    }
+    // the lower right of the view, where the gun is held
+    const ScreenRect hand{kWidth * 0.5f, kHeight * 0.5f, kWidth * 0.5f, kHeight * 0.5f};
+    for (std::size_t a = 0; a < pictures.size(); ++a) {
+        for (std::size_t b = a + 1; b < pictures.size(); ++b) {
+            EXPECT_GT(DifferingPixels(pictures[a], pictures[b], hand), 2000)
+                << kGuns[a] << " and " << kGuns[b] << " look alike";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace fps

@@ -7,7 +7,7 @@ namespace fps {
 namespace {
 
 constexpr Color kMetal{0.2f, 0.21f, 0.23f, 1};
-constexpr Color kBlack{0.09f, 0.09f, 0.1f, 1};
+constexpr Color kBlack{0.15f, 0.15f, 0.16f, 1};
 constexpr Color kWood{0.46f, 0.27f, 0.13f, 1};
 constexpr Color kOlive{0.36f, 0.38f, 0.24f, 1};
 constexpr Color kSteel{0.55f, 0.57f, 0.6f, 1};

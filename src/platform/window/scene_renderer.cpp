@@ -349,12 +349,14 @@ void SceneRenderer::AddViewModel(const World& world, const SceneSubjects& subjec
                            ? static_cast<float>(1 - sinceShot / kRecoilSeconds)
                            : 0.0f;
     // from low at the right to the sights' line on the eye
-    const Vec3 hip{0.17f, -0.18f, 0.5f};
+    const Vec3 hip{0.17f, -0.19f, 0.58f};
     const Vec3 sights{0, -shape.sightHeight, 0.32f};
     const Vec3 grip = hip + (sights - hip) * aim +
                       Vec3{0, 0, weapon.isMelee ? 0.12f * kick : -0.05f * kick * (1 - 0.5f * aim)};
-    const glm::mat4 held =
-        glm::rotate(glm::translate(glm::mat4(1.0f), grip), -0.12f * kick, math::kRight);
+    // at the hip it points in a little, towards the crosshair, showing its side
+    const glm::mat4 held = glm::rotate(
+        glm::rotate(glm::translate(glm::mat4(1.0f), grip), -0.1f * (1 - aim), math::kUp),
+        -0.12f * kick, math::kRight);
     auto add = [&](const glm::mat4& at, Vec3 centre, Vec3 size, Color color) {
         out.ViewModelBatchFor(kBox, Material::Lit)
             .instances.push_back({glm::scale(glm::translate(at, centre), size), color});
@@ -367,7 +369,6 @@ void SceneRenderer::AddViewModel(const World& world, const SceneSubjects& subjec
     add(held, {0.04f, -0.09f, -0.2f}, {0.07f, 0.07f, 0.3f}, kSleeve);
     if (shape.muzzle.z > 0.35f) {
         add(held, {-0.005f, 0.0f, 0.28f}, {0.06f, 0.05f, 0.09f}, kSkin);
-        add(held, {-0.09f, -0.08f, 0.14f}, {0.07f, 0.07f, 0.3f}, kSleeve);
     }
     muzzle_ = Vec3(held * glm::vec4(shape.muzzle, 1));
     if (!weapon.isMelee && sinceShot >= 0 && sinceShot < kMuzzleFlashSeconds) {
