@@ -13,6 +13,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/window/combat_feedback_draw.h"
 #include "platform/window/game_window.h"
+#include "platform/window/gun_icon.h"
 #include "platform/window/pixel_font.h"
 
 namespace fps {
@@ -144,6 +145,7 @@ void GameWindow::PaintUi(const World& world) {
         }
     }
     if (fightShown) PaintCombatFeedback(draw, feedback_.frame(), width_, height_, s);
+    if (!scene_.hasCamera) PaintShownGuns(draw, world, layout_);
     if (showFrameTime_) {
         char line[96];
         std::snprintf(line, sizeof line, "%.1f ms a frame (%.0f fps), %zu draw calls",
