@@ -413,7 +413,6 @@ TEST_F(GamePlayWindowTest, TheDamageIndicatorPointsAtAShooterOnThePlayersLeft) {
         // the shooter stays where it was put; the player holds still, looking ahead
         shooter.transform().SetPosition(ground - right * 6.0f);
         game->RunFrame();
-        window->Draw(world());
     }
     ASSERT_LT(players[0]->hitPoints, full) << "the NPC on the left shot the player";
     const Picture shot = Shoot("damage-from-left");

@@ -41,8 +41,22 @@ private:
     void DrawSky(const RenderView& view);
     void DrawLines(const std::vector<LineVertex>& lines);
     void Release(GpuMesh& mesh);
+    void MakeSurfaceTextures();
+    void MakeShadowMap();
+    /// Binds the multisampled target the view is drawn into, made or remade for the size;
+    /// false where the driver has none (the view then goes straight to the window).
+    bool BindSampledTarget(int width, int height);
+    void ReleaseSampledTarget();
+    glm::mat4 SunViewProjection(const RenderView& view) const;
+    void DrawShadows(const RenderScene& scene, const glm::mat4& sunViewProjection);
 
-    unsigned litProgram_ = 0, lineProgram_ = 0;
+    unsigned litProgram_ = 0, lineProgram_ = 0, depthProgram_ = 0;
+    unsigned surfaceTextures_ = 0;  // one layer a surface, with its mipmaps
+    unsigned shadowTexture_ = 0, shadowFramebuffer_ = 0;
+    bool shadows_ = false;
+    unsigned sampledFramebuffer_ = 0, sampledColour_ = 0, sampledDepth_ = 0;
+    int sampledWidth_ = 0, sampledHeight_ = 0;
+    bool multisample_ = true;
     unsigned instanceBuffer_ = 0;
     unsigned lineVao_ = 0, lineBuffer_ = 0;
     std::vector<GpuMesh> meshes_;

@@ -63,15 +63,22 @@ std::uint64_t HandleOf(const Object& object) {
 }
 
 // A flat, wide box is ground; small boxes are props; the rest is walls.
-Color SurfaceColour(Vec3 size) {
+Surface SurfaceOf(Vec3 size) {
     const float flatness = size.y / std::max(0.001f, std::min(size.x, size.z));
-    if (flatness < 0.2f && std::max(size.x, size.z) > 3) return scene_colors::kFloor;
-    if (std::max({size.x, size.y, size.z}) <= 5) return scene_colors::kProp;
-    return scene_colors::kWall;
+    if (flatness < 0.2f && std::max(size.x, size.z) > 3) return Surface::FloorTiles;
+    if (std::max({size.x, size.y, size.z}) <= 5) return Surface::Wood;
+    return Surface::Concrete;
 }
 
-bool IsFloor(Vec3 size) {
-    return SurfaceColour(size) == scene_colors::kFloor;
+Color SurfaceColour(Surface surface) {
+    switch (surface) {
+        case Surface::FloorTiles:
+            return scene_colors::kFloor;
+        case Surface::Wood:
+            return scene_colors::kProp;
+        default:
+            return scene_colors::kWall;
+    }
 }
 
 // grid lines over the top of a floor box near the eye (level floors are not turned)
@@ -92,7 +99,8 @@ void AddFloorGrid(Vec3 centre, Vec3 size, Vec3 eye, std::vector<LineVertex>& lin
     }
 }
 
-void AddCollider(const Collider& collider, Color color, RenderScene& out) {
+void AddCollider(const Collider& collider, Color color, RenderScene& out,
+                 Surface surface = Surface::Plain) {
     const Transform& transform = collider.transform();
     const ColliderShape shape = collider.Shape();
     const Vec3 scale = transform.lossyScale();
@@ -101,11 +109,12 @@ void AddCollider(const Collider& collider, Color color, RenderScene& out) {
     switch (shape.kind) {
         case ColliderShape::Kind::Box:
             out.BatchFor(kBox, Material::Lit)
-                .instances.push_back({Pose(centre, rotation, shape.size * scale), color});
+                .instances.push_back({Pose(centre, rotation, shape.size * scale), color, surface});
             break;
         case ColliderShape::Kind::Sphere:
             out.BatchFor(kSphere, Material::Lit)
-                .instances.push_back({Pose(centre, rotation, Vec3(shape.radius) * scale), color});
+                .instances.push_back(
+                    {Pose(centre, rotation, Vec3(shape.radius) * scale), color, surface});
             break;
         case ColliderShape::Kind::Capsule: {
             // the capsule mesh runs along y: turn it onto the collider's axis
@@ -114,7 +123,7 @@ void AddCollider(const Collider& collider, Color color, RenderScene& out) {
             if (shape.axis == 2) toAxis = math::AngleAxis(90, {1, 0, 0});
             const MeshKey key{MeshKind::Capsule, shape.radius * scale.x, shape.height * scale.y};
             out.BatchFor(key, Material::Lit)
-                .instances.push_back({Pose(centre, rotation * toAxis, Vec3(1.0f)), color});
+                .instances.push_back({Pose(centre, rotation * toAxis, Vec3(1.0f)), color, surface});
             break;
         }
         case ColliderShape::Kind::Mesh: {
@@ -127,7 +136,7 @@ void AddCollider(const Collider& collider, Color color, RenderScene& out) {
                 .instances.push_back({Pose(transform.position(), rotation, scale) *
                                           glm::translate(glm::mat4(1.0f), shape.center) *
                                           glm::mat4(1.0f),
-                                      color});
+                                      color, surface});
             break;
         }
     }
@@ -199,11 +208,11 @@ void SceneRenderer::AddLevel(const SceneSubjects& subjects, RenderScene& out) {
         }
         const ColliderShape shape = collider->Shape();
         const Vec3 size = shape.size * collider->transform().lossyScale();
-        AddCollider(
-            *collider,
-            shape.kind == ColliderShape::Kind::Box ? SurfaceColour(size) : scene_colors::kWall,
-            out);
-        if (shape.kind == ColliderShape::Kind::Box && IsFloor(size))
+        // boxes by their proportions; other shapes are walls and rocks
+        const Surface surface =
+            shape.kind == ColliderShape::Kind::Box ? SurfaceOf(size) : Surface::Concrete;
+        AddCollider(*collider, SurfaceColour(surface), out, surface);
+        if (surface == Surface::FloorTiles)
             AddFloorGrid(collider->transform().TransformPoint(shape.center), size,
                          out.view.position, out.lines);
     }
