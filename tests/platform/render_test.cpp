@@ -6,6 +6,7 @@
 #include "platform/kit/weapon.h"
 #include "platform/platform_types.h"
 #include "platform/render/primitive_mesh.h"
+#include "platform/render/surface_textures.h"
 #include "platform/scene_subjects.h"
 #include "platform/window/scene_renderer.h"
 #include "test_world.h"
@@ -64,6 +65,36 @@ TEST(PrimitiveMesh, TriangleMeshLeavesOutTrianglesWithMissingCorners) {
     EXPECT_EQ(mesh.indices.size(), 6u) << "two good triangles; the trailing index is ignored";
     for (const MeshVertex& vertex : mesh.vertices)
         EXPECT_GT(vertex.normal.y, 0.9f) << "the ramp faces up";
+}
+
+// Each surface's texture repeats without a seam, keeps the block's colour about as bright as
+// before (a mean near 0.8 that the shader lifts back), and looks unlike the others.
+TEST(SurfaceTextures, EachWrapsWithoutASeamAtAModestMeanAndDiffersFromTheOthers) {
+    constexpr int n = kSurfaceTextureSize;
+    std::vector<std::vector<std::uint8_t>> textures;
+    for (Surface surface : {Surface::FloorTiles, Surface::Concrete, Surface::Wood}) {
+        SCOPED_TRACE(static_cast<int>(surface));
+        const std::vector<std::uint8_t> rgba = MakeSurfaceTexture(surface);
+        ASSERT_EQ(rgba.size(), static_cast<std::size_t>(n) * n * 4);
+        auto grey = [&](int x, int y) {
+            const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * n + x) * 4];
+            return (p[0] + p[1] + p[2]) / (3 * 255.0f);
+        };
+        double sum = 0, seam = 0, inside = 0;
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n; ++x)
+                sum += grey(x, y);
+            seam += std::abs(grey(n - 1, y) - grey(0, y));  // across the wrap
+            // across the middle, where a tile meets the next as the right edge meets the left
+            inside += std::abs(grey(n / 2 - 1, y) - grey(n / 2, y));
+        }
+        EXPECT_NEAR(sum / (n * n), 0.8, 0.1);
+        EXPECT_LT(seam, inside * 2 + n * 0.02) << "the right edge runs on into the left";
+        textures.push_back(rgba);
+    }
+    EXPECT_NE(textures[0], textures[1]);
+    EXPECT_NE(textures[1], textures[2]);
+    EXPECT_NE(textures[0], textures[2]);
 }
 
 class SceneRendererTest : public ::testing::Test {
