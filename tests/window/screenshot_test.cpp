@@ -447,6 +447,31 @@ TEST_F(GamePlayWindowTest, TheSixGunsInHandEachLookTheirOwn) {
                 << kGuns[a] << " and " << kGuns[b] << " look alike";
         }
     }
+
+    // at the sights the view narrows; through the sniper's scope the view is a black-rimmed
+    // circle with nothing held in front of it
+    for (const char* name : {"M4", "Sniper"}) {
+        window->SetSubjectFinder([name](const World& world, SceneSubjects& subjects) {
+            FindSceneSubjects(world, subjects);
+            if (!subjects.weapon) return;
+            subjects.weapon->name = name;
+            subjects.weapon->aimFraction = 1;
+        });
+        const Picture aimed = Shoot(std::string("aimed-") + name);
+        EXPECT_NEAR(window->lastScene().view.verticalFov,
+                    ShapeOf(GunModelFor(name, false, 100)).aimFov, 0.01f);
+        const bool scoped = std::string(name) == "Sniper";
+        const Color corner = aimed.At(kWidth - 30, kHeight - 30);
+        const Color centre = aimed.At(kWidth / 2 + 40, kHeight / 2 + 40);
+        EXPECT_EQ(corner.r + corner.g + corner.b < 0.05f, scoped) << name << Describe(corner);
+        EXPECT_GT(centre.r + centre.g + centre.b, 0.3f) << name << " the view inside";
+        EXPECT_EQ(window->lastScene().viewModel.empty() ||
+                      std::all_of(window->lastScene().viewModel.begin(),
+                                  window->lastScene().viewModel.end(),
+                                  [](const Batch& b) { return b.instances.empty(); }),
+                  scoped)
+            << name << ": the gun in hand";
+    }
 }
 
 }  // namespace

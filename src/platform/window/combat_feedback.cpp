@@ -21,6 +21,7 @@ constexpr float kNpcRadius = 0.4f, kNpcHeight = 1.8f;
 // a shot that struck within this of the player, this long ago, is what hurt them
 constexpr float kShotNearPlayer = 2.5f;
 constexpr double kShotRecent = 0.5;
+constexpr float kSightsTakeOver = 0.6f;  // aim fraction from which the crosshair is hidden
 
 // 1 at `since` 0, falling to 0 at `length`
 float Fade(double since, double length) {
@@ -77,7 +78,8 @@ void CombatFeedback::Update(const SceneSubjects& subjects, const RenderView& vie
     const SceneSubjects::Weapon& weapon = *subjects.weapon;
     const GunShape& shape = ShapeOf(GunModelFor(weapon.name, weapon.isMelee, weapon.range));
     frame_.scope = shape.scoped && weapon.aimFraction > kScopeShownAt;
-    frame_.crosshair = !frame_.scope;
+    // at the sights the gun's own sights take the crosshair's place
+    frame_.crosshair = !frame_.scope && (weapon.isMelee || weapon.aimFraction < kSightsTakeOver);
     frame_.overEnemy = OverEnemy(subjects, view);
     if (weapon.isReloading && !wasReloading_) reloadStart_ = now;
     wasReloading_ = weapon.isReloading;

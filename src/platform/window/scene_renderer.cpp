@@ -359,7 +359,7 @@ void SceneRenderer::AddViewModel(const World& world, const SceneSubjects& subjec
                            : 0.0f;
     // from low at the right to the sights' line on the eye
     const Vec3 hip{0.17f, -0.19f, 0.58f};
-    const Vec3 sights{0, -shape.sightHeight, 0.32f};
+    const Vec3 sights{0, -shape.sightHeight, 0.4f};
     const Vec3 grip = hip + (sights - hip) * aim +
                       Vec3{0, 0, weapon.isMelee ? 0.12f * kick : -0.05f * kick * (1 - 0.5f * aim)};
     // at the hip it points in a little, towards the crosshair, showing its side
