@@ -13,10 +13,9 @@ constexpr Color kOlive{0.36f, 0.38f, 0.24f, 1};
 constexpr Color kSteel{0.55f, 0.57f, 0.6f, 1};
 constexpr Color kBlade{0.78f, 0.8f, 0.83f, 1};
 constexpr Color kGlass{0.2f, 0.35f, 0.45f, 1};
-constexpr Color kSkin{0.86f, 0.68f, 0.54f, 1};
 
 constexpr GunPart kFists[] = {
-    {{0, 0, 0.02f}, {0.08f, 0.07f, 0.09f}, kSkin},
+    {{0, 0, 0.02f}, {0.08f, 0.07f, 0.09f}, kSkinColour},
 };
 
 constexpr GunPart kKnife[] = {

@@ -8,6 +8,9 @@
 
 namespace fps {
 
+/// The colour of hands and faces, the gun's hands' and the figures' alike.
+inline constexpr Color kSkinColour{0.86f, 0.68f, 0.54f, 1};
+
 /// The weapons the player can hold, each with its own model.
 enum class GunModel { Fists, Knife, Pistol, Shotgun, AK47, MP5, M4, Sniper };
 

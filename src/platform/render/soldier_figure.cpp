@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/gun_models.h"
+
 namespace fps {
 
 namespace {
 
-constexpr Color kSkin{0.86f, 0.68f, 0.54f, 1};
 constexpr Color kBoots{0.12f, 0.1f, 0.08f, 1};
 constexpr Color kGun{0.13f, 0.13f, 0.14f, 1};
 constexpr Color kShadow{0, 0, 0, 0.35f};
@@ -116,7 +117,7 @@ void AddSoldierFigure(RenderScene& out, Vec3 base, Quat heading, float height,
     figure.Box(glm::translate(upper, {0, 0.3f, 0}), {0.4f, 0.44f, 0.24f}, look.uniform);
     figure.Box(glm::translate(upper, {0, 0.36f, 0.01f}), {0.42f, 0.26f, 0.27f}, look.gear);
     const Vec3 head = inUpper({0, 0.68f, 0.01f});
-    figure.Ball(head, {0.1f, 0.12f, 0.11f}, kSkin);
+    figure.Ball(head, {0.1f, 0.12f, 0.11f}, kSkinColour);
     figure.Ball(head + Vec3{0, 0.05f, -0.005f}, {0.125f, 0.085f, 0.135f}, look.gear);
 
     // the gun: lowered across the body at ease, at the shoulder to shoot, kicked by a shot

@@ -28,11 +28,6 @@ float Fade(double since, double length) {
     return since >= 0 && since < length ? static_cast<float>(1 - since / length) : 0.0f;
 }
 
-std::uint64_t HandleOf(const Transform& transform) {
-    const GameObject& object = transform.gameObject();
-    return (static_cast<std::uint64_t>(object.HandleIndex()) << 32) | object.HandleGeneration();
-}
-
 }  // namespace
 
 void CombatFeedback::Update(const SceneSubjects& subjects, const RenderView& view, double now) {
@@ -129,7 +124,7 @@ void CombatFeedback::FollowOrders(const SceneSubjects& subjects, double now) {
         known.seen = false;
     for (const SceneSubjects::Npc& npc : subjects.npcs) {
         if (!npc.takesOrders || !npc.alive) continue;
-        const std::uint64_t handle = HandleOf(*npc.transform);
+        const std::uint64_t handle = HandleOf(npc.transform->gameObject());
         auto known = std::find_if(friends_.begin(), friends_.end(),
                                   [&](const FriendMemory& f) { return f.handle == handle; });
         if (known == friends_.end()) {

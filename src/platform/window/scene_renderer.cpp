@@ -21,7 +21,6 @@ namespace fps {
 
 namespace {
 
-constexpr Color kSkin{0.86f, 0.68f, 0.54f, 1};
 constexpr Color kSleeve{0.28f, 0.33f, 0.24f, 1};
 constexpr Color kImpact{0.06f, 0.05f, 0.04f, 0.8f};
 constexpr Color kMuzzle{1.0f, 0.85f, 0.4f, 0.9f};
@@ -56,10 +55,6 @@ glm::mat4 Pose(Vec3 position, Quat rotation, Vec3 scale) {
 Color Mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
             a.a + (b.a - a.a) * t};
-}
-
-std::uint64_t HandleOf(const Object& object) {
-    return (static_cast<std::uint64_t>(object.HandleIndex()) << 32) | object.HandleGeneration();
 }
 
 // A flat, wide box is ground; small boxes are props; the rest is walls.
@@ -374,10 +369,10 @@ void SceneRenderer::AddViewModel(const World& world, const SceneSubjects& subjec
         add(held, part.centre, part.size, part.color);
     // the right hand on the grip, its forearm reaching in from below; long guns take the left
     // hand under the barrel
-    add(held, {0.01f, -0.04f, -0.02f}, {0.055f, 0.06f, 0.08f}, kSkin);
+    add(held, {0.01f, -0.04f, -0.02f}, {0.055f, 0.06f, 0.08f}, kSkinColour);
     add(held, {0.04f, -0.09f, -0.2f}, {0.07f, 0.07f, 0.3f}, kSleeve);
     if (shape.muzzle.z > 0.35f) {
-        add(held, {-0.005f, 0.0f, 0.28f}, {0.06f, 0.05f, 0.09f}, kSkin);
+        add(held, {-0.005f, 0.0f, 0.28f}, {0.06f, 0.05f, 0.09f}, kSkinColour);
     }
     muzzle_ = Vec3(held * glm::vec4(shape.muzzle, 1));
     if (!weapon.isMelee && sinceShot >= 0 && sinceShot < kMuzzleFlashSeconds) {

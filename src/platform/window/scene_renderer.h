@@ -38,6 +38,12 @@ inline constexpr std::size_t kMostBodies = 64;  ///< fallen NPCs shown; the olde
 /// Aim fraction from which a raised scope fills the view (the held gun is not drawn).
 inline constexpr float kScopeShownAt = 0.9f;
 
+/// An object's handle as one number, to know it again from frame to frame (a new object in
+/// a reused slot has another generation).
+inline std::uint64_t HandleOf(const Object& object) {
+    return (static_cast<std::uint64_t>(object.HandleIndex()) << 32) | object.HandleGeneration();
+}
+
 /// The faction an NPC's object declares: a registered int field named "factionNum" on any of
 /// its components (1 friend, 2 and 3 hostile); 0 when none does.
 int FactionOf(const World& world, const class GameObject& npc);
