@@ -7,6 +7,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
+#include "platform/kit/faction.h"
 #include "platform/kit/npc_brain.h"
 #include "platform/kit/npc_orders.h"
 #include "platform/physics/layer_mask.h"
@@ -40,7 +41,11 @@ class WaypointGroup;
 ///
 /// Times are seconds of game time (`Now()`), distances metres, angles degrees. "Transforms" are
 /// held as object references. The fields are in the order the level designer's table lists them.
-class AI final : public Component, public NPCBrain, public OrderableNPC, public DebugDrawSource {
+class AI final : public Component,
+                 public NPCBrain,
+                 public OrderableNPC,
+                 public DebugDrawSource,
+                 public FactionMember {
 public:
     bool spawned = false;  ///< made by a spawner, which starts it itself
     Ref<GameObject> playerObj;
@@ -238,12 +243,13 @@ public:
     void OnHit(const NPCDamage& hit, float hitPointsBefore, float initial) override;
     void OnDeath() override;
 
+    // FactionMember: the bot and the kit read the side here
+    int Faction() const override { return factionNum; }
+
     /// Game time as the routines count it.
     float Now() const;
     /// This NPC's eye: its position raised by eyeHeight along upVec.
     Vec3 EyePosition() const;
-    /// Whether `candidate` (an NPC's faction) is one this NPC fights.
-    static bool IsHostile(int faction, int candidate);
     /// Aim height on the player: a quarter of the body capsule's height (0 without a capsule).
     float PlayerAimHeight() const;
     /// The player's lean point, or null.
