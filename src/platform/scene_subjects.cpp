@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/kit/aim_down_sights.h"
 #include "platform/kit/camera_rig.h"
+#include "platform/kit/faction.h"
 #include "platform/kit/npc_health.h"
 #include "platform/kit/player_vitals.h"
 #include "platform/kit/weapon.h"
@@ -82,7 +83,10 @@ void FindSceneSubjects(const World& world, SceneSubjects& out) {
                 npc->deadBodyName.empty() ? nullptr : object.FindChild(npc->deadBodyName);
             SceneSubjects::Npc& seen = out.npcs.emplace_back(
                 SceneSubjects::Npc{&npc->transform(), npc->hitPoints > 0, npc->hitPoints, body});
-            seen.faction = FactionOf(world, object);
+            // the side an agent declares; else any component's designer field
+            const FactionMember* member = object.GetComponent<FactionMember>();
+            seen.faction = member ? member->Faction() : FactionOf(world, object);
+            seen.hostile = faction::AreHostile(faction::kPlayerSide, seen.faction);
             seen.gait = GaitOf(object);
             if (const ShotSource* gun = object.GetComponent<ShotSource>())
                 seen.shot = &gun->LastShot();

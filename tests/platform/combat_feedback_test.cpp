@@ -34,7 +34,7 @@ protected:
     }
     SceneSubjects::Npc& AddNpc(Vec3 at, int faction) {
         npc->SetPosition(at);
-        subjects.npcs.push_back({npc, true, 100, nullptr, faction});
+        subjects.npcs.push_back({npc, true, 100, nullptr, faction, faction > 1});
         return subjects.npcs.back();
     }
 
@@ -111,10 +111,10 @@ TEST_F(CombatFeedbackTest, TheCrosshairReddensOverAnEnemyOnlyAndTheLowHealthGlow
     SceneSubjects::Npc& ahead = AddNpc({0, 0, 10}, 2);
     Frame();
     EXPECT_TRUE(feedback.frame().overEnemy);
-    ahead.faction = 1;
+    ahead.hostile = false;
     Frame();
     EXPECT_FALSE(feedback.frame().overEnemy) << "a friend is no enemy";
-    ahead.faction = 2;
+    ahead.hostile = true;
     npc->SetPosition({3, 0, 10});
     Frame();
     EXPECT_FALSE(feedback.frame().overEnemy) << "beside the crosshair";

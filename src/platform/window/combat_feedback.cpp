@@ -143,7 +143,7 @@ void CombatFeedback::FollowOrders(const SceneSubjects& subjects, double now) {
 bool CombatFeedback::OverEnemy(const SceneSubjects& subjects, const RenderView& view) {
     const Vec3 eye = view.position, ahead = view.rotation * math::kForward;
     for (const SceneSubjects::Npc& npc : subjects.npcs) {
-        if (!npc.alive || npc.faction == 1) continue;
+        if (!npc.alive || !npc.hostile) continue;
         // the nearest approach of the view's ray to the NPC's upright body
         const Vec3 base = npc.transform->position();
         const Vec3 to = base + Vec3{0, kNpcHeight * 0.5f, 0} - eye;

@@ -52,6 +52,7 @@ struct SceneSubjects {
         float hitPoints = 0;                   ///< a drop shows as a hit flash
         const GameObject* deadBody = nullptr;  ///< the hidden body it leaves where it falls
         int faction = 0;                       ///< 1 friend, 2 and 3 hostile, 0 unknown
+        bool hostile = false;                  ///< it fights the player's side
         /// The gait its animation plays; Unknown where it has none. The figure also walks by
         /// how fast it really moves, so a gait that lags behind the motion still shows steps.
         enum class Gait : std::uint8_t { Unknown, Idle, Walk, Run } gait = Gait::Unknown;
