@@ -171,6 +171,7 @@ void SceneRenderer::Build(const World& world, const SceneSubjects& subjects, Ren
     out.view.position = subjects.camera->position();
     out.view.rotation = subjects.camera->rotation();
     AddLevel(subjects, out);
+    AddPlayer(world, subjects, out);
     AddNpcs(world, subjects, out);
     if (!subjects.thirdPerson) AddViewModel(world, subjects, out);
     AddShots(world, out);
@@ -211,11 +212,17 @@ void SceneRenderer::AddLevel(const SceneSubjects& subjects, RenderScene& out) {
             AddFloorGrid(collider->transform().TransformPoint(shape.center), size,
                          out.view.position, out.lines);
     }
+}
+
+void SceneRenderer::AddPlayer(const World& world, const SceneSubjects& subjects, RenderScene& out) {
     if (!subjects.thirdPerson || subjects.players.empty()) return;
+    // the player's own figure moves as an NPC's does, from how it really moves and shoots
     const Transform& body = *subjects.players.front();
     const Vec3 forward = body.forward();
+    Animate(player_, body.position(), SceneSubjects::Npc::Gait::Unknown,
+            subjects.weapon ? subjects.weapon->shotTime : -16, world.time().time);
     AddSoldierFigure(out, body.position(), math::LookRotation(Vec3{forward.x, 0, forward.z}), 1.8f,
-                     LookOf(scene_colors::kPlayer), {});
+                     LookOf(scene_colors::kPlayer), player_.motion);
 }
 
 SceneRenderer::NpcMemory& SceneRenderer::MemoryOf(const SceneSubjects::Npc& npc,
@@ -232,11 +239,11 @@ SceneRenderer::NpcMemory& SceneRenderer::MemoryOf(const SceneSubjects::Npc& npc,
     return fresh;
 }
 
-void SceneRenderer::Animate(NpcMemory& memory, const SceneSubjects::Npc& npc, double now) {
+void SceneRenderer::Animate(NpcMemory& memory, Vec3 position, SceneSubjects::Npc::Gait reported,
+                            double shotTime, double now) {
     using Gait = SceneSubjects::Npc::Gait;
     const float dt =
         lastBuild_ >= 0 ? static_cast<float>(std::clamp(now - lastBuild_, 0.0, 0.25)) : 0.0f;
-    const Vec3 position = npc.transform->position();
     const Vec3 moved{position.x - memory.lastPosition.x, 0, position.z - memory.lastPosition.z};
     memory.lastPosition = position;
     const float step = glm::length(moved);
@@ -252,13 +259,13 @@ void SceneRenderer::Animate(NpcMemory& memory, const SceneSubjects::Npc& npc, do
     float gait = memory.speed < kStandingSpeed  ? 0.0f
                  : memory.speed < kWalkingSpeed ? memory.speed / kWalkingSpeed
                                                 : std::min(2.0f, memory.speed / kWalkingSpeed);
-    if (npc.gait == Gait::Run && memory.speed >= kStandingSpeed) gait = std::max(gait, 1.6f);
+    if (reported == Gait::Run && memory.speed >= kStandingSpeed) gait = std::max(gait, 1.6f);
     motion.gait += (gait - motion.gait) * std::min(1.0f, dt * 8);
     // two steps a cycle, the stride longer when running
     const float stride = motion.gait > 1 ? kWalkStride + (motion.gait - 1) * 0.5f : kWalkStride;
     motion.stride = std::fmod(motion.stride + travelled / stride * 3.14159265f, 6.2831853f);
 
-    const double sinceShot = npc.shot ? now - npc.shot->time : 16;
+    const double sinceShot = now - shotTime;
     const float aimed = sinceShot >= 0 && sinceShot < kAimHoldSeconds ? 1.0f : 0.0f;
     motion.aim += (aimed - motion.aim) * std::min(1.0f, dt * 10);
     motion.recoil = sinceShot >= 0 && sinceShot < kRecoilSeconds
@@ -287,7 +294,7 @@ void SceneRenderer::AddNpcs(const World& world, const SceneSubjects& subjects, R
         if (!npc.alive && memory.diedAt < 0) memory.diedAt = now;
         memory.hitPoints = npc.hitPoints;
         memory.seen = true;
-        Animate(memory, npc, now);
+        Animate(memory, npc.transform->position(), npc.gait, npc.shot ? npc.shot->time : -16, now);
 
         Color body = FactionColour(npc.faction);
         const Color resting = body;

@@ -92,15 +92,20 @@ private:
     void AddLevel(const SceneSubjects& subjects, RenderScene& out);
     void AddNpcs(const World& world, const SceneSubjects& subjects, RenderScene& out);
     NpcMemory& MemoryOf(const SceneSubjects::Npc& npc, std::size_t index);
-    void Animate(NpcMemory& memory, const SceneSubjects::Npc& npc, double now);
+    /// Moves a figure on in its movements from where it now stands, the gait its animation
+    /// reports and the time of its last shot.
+    void Animate(NpcMemory& memory, Vec3 position, SceneSubjects::Npc::Gait reported,
+                 double shotTime, double now);
+    void AddPlayer(const World& world, const SceneSubjects& subjects, RenderScene& out);
     void AddBodies(double now, RenderScene& out);
     void AddViewModel(const World& world, const SceneSubjects& subjects, RenderScene& out);
     void AddShots(const World& world, RenderScene& out);
     void AddDebug(RenderScene& out);
 
     std::vector<NpcMemory> npcs_;
-    double lastBuild_ = -1;  // game time of the last frame built
-    Vec3 muzzle_{0.0f};      // the held gun's muzzle in view space, where its tracers start
+    NpcMemory player_{0, 0, -1, true, {}};  // the player's figure, seen from behind
+    double lastBuild_ = -1;                 // game time of the last frame built
+    Vec3 muzzle_{0.0f};  // the held gun's muzzle in view space, where its tracers start
     std::vector<Fallen> bodies_;
     std::vector<Impact> impacts_;
     std::size_t nextImpact_ = 0;
