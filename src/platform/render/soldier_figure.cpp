@@ -140,10 +140,13 @@ void AddSoldierFigure(RenderScene& out, Vec3 base, Quat heading, float height,
         figure.Limb(elbow, hand, {0.09f, 0.09f}, look.uniform);
     }
 
+    // the shadow at its feet follows its body down, stretched along where it lies
+    const Vec3 behind = heading * Vec3{0, 0, -0.8f * scale * std::sin(tip)};
+    const glm::mat4 shadow = glm::translate(glm::mat4(1.0f), base + behind + Vec3{0, 0.02f, 0}) *
+                             glm::mat4_cast(heading);
     out.BatchFor(MeshKey{MeshKind::Disc}, Material::Mark)
-        .instances.push_back({glm::scale(glm::translate(glm::mat4(1.0f), base + Vec3{0, 0.02f, 0}),
-                                         Vec3(0.45f * scale * (1 + fall))),
-                              kShadow});
+        .instances.push_back(
+            {glm::scale(shadow, 0.45f * scale * Vec3{1, 1, 1 + 1.2f * std::sin(tip)}), kShadow});
 }
 
 }  // namespace fps
