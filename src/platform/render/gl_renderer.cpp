@@ -253,6 +253,15 @@ bool GlRenderer::Init(std::string& why) {
     if (!Compile(litProgram_, kLitVertex, kLitFragment, why)) return false;
     if (!Compile(lineProgram_, kLineVertex, kLineFragment, why)) return false;
     if (!Compile(depthProgram_, kDepthVertex, kDepthFragment, why)) return false;
+    // a renderer on the CPU (Mesa's llvmpipe) takes two to three times as long a frame
+    // multisampled: it draws the view plain, and says so
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    software_ =
+        renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+    if (software_) {
+        multisample_ = false;
+        Log::Info("software OpenGL ({}): no multisampling or anisotropic filtering", renderer);
+    }
     MakeSurfaceTextures();
     MakeShadowMap();
     glGenBuffers(1, &instanceBuffer_);
@@ -408,10 +417,7 @@ void GlRenderer::MakeSurfaceTextures() {
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
     // sharper floors at a glancing angle, where a graphics card filters them; a software
     // renderer would spend most of its frame on it
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const bool software =
-        renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
-    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") && !software)
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") && !software_)
         glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8);
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
 }
