@@ -335,9 +335,10 @@ void SceneRenderer::AddBodies(double now, RenderScene& out) {
     for (const Fallen& body : bodies_) {
         const GameObject& object = *body.body;
         if (!object.activeInHierarchy()) continue;
-        // it goes on falling from where its figure was, and then lies still
+        // it goes on falling from where its figure was, the gun slack in its hands, and then
+        // lies still
         FigureMotion pose = body.pose;
-        pose.gait = pose.recoil = pose.flinch = 0;
+        pose.gait = pose.recoil = pose.flinch = pose.aim = 0;
         pose.fall = static_cast<float>((now - body.fellAt) / kFallSeconds);
         AddSoldierFigure(out, object.transform().position(), body.heading, body.height,
                          LookOf(Mix(body.color, Color::Black(), 0.35f)), pose);
