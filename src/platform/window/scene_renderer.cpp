@@ -256,9 +256,8 @@ void SceneRenderer::Animate(NpcMemory& memory, Vec3 position, SceneSubjects::Npc
     FigureMotion& motion = memory.motion;
     // the gait its animation reports, but moving feet whenever it really moves: the reported
     // gait may lag behind the agent
-    float gait = memory.speed < kStandingSpeed  ? 0.0f
-                 : memory.speed < kWalkingSpeed ? memory.speed / kWalkingSpeed
-                                                : std::min(2.0f, memory.speed / kWalkingSpeed);
+    float gait =
+        memory.speed < kStandingSpeed ? 0.0f : std::min(2.0f, memory.speed / kWalkingSpeed);
     if (reported == Gait::Run && memory.speed >= kStandingSpeed) gait = std::max(gait, 1.6f);
     motion.gait += (gait - motion.gait) * std::min(1.0f, dt * 8);
     // two steps a cycle, the stride longer when running
