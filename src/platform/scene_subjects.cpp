@@ -44,7 +44,10 @@ SceneSubjects::Npc::Gait GaitOf(const GameObject& object) {
 }
 
 SceneSubjects::Weapon DescribeWeapon(const Weapon& weapon) {
-    SceneSubjects::Weapon out{weapon.isMelee, weapon.range, weapon.shootStartTime};
+    SceneSubjects::Weapon out;
+    out.isMelee = weapon.isMelee;
+    out.range = weapon.range;
+    out.shotTime = weapon.shootStartTime;
     out.name = weapon.gameObject().name();
     out.isReloading = weapon.isReloading;
     out.reloadTime = weapon.reloadTime;

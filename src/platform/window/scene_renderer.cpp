@@ -170,7 +170,7 @@ void SceneRenderer::Build(const World& world, const SceneSubjects& subjects, Ren
     Gather(world);
     out.view.position = subjects.camera->position();
     out.view.rotation = subjects.camera->rotation();
-    AddLevel(subjects, out);
+    AddLevel(out);
     AddPlayer(world, subjects, out);
     AddNpcs(world, subjects, out);
     if (!subjects.thirdPerson) AddViewModel(world, subjects, out);
@@ -191,7 +191,7 @@ void SceneRenderer::Gather(const World& world) {
     });
 }
 
-void SceneRenderer::AddLevel(const SceneSubjects& subjects, RenderScene& out) {
+void SceneRenderer::AddLevel(RenderScene& out) {
     for (const Collider* collider : colliders_) {
         if (!collider->isActiveAndEnabled() || collider->isTrigger) continue;
         const int layer = collider->gameObject().layer();
@@ -233,7 +233,9 @@ SceneRenderer::NpcMemory& SceneRenderer::MemoryOf(const SceneSubjects::Npc& npc,
     auto known = std::find_if(npcs_.begin(), npcs_.end(),
                               [&](const NpcMemory& m) { return m.handle == handle; });
     if (known != npcs_.end()) return *known;
-    NpcMemory& fresh = npcs_.emplace_back(NpcMemory{handle, npc.hitPoints, -1, true, {}});
+    NpcMemory& fresh = npcs_.emplace_back();
+    fresh.handle = handle;
+    fresh.hitPoints = npc.hitPoints;
     fresh.last.body = const_cast<GameObject*>(npc.deadBody);
     fresh.lastPosition = npc.transform->position();
     return fresh;

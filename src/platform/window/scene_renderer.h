@@ -72,10 +72,10 @@ private:
         FigureMotion pose;  // how it stood when it fell
     };
     struct NpcMemory {
-        std::uint64_t handle;
-        float hitPoints;
-        double flashUntil;
-        bool seen;
+        std::uint64_t handle = 0;
+        float hitPoints = 0;
+        double flashUntil = -1;
+        bool seen = true;
         Fallen last;  // its body and how it stood in the last frame
         Vec3 lastPosition{0.0f};
         float speed = 0;      // metres a second along the ground, smoothed
@@ -89,7 +89,7 @@ private:
     };
 
     void Gather(const World& world);
-    void AddLevel(const SceneSubjects& subjects, RenderScene& out);
+    void AddLevel(RenderScene& out);
     void AddNpcs(const World& world, const SceneSubjects& subjects, RenderScene& out);
     NpcMemory& MemoryOf(const SceneSubjects::Npc& npc, std::size_t index);
     /// Moves a figure on in its movements from where it now stands, the gait its animation
@@ -103,9 +103,9 @@ private:
     void AddDebug(RenderScene& out);
 
     std::vector<NpcMemory> npcs_;
-    NpcMemory player_{0, 0, -1, true, {}};  // the player's figure, seen from behind
-    double lastBuild_ = -1;                 // game time of the last frame built
-    Vec3 muzzle_{0.0f};  // the held gun's muzzle in view space, where its tracers start
+    NpcMemory player_;       // the player's figure, seen from behind
+    double lastBuild_ = -1;  // game time of the last frame built
+    Vec3 muzzle_{0.0f};      // the held gun's muzzle in view space, where its tracers start
     std::vector<Fallen> bodies_;
     std::vector<Impact> impacts_;
     std::size_t nextImpact_ = 0;
