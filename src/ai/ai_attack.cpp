@@ -12,7 +12,16 @@ namespace fps {
 
 namespace {
 constexpr float kShotHeard = 2;  // seconds after a shot that others hear it and the NPC holds
-}
+// seconds after a level load before the first pass acts: the level's NPCs are still settling
+constexpr float kSettleAfterLoad = 1;
+// the turn to face the aim point before a shot: the fraction of the way a second (> 0) and
+// seconds at most
+constexpr float kAimTurnRate = 20;
+constexpr float kAimTurnSeconds = 2;
+constexpr float kShootFadeSeconds = 0.3f;  // the cross-fade into the legacy "shoot" clip
+// seconds an animator-driven shot may last beyond shotDuration (randShotDelay for the clips)
+constexpr float kAnimatorShotSpread = 0.75f;
+}  // namespace
 
 void AI::Taunt() {
     const float now = Now();
@@ -33,7 +42,8 @@ void AI::Taunt() {
 
 Routine AI::AttackTarget() {
     for (;;) {
-        if (world().time().timeSinceLevelLoad() < 1) co_await WaitSeconds{1};
+        if (world().time().timeSinceLevelLoad() < kSettleAfterLoad)
+            co_await WaitSeconds{kSettleAfterLoad};
 
         const AI* targetAI = TargetAIComponent.Get();
         if (!target || (targetAI && !targetAI->enabled() && !huntPlayer)) {
@@ -83,7 +93,9 @@ Routine AI::AttackTarget() {
             if (distance > shootRange) {
                 if (!huntPlayer) SearchTarget();
             } else {
-                if (!turning) StartRotateTowards(lastVisibleTargetPosition, 20, 2, true);
+                if (!turning)
+                    StartRotateTowards(lastVisibleTargetPosition, kAimTurnRate, kAimTurnSeconds,
+                                       true);
                 speedAmt = 0;
                 SetSpeed(0);
                 if (NavMeshAgent* navAgent = agent.Get()) navAgent->speed = 0;
@@ -128,7 +140,7 @@ Routine AI::Shoot() {
         SetAnimatorBool("Run", false);
         SetAnimatorBool("Attacking", true);
     } else {
-        CrossFade("shoot", 0.3f);
+        CrossFade("shoot", kShootFadeSeconds);
     }
     speedAmt = 0;
     SetSpeed(0);
@@ -143,7 +155,7 @@ Routine AI::Shoot() {
     Random& random = world().random();
     double wait = 0;
     if (useAnimator) {
-        wait = delayShootTime + random.Range(shotDuration, shotDuration + 0.75f);
+        wait = delayShootTime + random.Range(shotDuration, shotDuration + kAnimatorShotSpread);
     } else {
         const Animation* animation = AnimationComponent.Get();
         const float clipLength = animation ? animation->ClipLength("shoot") : 0;

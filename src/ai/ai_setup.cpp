@@ -22,6 +22,21 @@
 
 namespace fps {
 
+namespace {
+// a hit this long before the level began: every "hit in the last seconds" test starts false
+constexpr float kNeverHit = -16;  // seconds of game time
+// m/s²: the gait's speeds take hold within a few frames
+constexpr float kAgentAcceleration = 60;
+constexpr float kVoiceRange = 10;  // metres at which the footsteps and the voice fade out
+// a melee blow into the NPC's back: as good as a kill
+constexpr float kBlowFromBehind = 32;  // times the weapon's damage
+// a hit that leaves the NPC below this share of its first hit points turns it on the attacker
+constexpr float kTurnOnAttackerBelow = 0.65f;
+// a hunter knows where the player is anywhere in the level
+constexpr float kHuntRange = 2048;  // metres
+constexpr int kHunterFaction = 2;
+}  // namespace
+
 void AI::Describe(Builder<AI>& type) {
     type.Field("spawned", &AI::spawned)
         .Field("playerObj", &AI::playerObj)
@@ -174,7 +189,7 @@ Vec3 AI::EyePosition() const {
 void AI::OnEnable() {
     myTransform = &gameObject();
     upVec = math::kUp;
-    attackedTime = -16;
+    attackedTime = kNeverHit;
     startPosition = transform().position();
     timeout = 0;
     if (jokeFx) jokePlaying = -2 * jokeFx.length;
@@ -188,7 +203,7 @@ void AI::OnEnable() {
     agent = gameObject().GetComponent<NavMeshAgent>();
     if (NavMeshAgent* navAgent = agent.Get()) {
         navAgent->speed = runSpeed;
-        navAgent->acceleration = 60;
+        navAgent->acceleration = kAgentAcceleration;
     }
     std::vector<Collider*> found;
     gameObject().GetComponentsInChildren(found, true);
@@ -213,7 +228,7 @@ void AI::SetUpVoiceSources() {
         source.bypassEffects = true;
         source.bypassListenerEffects = true;
         source.bypassReverbZones = true;
-        source.maxDistance = 10;
+        source.maxDistance = kVoiceRange;
         source.rolloffMode = AudioRolloffMode::Linear;
         source.volume = volume;
     };
@@ -297,13 +312,13 @@ void AI::SpawnNPC() {
 
     if (huntPlayer) {
         FindPlayer();
-        factionNum = 2;
+        factionNum = kHunterFaction;
         TargetPlayer();
         if (GameObject* player = target.Get()) {
             const Transform& t = player->transform();
             lastVisibleTargetPosition = t.position() + t.up() * targetEyeHeight;
         }
-        attackRange = 2048;
+        attackRange = kHuntRange;
         StartAttackTarget();
         speedAmt = runSpeed;
         if (GameObject* player = playerTransform.Get())
@@ -343,13 +358,13 @@ float AI::ScaleDamage(const NPCDamage& hit) const {
     const PlayerWeaponSet* set = weaponSetComponent.Get();
     const Weapon* weapon = set ? set->CurrentWeapon() : nullptr;
     // a melee blow from behind the NPC's back
-    if (weapon && (weapon->isMelee || weapon->IsSwinging())) return hit.amount * 32;
+    if (weapon && (weapon->isMelee || weapon->IsSwinging())) return hit.amount * kBlowFromBehind;
     return hit.amount;
 }
 
 void AI::OnHit(const NPCDamage& hit, float hitPointsBefore, float initial) {
     attackedTime = Now();
-    if (huntPlayer || damaged || !(hitPointsBefore < 0.65f * initial)) return;
+    if (huntPlayer || damaged || !(hitPointsBefore < kTurnOnAttackerBelow * initial)) return;
     if (hit.source == DamageSource::Player) {
         if (ignoreFriendlyFire || !playerTransform) return;
         TargetPlayer();
