@@ -50,8 +50,6 @@ public:
 
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
-    Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
-    Vec3 InverseTransformDirection(Vec3 world) const { return glm::inverse(rotation()) * world; }
 
     /// Turns by Euler angles in local space.
     void Rotate(Vec3 degrees) { SetLocalRotation(localRotation_ * math::FromEuler(degrees)); }
