@@ -1,5 +1,6 @@
 #pragma once
 
+#include <random>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
@@ -282,6 +283,9 @@ private:
     void Perceive();
     /// The registry's closest-target search, which may set the target for the next pass.
     void AskRegistryForATarget();
+    /// SetSpeed's gait, animation and footstep interval, with `hasPath` saying whether the
+    /// agent is on its way.
+    void PickGait(float speed, bool hasPath);
     /// A moving gait's animator parameters: `on` on, `off`, "Idle" and "Attacking" off.
     void MovingPose(const char* on, const char* off);
     /// The target is seen, or the player or the target NPC was heard.
@@ -304,6 +308,9 @@ private:
     bool Waiting(RoutineId id) const { return IsRoutineRunning(id); }
 
     RoutineId watch_{}, patrol_{}, attack_{}, turn_{}, footsteps_{}, modelYaw_{};
+    // Picks the footstep clips apart from the run's generator: a step that plays must not shift
+    // every later draw of the game (aim, spread, choices) away from what its seed replays.
+    std::minstd_rand footstepPicks_;
     DebugDrawList gizmos_;                       // capacity kept from frame to frame
     mutable std::vector<RaycastHit> gizmoHits_;  // the gizmo line cast's buffer, reused
 };
