@@ -186,7 +186,6 @@ std::unique_ptr<Game> StartArenaWithFriends(const std::vector<Vec3>& friends) {
     GameOptions options;
     options.inMemoryPrefs = true;
     auto game = std::make_unique<Game>(options);
-    GameTypes().ResetStatics();
     std::string error;
     EXPECT_TRUE(game->Boot("Arena", error)) << error;
     for (std::size_t i = 0; i < friends.size(); ++i) {
