@@ -75,7 +75,7 @@ public:
     float walkSpeed = 1;          ///< m/s; faster counts as running
     float walkAnimSpeed = 1;
     float runAnimSpeed = 1;
-    float speedAmt = 1;  ///< m/s the next TravelToPoint gives the agent
+    float speedAmt = 1;  ///< m/s of the last travel order (TravelToPoint), or of a stop
     float lastRunTime = 0;
     float idleYaw = 0;    ///< degrees, the model's local yaw while standing
     float movingYaw = 0;  ///< degrees, while moving
@@ -198,7 +198,9 @@ public:
     void GoToPosition(Vec3 position, bool runToPos) override;
 
     // travel, gait, footsteps, model yaw and voice (ai_travel.cpp)
-    void TravelToPoint(Vec3 position);
+    /// Sends the NPC to `position` at `speed` m/s (kept in speedAmt) in the gait the speed
+    /// picks; nothing moves while a shot cycle runs.
+    void TravelToPoint(Vec3 position, float speed);
     void SetSpeed(float speed);
 
     /// The routines, started by name (scripts, the move trigger). Each starts only when it does
@@ -304,6 +306,8 @@ private:
     void CrossFade(const char* clip, float fadeLength);
     void CrossFadeDefault(const char* clip);
     void StopAgent();
+    /// Speed 0 (speedAmt too), the standing gait, the agent stopped.
+    void StopMoving();
     void LogTargetMissing();
     bool Waiting(RoutineId id) const { return IsRoutineRunning(id); }
 

@@ -58,8 +58,8 @@ Routine AI::AttackTarget() {
 
         if (huntPlayer) {
             target = playerTransform;
-            speedAmt = runSpeed;
-            if (GameObject* chased = target.Get()) TravelToPoint(chased->transform().position());
+            if (GameObject* chased = target.Get())
+                TravelToPoint(chased->transform().position(), runSpeed);
         } else {
             if (heardPlayer && (TargetIsPlayer() || TargetIsLeanPoint())) {
                 speedAmt = runSpeed;
@@ -96,7 +96,6 @@ Routine AI::AttackTarget() {
                 if (!turning)
                     StartRotateTowards(lastVisibleTargetPosition, kAimTurnRate, kAimTurnSeconds,
                                        true);
-                speedAmt = 0;
                 SetSpeed(0);
                 if (NavMeshAgent* navAgent = agent.Get()) navAgent->speed = 0;
             }
@@ -108,9 +107,7 @@ Routine AI::AttackTarget() {
                 if (attackFinished) {
                     co_await Shoot();
                 } else {
-                    speedAmt = 0;
-                    SetSpeed(0);
-                    StopAgent();
+                    StopMoving();
                 }
             }
         } else if (!huntPlayer && attackFinished) {
@@ -120,9 +117,7 @@ Routine AI::AttackTarget() {
                 SearchTarget();
             } else {
                 heardPlayer = heardTarget = alertTaunt = false;
-                speedAmt = 0;
-                SetSpeed(0);
-                StopAgent();
+                StopMoving();
                 LogTargetMissing();
             }
         }
@@ -142,9 +137,7 @@ Routine AI::Shoot() {
     } else {
         CrossFade("shoot", kShootFadeSeconds);
     }
-    speedAmt = 0;
-    SetSpeed(0);
-    StopAgent();
+    StopMoving();
     co_await WaitSeconds{delayShootTime};
 
     if (NPCGun* gun = gunComponent.Get()) gun->Fire();

@@ -225,8 +225,7 @@ void AI::SearchTarget() {
     if (!attackFinished) return;
     if (TargetIsPlayer() || TargetIsLeanPoint() || TargetIsLiveNPC()) {
         if (huntPlayer) return;
-        speedAmt = runSpeed;
-        TravelToPoint(target->transform().position());
+        TravelToPoint(target->transform().position(), runSpeed);
         return;
     }
     timeout = 0;

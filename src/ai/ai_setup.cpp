@@ -320,18 +320,16 @@ void AI::SpawnNPC() {
         }
         attackRange = kHuntRange;
         StartAttackTarget();
-        speedAmt = runSpeed;
         if (GameObject* player = playerTransform.Get())
-            TravelToPoint(player->transform().position());
+            TravelToPoint(player->transform().position(), runSpeed);
         return;
     }
     WaypointGroup* route = patrolRoute.Get();
     if (!standWatch && route) {
         if (GameObject* waypoint = route->At(firstWaypoint - 1)) {
             curWayPoint = waypoint;
-            speedAmt = runSpeed;
             startPosition = waypoint->transform().position();
-            TravelToPoint(startPosition);
+            TravelToPoint(startPosition, runSpeed);
             StartPatrol();
             return;
         }
@@ -339,7 +337,8 @@ void AI::SpawnNPC() {
         Log::Error("AI on '" + gameObject().Path() + "': firstWaypoint " +
                    std::to_string(firstWaypoint) + " is not a waypoint of its route");
     }
-    TravelToPoint(startPosition);
+    // to its post at the speed it was given (the designer's speedAmt)
+    TravelToPoint(startPosition, speedAmt);
     StartStandWatch();
 }
 
