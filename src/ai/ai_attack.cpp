@@ -86,9 +86,9 @@ Routine AI::AttackTarget() {
             lastVisibleTargetPosition = aimed.position() + aimed.up() * targetEyeHeight;
         }
 
-        CanSeeTarget();
+        const Sight sight = CanSeeTarget();
 
-        if (targetVisible) {
+        if (sight.visible) {
             timeout = Now() + kSearchWindow;
             if (distance > shootRange) {
                 if (!huntPlayer) SearchTarget();

@@ -164,7 +164,7 @@ void AI::Describe(Builder<AI>& type) {
         .Field("attackHit", &AI::attackHit)
         .Operation("SpawnNPC", &AI::SpawnNPC)
         .Operation("ChangeFaction", &AI::ChangeFaction)
-        .Operation("CanSeeTarget", &AI::CanSeeTarget)
+        .Operation("CanSeeTarget", &AI::LookForTarget)  // scripts read the fields it records
         .Operation("SearchTarget", &AI::SearchTarget)
         .Operation("GoToPosition", &AI::GoToPosition)
         .Operation("TravelToPoint", &AI::TravelToPoint)

@@ -31,10 +31,10 @@ void AI::IgnorePlayerCollisions() {
     collisionState = true;
 }
 
-void AI::Perceive() {
+Sight AI::Perceive() {
     UpdateRange();
     IgnorePlayerCollisions();
-    CanSeeTarget();
+    return CanSeeTarget();
 }
 
 void AI::AskRegistryForATarget() {
@@ -42,8 +42,8 @@ void AI::AskRegistryForATarget() {
         registry->FindClosestTarget(*this, transform().position(), attackRangeAmt, factionNum);
 }
 
-bool AI::Engaged() const {
-    return (target && targetVisible) || heardPlayer || heardTarget;
+bool AI::Engaged(const Sight& sight) const {
+    return (target && sight.visible) || heardPlayer || heardTarget;
 }
 
 void AI::StandStill() {
@@ -95,8 +95,7 @@ Routine AI::StandWatch() {
             SpawnNPC();
             co_return;
         }
-        Perceive();
-        if (Engaged()) {
+        if (Engaged(Perceive())) {
             StartAttackTarget();
             co_await WaitRoutine{attack_};
         } else {
@@ -133,8 +132,7 @@ Routine AI::Patrol() {
             curWayPoint = PickNextWaypoint(waypoint, index);
             if (spawned) walkOnPatrol = true;
         }
-        Perceive();
-        if (Engaged()) {
+        if (Engaged(Perceive())) {
             StartAttackTarget();
             co_await WaitRoutine{attack_};
             co_await WaitSeconds{kPassSeconds};
