@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "ai/ai_scene.h"
+#include "support/ai_scene.h"
 
 namespace fps {
 namespace {

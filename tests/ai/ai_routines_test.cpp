@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ai/ai_scene.h"
+#include "support/ai_scene.h"
 #include "platform/animation/animation.h"
 
 namespace fps {

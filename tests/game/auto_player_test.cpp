@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ai/ai.h"
-#include "bot_level.h"
+#include "support/bot_level.h"
 #include "gameplay/enemy_manager.h"
 #include "gameplay/health_pickup.h"
 #include "platform/input/touch_input.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "bot_level.h"
+#include "support/bot_level.h"
 #include "game/autoplay/balance_report.h"
 #include "game/autoplay/front_end_pilot.h"
 #include "game/autoplay/round_pool.h"

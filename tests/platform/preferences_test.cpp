@@ -18,7 +18,7 @@
 
 #include "platform/log/log.h"
 #include "platform/prefs/private_temp_folder.h"
-#include "platform/unprivileged.h"
+#include "support/unprivileged.h"
 
 namespace fps {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "game/game_types.h"
 #include "gameplay/cross_scene_state.h"
-#include "platform/test_world.h"
+#include "support/test_world.h"
 
 namespace fps::test {
 
