@@ -141,11 +141,15 @@ void OpenAlOutput::Request(AudioEvent::Kind kind, AudioSource& source, const Aud
 }
 
 void OpenAlOutput::Start(AudioSource& source, const Sound& sound, bool oneShot, float volumeScale) {
-    const int index = ChooseVoice(states_, source.priority);
+    // a short sound already out of earshot is not worth a voice
+    if (oneShot && Inaudible(source)) return;
+    const int index = ChooseVoice(states_, source.priority, sound.buffer);
     if (index < 0) return;  // every voice plays something that ranks higher
     if (states_[static_cast<std::size_t>(index)].busy) Free(index);
     Voice& voice = voices_[static_cast<std::size_t>(index)];
-    states_[static_cast<std::size_t>(index)] = {true, source.priority, ++starts_};
+    VoiceState& state = states_[static_cast<std::size_t>(index)];
+    const bool holdsIt = !sound.streamed && state.holds == sound.buffer;
+    state = {true, source.priority, ++starts_, sound.streamed ? 0u : sound.buffer};
     voice.owner = &source;
     voice.sound = &sound;
     voice.oneShot = oneShot;
@@ -169,11 +173,13 @@ void OpenAlOutput::Start(AudioSource& source, const Sound& sound, bool oneShot, 
     alSourcefv(al, AL_VELOCITY, zero);
     if (sound.streamed) {
         if (!voice.stream[0]) alGenBuffers(kStreamBuffers, voice.stream.data());
+        alSourcei(al, AL_BUFFER, 0);
         alSourcei(al, AL_LOOPING, AL_FALSE);
         voice.streamNext = 0;
         QueueStream(voice, kStreamBuffers, false);
     } else {
-        alSourcei(al, AL_BUFFER, static_cast<ALint>(sound.buffer));
+        // OpenAL allocates when a source is given a buffer: a voice keeps the one it holds
+        if (!holdsIt) alSourcei(al, AL_BUFFER, static_cast<ALint>(sound.buffer));
         alSourcei(al, AL_LOOPING, voice.looping ? AL_TRUE : AL_FALSE);
     }
     Follow(index, source, 0, false);
@@ -206,7 +212,8 @@ void OpenAlOutput::QueueStream(Voice& voice, int buffers, bool refill) {
 void OpenAlOutput::Free(int index) {
     Voice& voice = voices_[static_cast<std::size_t>(index)];
     alSourceStop(voice.source);
-    alSourcei(voice.source, AL_BUFFER, 0);
+    // a stream's buffers go back to it; a clip's buffer stays for the voice's next sound
+    if (voice.sound && voice.sound->streamed) alSourcei(voice.source, AL_BUFFER, 0);
     if (AudioSource* owner = voice.owner.Get(); owner && owner->outputHandle == index)
         owner->outputHandle = -1;
     voice.owner = nullptr;
@@ -271,6 +278,12 @@ bool OpenAlOutput::Follow(int index, AudioSource& owner, float seconds, bool tim
         }
     }
     return true;
+}
+
+bool OpenAlOutput::Inaudible(const AudioSource& source) const {
+    if (source.spatialBlend < 1 || source.rolloffMode != AudioRolloffMode::Linear) return false;
+    const float distance = glm::distance(source.transform().position(), listenerPosition_);
+    return listenerPlaced_ && distance > source.maxDistance;
 }
 
 void OpenAlOutput::FollowListener(World& world, float seconds) {

@@ -71,6 +71,8 @@ private:
     Voice* MainVoiceOf(const AudioSource& source);
     void Start(AudioSource& source, const Sound& sound, bool oneShot, float volumeScale);
     void Free(int index);
+    /// A fully positional source with a linear roll-off beyond its reach is heard not at all.
+    bool Inaudible(const AudioSource& source) const;
     /// False when the voice is over and was freed.
     bool Follow(int index, AudioSource& owner, float seconds, bool timeStands);
     /// Queues up to `buffers` chunks of the voice's stream; a refill reuses finished buffers.
