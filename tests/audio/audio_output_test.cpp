@@ -99,9 +99,9 @@ TEST(AudioOutput, WhenEveryVoiceIsBusyTheLowestPriorityGivesWay) {
     EXPECT_GE(music.outputHandle, 0) << "the music took a voice";
 }
 
-// A loop 2 m ahead sounds, falls silent while the game's time stands still and sounds again
-// once it runs; flat music plays on through the pause.
-TEST(AudioOutput, WorldSoundsHoldWhileTimeStandsStill) {
+// A loop 2 m ahead sounds, falls silent while the game's time stands still, sounds again once
+// it runs, and falls silent when its source is muted (as the game's panels mute every source).
+TEST(AudioOutput, ALoopHoldsWhileTimeStandsStillAndFallsSilentWhenMuted) {
     OutputScene scene;
     ASSERT_TRUE(scene.recording.output);
     World& world = scene.env.world();
@@ -117,11 +117,15 @@ TEST(AudioOutput, WorldSoundsHoldWhileTimeStandsStill) {
     const double resumed = scene.recording.Now();
     world.time().timeScale = 1;
     scene.recording.Play(world, 20);
+    const double muted = scene.recording.Now();
+    loop.SetMute(true);
+    scene.recording.Play(world, 20);
     const double end = scene.recording.Now();
     const StereoMix mix = scene.recording.Finish(world);
     EXPECT_GT(mix.Rms(start + 0.1, paused), 0.003);
     EXPECT_LT(mix.Rms(paused + 0.1, resumed), 1e-4);
-    EXPECT_GT(mix.Rms(resumed + 0.1, end), 0.003);
+    EXPECT_GT(mix.Rms(resumed + 0.1, muted), 0.003);
+    EXPECT_LT(mix.Rms(muted + 0.1, end), 1e-4);
 }
 
 }  // namespace
