@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/core/world.h"
+#include "platform/log/log.h"
+#include "platform/reflect/limit_check.h"
 #include "platform/reflect/type_registry.h"
 
 namespace fps {
@@ -27,13 +30,26 @@ struct PendingField {
     int alias = -1;     // index into the stager's aliases, for fields of a prefab's objects
 };
 
+/// Where a value read from a scene file stands, for the line that reports it outside its
+/// field's limit.
+struct ValuePlace {
+    const std::string* file;
+    const std::string* where;
+};
+
 /// Resolves object paths among the objects being staged, then (for an instance added to a
-/// running scene) among the scene's own.
+/// running scene) among the scene's own. Given a place, it holds values to their limits.
 class StagedReadContext final : public ReadContext {
 public:
     StagedReadContext(const std::vector<GameObject*>& roots, const TypeRegistry& types,
-                      const World* running, const PrefabAlias* alias = nullptr)
-        : roots_(roots), types_(types), running_(running), alias_(alias) {}
+                      const World* running, const PrefabAlias* alias = nullptr,
+                      std::optional<ValuePlace> place = std::nullopt)
+        : roots_(roots), types_(types), running_(running), alias_(alias), place_(place) {}
+
+    bool ChecksLimits() const override { return place_.has_value(); }
+    void OutsideLimit(const std::string& what) const override {
+        Log::Error(*place_->file + ": " + *place_->where + ", " + what);
+    }
 
     GameObject* FindObject(std::string_view path) const override {
         std::string rewritten;
@@ -54,6 +70,7 @@ private:
     const TypeRegistry& types_;
     const World* running_;
     const PrefabAlias* alias_;
+    std::optional<ValuePlace> place_;
 };
 
 class Stager {
@@ -83,7 +100,8 @@ public:
         for (const PendingField& pending : fields_) {
             std::string error;
             StagedReadContext local(roots_, world_.types(), running_,
-                                    pending.alias >= 0 ? &aliases_[pending.alias] : nullptr);
+                                    pending.alias >= 0 ? &aliases_[pending.alias] : nullptr,
+                                    ValuePlace{&file_, &pending.where});
             if (!pending.field->read(static_cast<void*>(pending.component), *pending.value, local,
                                      error)) {
                 return Fail(pending.where + ", field '" + pending.field->name + "'", error);
@@ -213,6 +231,10 @@ private:
 
         GameObject* object = world_.CreateStagedObject(name->text, parent);
         if (!parent) roots_.push_back(object);
+        if (!stagedPaths_.insert(path).second)
+            Log::Error(file_ + ": " + at +
+                       ": another object of the same name sits beside it; paths to that name "
+                       "lead to the first");
 
         for (const auto& [key, value] : entry.values) {
             std::string error;
@@ -234,11 +256,19 @@ private:
                 if (!Codec<Vec3>::Read(*value, v, context_, error))
                     return Fail(at + ", field '" + std::string(key) + "'", error);
                 Transform& transform = object->transform();
+                if (key != "rotation") {
+                    const Vec3 before =
+                        key == "position" ? transform.localPosition() : transform.localScale();
+                    StagedReadContext report(roots_, world_.types(), running_, nullptr,
+                                             ValuePlace{&file_, &at});
+                    KeepWithinLimit(v, before, Limit::Coordinate().KeepPrevious(),
+                                    std::string(key), report);
+                }
                 if (key == "position") transform.SetLocalPosition(v);
                 if (key == "rotation") transform.SetLocalEulerAngles(v);
                 if (key == "scale") transform.SetLocalScale(v);
             } else {
-                return Fail(at + ", field '" + std::string(key) + "'", "unknown field");
+                WarnOnce(at, "field '" + std::string(key) + "'", "unknown field, left out");
             }
         }
         // a later list's component of a type an earlier list made sets fields on that one
@@ -270,8 +300,11 @@ private:
             if (!typeName || typeName->kind != FieldValue::Kind::String)
                 return Fail(at, "a component needs a \"type\" string");
             const TypeInfo* type = world_.types().Find(typeName->text);
-            if (!type || !type->create)
-                return Fail(at + ", component '" + typeName->text + "'", "unknown component type");
+            if (!type || !type->create) {
+                WarnOnce(at, "component '" + typeName->text + "'",
+                         "unknown component type, left out");
+                continue;
+            }
             std::string where = at + ", component '" + type->name + "'";
             Component* component = nullptr;
             for (Component*& candidate : earlier) {
@@ -297,7 +330,10 @@ private:
                     continue;
                 }
                 const FieldInfo* field = type->FindField(key);
-                if (!field) return Fail(where + ", field '" + key + "'", "unknown field");
+                if (!field) {
+                    WarnOnce(where, "field '" + key + "'", "unknown field, left out");
+                    continue;
+                }
                 fields_.push_back({component, field, &value, where, currentAlias_});
             }
         }
@@ -307,6 +343,13 @@ private:
     bool Fail(const std::string& where, const std::string& message) {
         error_ = file_ + ": " + where + ": " + message;
         return false;
+    }
+
+    /// A slip that leaves the scene playable (a key or a type misspelt, one object named like
+    /// its sibling) is said once per file, not at every instance of a prefab.
+    void WarnOnce(const std::string& at, const std::string& what, const std::string& message) {
+        if (!warned_.insert(what + ": " + message).second) return;
+        Log::Error(file_ + ": " + at + ", " + what + ": " + message);
     }
 
     World& world_;
@@ -328,6 +371,8 @@ private:
     std::vector<Component*> components_;
     StagedReadContext context_{roots_, world_.types(), running_};
     std::string error_;
+    std::set<std::string, std::less<>> warned_;
+    std::set<std::string, std::less<>> stagedPaths_;
 };
 
 }  // namespace
