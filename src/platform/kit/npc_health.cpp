@@ -7,7 +7,7 @@
 namespace fps {
 
 void NPCHealth::Describe(Builder<NPCHealth>& type) {
-    type.Field("hitPoints", &NPCHealth::hitPoints)
+    type.Field("hitPoints", &NPCHealth::hitPoints, Limit::Above(0))
         .Field("initialHitPoints", &NPCHealth::initialHitPoints)
         .Field("enemyManager", &NPCHealth::enemyManager)
         .Field("useRagdoll", &NPCHealth::useRagdoll)
