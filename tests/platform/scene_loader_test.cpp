@@ -146,9 +146,6 @@ const BadScene kBadScenes[] = {
     {"WrongFieldType",
      WithDoorComponent(R"({"type": "Settings", "lives": "many"})"),
      {"Base/Door", "lives"}},
-    {"FractionForWholeNumber",
-     WithDoorComponent(R"({"type": "Settings", "lives": 2.5})"),
-     {"Base/Door", "lives"}},
     {"UnknownEnumName",
      WithDoorComponent(R"({"type": "Settings", "team": "Green"})"),
      {"Base/Door", "team", "Green"}},
@@ -161,8 +158,6 @@ const BadScene kBadScenes[] = {
     {"WrongTypeForEnabled",
      WithDoorComponent(R"({"type": "Recorder", "enabled": 1})"),
      {"Base/Door", "enabled"}},
-    {"LivesBeyondAnInt", WithDoorComponent(R"({"type": "Settings", "lives": 1e300})"),
-     {"Base/Door", "lives", "whole number"}},
     {"LayerBeyondAnInt", WithBase(R"({"name": "Base", "layer": -1e300})"), {"Base", "layer"}},
     {"PositionBeyondAFloat",
      WithBase(R"({"name": "Base", "position": [0, 1e39, 0]})"),
@@ -266,6 +261,12 @@ TEST_F(SceneLoaderTest, SlipsAreSaidInOneLineAndTheScenePlaysOn) {
          [](World& world) {
              EXPECT_EQ(world.FindByPath("Base")->transform().localPosition(), Vec3(0.0f));
          }},
+        {"LivesBeyondAnInt", WithDoorComponent(R"({"type": "Settings", "lives": 1e300})"),
+         {"Base/Door", "field 'lives'", "whole number", "3 is used"},
+         [&](World& world) { EXPECT_EQ(settings(world)->lives, 3); }},
+        {"FractionForWholeNumber", WithDoorComponent(R"({"type": "Settings", "lives": 2.5})"),
+         {"Base/Door", "field 'lives'", "whole number", "3 is used"},
+         [&](World& world) { EXPECT_EQ(settings(world)->lives, 3); }},
         {"ScaleFarOut", WithBase(R"({"name": "Base", "scale": [1, 1e30, 1]})"),
          {"Base", "field 'scale'"},
          [](World& world) {

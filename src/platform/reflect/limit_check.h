@@ -53,4 +53,21 @@ bool KeepWithinLimit(M& value, const M& before, const FieldLimit& limit, const s
     return false;
 }
 
+/// A number from a scene file that a number field's type cannot hold (1e300 for an int, 2.5
+/// for a whole number, 1e39 for a float) is a slip like a value outside a limit: reported with
+/// `error`, the field keeps what it held, and the scene plays on. Elsewhere it stays refused.
+template <class M>
+bool KeptOutsideItsType(const FieldValue& value, const M& kept, const std::string& field,
+                        const ReadContext& context, const std::string& error) {
+    if constexpr ((std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) || std::is_enum_v<M>) {
+        if (!context.ChecksLimits() || value.kind != FieldValue::Kind::Number) return false;
+        context.OutsideLimit("field '" + field + "': " + error + "; " + Codec<M>::Write(kept) +
+                             " is used");
+        return true;
+    } else {
+        (void)value, (void)kept, (void)field, (void)context, (void)error;
+        return false;
+    }
+}
+
 }  // namespace fps

@@ -45,10 +45,12 @@ public:
     Builder& Field(std::string name, M B::*member) {
         static_assert(std::is_base_of_v<B, T>);
         info_.fields.push_back(
-            FieldInfo{std::move(name),
-                      [member](void* target, const FieldValue& value, const ReadContext& context,
-                               std::string& error) {
-                          return Codec<M>::Read(value, Cast(target)->*member, context, error);
+            FieldInfo{name,
+                      [member, name](void* target, const FieldValue& value,
+                                     const ReadContext& context, std::string& error) {
+                          M& slot = Cast(target)->*member;
+                          return Codec<M>::Read(value, slot, context, error) ||
+                                 KeptOutsideItsType(value, slot, name, context, error);
                       },
                       [member](const void* target) {
                           return Codec<M>::Write(Cast(const_cast<void*>(target))->*member);
@@ -76,7 +78,8 @@ public:
                                            const ReadContext& context, std::string& error) {
             M& slot = Cast(target)->*member;
             const M before = slot;
-            if (!Codec<M>::Read(value, slot, context, error)) return false;
+            if (!Codec<M>::Read(value, slot, context, error))
+                return KeptOutsideItsType(value, slot, name, context, error);
             if (context.ChecksLimits()) KeepWithinLimit(slot, before, limit, name, context);
             return true;
         };

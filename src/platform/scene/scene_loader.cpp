@@ -35,7 +35,21 @@ struct PendingField {
 struct ValuePlace {
     const std::string* file;
     const std::string* where;
+    std::set<std::string, std::less<>>* said;  // a prefab's value is said once, not per instance
 };
+
+/// What makes two reports one: the innermost prefab and the rest of the place, without the
+/// instance's path, when the value stands in a prefab.
+std::string SaidOnceKey(std::string_view where, std::string_view what) {
+    const std::size_t prefab = where.find(" (prefab ");
+    if (prefab == std::string_view::npos) return std::string(where) + ": " + std::string(what);
+    std::string_view rest = where.substr(prefab);
+    const std::size_t outer = rest.find_first_of(" )", 9);
+    const std::size_t close = rest.find(')');
+    return std::string(rest.substr(0, outer)) +
+           std::string(close == std::string_view::npos ? "" : rest.substr(close)) + ": " +
+           std::string(what);
+}
 
 /// Resolves object paths among the objects being staged, then (for an instance added to a
 /// running scene) among the scene's own. Given a place, it holds values to their limits.
@@ -48,6 +62,7 @@ public:
 
     bool ChecksLimits() const override { return place_.has_value(); }
     void OutsideLimit(const std::string& what) const override {
+        if (!place_->said->insert(SaidOnceKey(*place_->where, what)).second) return;
         Log::Error(*place_->file + ": " + *place_->where + ", " + what);
     }
 
@@ -101,7 +116,7 @@ public:
             std::string error;
             StagedReadContext local(roots_, world_.types(), running_,
                                     pending.alias >= 0 ? &aliases_[pending.alias] : nullptr,
-                                    ValuePlace{&file_, &pending.where});
+                                    ValuePlace{&file_, &pending.where, &warned_});
             if (!pending.field->read(static_cast<void*>(pending.component), *pending.value, local,
                                      error)) {
                 return Fail(pending.where + ", field '" + pending.field->name + "'", error);
@@ -225,7 +240,11 @@ private:
             currentAlias_ = static_cast<int>(aliases_.size()) - 1;
         }
         // Faults inside a prefab name the prefab file as well as the instance it made.
-        const std::string& prefabs = entry.prefabs.empty() ? enclosingPrefabs_ : entry.prefabs;
+        // an instance inside a prefab stands in that prefab's file: both are named
+        const std::string prefabs =
+            entry.prefabs.empty()       ? enclosingPrefabs_
+            : enclosingPrefabs_.empty() ? entry.prefabs
+                                        : entry.prefabs + " in " + enclosingPrefabs_;
         std::string at =
             "object '" + path + "'" + (prefabs.empty() ? "" : " (prefab " + prefabs + ")");
 
@@ -260,7 +279,7 @@ private:
                     const Vec3 before =
                         key == "position" ? transform.localPosition() : transform.localScale();
                     StagedReadContext report(roots_, world_.types(), running_, nullptr,
-                                             ValuePlace{&file_, &at});
+                                             ValuePlace{&file_, &at, &warned_});
                     KeepWithinLimit(v, before, Limit::Coordinate().KeepPrevious(),
                                     std::string(key), report);
                 }
