@@ -1,7 +1,8 @@
 // A scene file and a prefab it may use ("prefabs/Fuzz.json"), split at the input's first NUL
-// byte, loaded with every game type and run for a frame. A refused file must leave the running
-// scene as it was.
-#include <stdlib.h>
+// byte, loaded with every game type and run for half a second: far enough for the first
+// contacts, casts, tree rebuilds and the NPCs' first decision pass. A refused file must leave
+// the running scene as it was. scene_files.dict holds the keys, the types and the large and
+// special numbers.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "game/game_types.h"
 #include "platform/core/world.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/private_temp_folder.h"
 #include "platform/scene/scene_loader.h"
 
 namespace {
@@ -21,22 +23,20 @@ namespace {
 using namespace fps;
 namespace fs = std::filesystem;
 
+// NPCs decide every 0.3 s; half a second sees their first pass
+constexpr int kFramesPlayed = 30;
+
 struct Folder {
     Folder() {
-        std::string pattern = (fs::temp_directory_path() / "fps_fuzz_scene_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) fuzz::Fault("no temporary folder");
-        path = pattern;
+        if (path.empty()) fuzz::Fault("no temporary folder");
         fs::create_directories(path / "prefabs");
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
     }
     void Write(const char* name, std::string_view text) const {
         std::ofstream(path / name, std::ios::binary)
             .write(text.data(), static_cast<std::streamsize>(text.size()));
     }
-    fs::path path;
+    PrivateTempFolder temp{"fps_fuzz_scene_"};
+    const fs::path& path = temp.path();
 };
 
 }  // namespace
@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GameObject* keeper = world.CreateObject("Keeper");
     std::string error;
     if (SceneLoader::LoadInto(world, scene, folder.path.string(), error)) {
-        world.Step(1.0 / 60.0);
+        for (int frame = 0; frame < kFramesPlayed; ++frame)
+            world.Step(1.0 / 60.0);
     } else {
         if (error.empty()) fuzz::Fault("a refused scene gave no reason");
         if (world.roots().size() != 1 || world.roots()[0] != keeper)

@@ -22,6 +22,21 @@
 
 namespace fps {
 
+namespace {
+// a hit this long before the level began: every "hit in the last seconds" test starts false
+constexpr float kNeverHit = -16;  // seconds of game time
+// m/s²: the gait's speeds take hold within a few frames
+constexpr float kAgentAcceleration = 60;
+constexpr float kVoiceRange = 10;  // metres at which the footsteps and the voice fade out
+// a melee blow into the NPC's back: as good as a kill
+constexpr float kBlowFromBehind = 32;  // times the weapon's damage
+// a hit that leaves the NPC below this share of its first hit points turns it on the attacker
+constexpr float kTurnOnAttackerBelow = 0.65f;
+// a hunter knows where the player is anywhere in the level
+constexpr float kHuntRange = 2048;  // metres
+constexpr int kHunterFaction = 2;
+}  // namespace
+
 void AI::Describe(Builder<AI>& type) {
     type.Field("spawned", &AI::spawned)
         .Field("playerObj", &AI::playerObj)
@@ -46,7 +61,7 @@ void AI::Describe(Builder<AI>& type) {
         .Field("useAnimator", &AI::useAnimator)
         .Field("recycleNpcObjOnDeath", &AI::recycleNpcObjOnDeath)
         .Field("objectWithAnims", &AI::objectWithAnims)
-        .Field("randomSpawnChance", &AI::randomSpawnChance)
+        .Field("randomSpawnChance", &AI::randomSpawnChance, Limit::Between(0, 1))
         .Field("runSpeed", &AI::runSpeed)
         .Field("walkSpeed", &AI::walkSpeed)
         .Field("walkAnimSpeed", &AI::walkAnimSpeed)
@@ -56,7 +71,7 @@ void AI::Describe(Builder<AI>& type) {
         .Field("idleYaw", &AI::idleYaw)
         .Field("movingYaw", &AI::movingYaw)
         .Field("yawAmt", &AI::yawAmt)
-        .Field("factionNum", &AI::factionNum)
+        .Field("factionNum", &AI::factionNum, Limit::Between(1, 3).KeepPrevious())
         .Field("ignoreFriendlyFire", &AI::ignoreFriendlyFire)
         .Field("playerAttacked", &AI::playerAttacked)
         .Field("attackedTime", &AI::attackedTime)
@@ -67,7 +82,7 @@ void AI::Describe(Builder<AI>& type) {
         .Field("walkOnPatrol", &AI::walkOnPatrol)
         .Field("curWayPoint", &AI::curWayPoint)
         .Field("patrolRoute", &AI::patrolRoute)
-        .Field("firstWaypoint", &AI::firstWaypoint)
+        .Field("firstWaypoint", &AI::firstWaypoint, Limit::AtLeast(1))
         .Field("standWatch", &AI::standWatch)
         .Field("followPlayer", &AI::followPlayer)
         .Field("followOnUse", &AI::followOnUse)
@@ -80,7 +95,7 @@ void AI::Describe(Builder<AI>& type) {
         .Field("pickNextDestDist", &AI::pickNextDestDist)
         .Field("startPosition", &AI::startPosition)
         .Field("spawnTime", &AI::spawnTime)
-        .Field("vocalVol", &AI::vocalVol)
+        .Field("vocalVol", &AI::vocalVol, Limit::Between(0, 1))
         .Field("stayFx1", &AI::stayFx1)
         .Field("stayFx2", &AI::stayFx2)
         .Field("followFx1", &AI::followFx1)
@@ -96,7 +111,7 @@ void AI::Describe(Builder<AI>& type) {
         .Field("cancelAttackTaunt", &AI::cancelAttackTaunt)
         .Field("lastTauntTime", &AI::lastTauntTime)
         .Field("tauntDelay", &AI::tauntDelay)
-        .Field("tauntChance", &AI::tauntChance)
+        .Field("tauntChance", &AI::tauntChance, Limit::Between(0, 1))
         .Field("tauntVol", &AI::tauntVol)
         .Field("alertSnds", &AI::alertSnds)
         .Field("alertVol", &AI::alertVol)
@@ -149,7 +164,7 @@ void AI::Describe(Builder<AI>& type) {
         .Field("attackHit", &AI::attackHit)
         .Operation("SpawnNPC", &AI::SpawnNPC)
         .Operation("ChangeFaction", &AI::ChangeFaction)
-        .Operation("CanSeeTarget", &AI::CanSeeTarget)
+        .Operation("CanSeeTarget", &AI::LookForTarget)  // scripts read the fields it records
         .Operation("SearchTarget", &AI::SearchTarget)
         .Operation("GoToPosition", &AI::GoToPosition)
         .Operation("TravelToPoint", &AI::TravelToPoint)
@@ -174,7 +189,7 @@ Vec3 AI::EyePosition() const {
 void AI::OnEnable() {
     myTransform = &gameObject();
     upVec = math::kUp;
-    attackedTime = -16;
+    attackedTime = kNeverHit;
     startPosition = transform().position();
     timeout = 0;
     if (jokeFx) jokePlaying = -2 * jokeFx.length;
@@ -188,7 +203,7 @@ void AI::OnEnable() {
     agent = gameObject().GetComponent<NavMeshAgent>();
     if (NavMeshAgent* navAgent = agent.Get()) {
         navAgent->speed = runSpeed;
-        navAgent->acceleration = 60;
+        navAgent->acceleration = kAgentAcceleration;
     }
     std::vector<Collider*> found;
     gameObject().GetComponentsInChildren(found, true);
@@ -213,7 +228,7 @@ void AI::SetUpVoiceSources() {
         source.bypassEffects = true;
         source.bypassListenerEffects = true;
         source.bypassReverbZones = true;
-        source.maxDistance = 10;
+        source.maxDistance = kVoiceRange;
         source.rolloffMode = AudioRolloffMode::Linear;
         source.volume = volume;
     };
@@ -297,26 +312,24 @@ void AI::SpawnNPC() {
 
     if (huntPlayer) {
         FindPlayer();
-        factionNum = 2;
+        factionNum = kHunterFaction;
         TargetPlayer();
         if (GameObject* player = target.Get()) {
             const Transform& t = player->transform();
             lastVisibleTargetPosition = t.position() + t.up() * targetEyeHeight;
         }
-        attackRange = 2048;
+        attackRange = kHuntRange;
         StartAttackTarget();
-        speedAmt = runSpeed;
         if (GameObject* player = playerTransform.Get())
-            TravelToPoint(player->transform().position());
+            TravelToPoint(player->transform().position(), runSpeed);
         return;
     }
     WaypointGroup* route = patrolRoute.Get();
     if (!standWatch && route) {
         if (GameObject* waypoint = route->At(firstWaypoint - 1)) {
             curWayPoint = waypoint;
-            speedAmt = runSpeed;
             startPosition = waypoint->transform().position();
-            TravelToPoint(startPosition);
+            TravelToPoint(startPosition, runSpeed);
             StartPatrol();
             return;
         }
@@ -324,7 +337,8 @@ void AI::SpawnNPC() {
         Log::Error("AI on '" + gameObject().Path() + "': firstWaypoint " +
                    std::to_string(firstWaypoint) + " is not a waypoint of its route");
     }
-    TravelToPoint(startPosition);
+    // to its post at the speed it was given (the designer's speedAmt)
+    TravelToPoint(startPosition, speedAmt);
     StartStandWatch();
 }
 
@@ -343,13 +357,13 @@ float AI::ScaleDamage(const NPCDamage& hit) const {
     const PlayerWeaponSet* set = weaponSetComponent.Get();
     const Weapon* weapon = set ? set->CurrentWeapon() : nullptr;
     // a melee blow from behind the NPC's back
-    if (weapon && (weapon->isMelee || weapon->IsSwinging())) return hit.amount * 32;
+    if (weapon && (weapon->isMelee || weapon->IsSwinging())) return hit.amount * kBlowFromBehind;
     return hit.amount;
 }
 
 void AI::OnHit(const NPCDamage& hit, float hitPointsBefore, float initial) {
     attackedTime = Now();
-    if (huntPlayer || damaged || !(hitPointsBefore < 0.65f * initial)) return;
+    if (huntPlayer || damaged || !(hitPointsBefore < kTurnOnAttackerBelow * initial)) return;
     if (hit.source == DamageSource::Player) {
         if (ignoreFriendlyFire || !playerTransform) return;
         TargetPlayer();

@@ -13,15 +13,15 @@
 namespace fps {
 
 void NPCGun::Describe(Builder<NPCGun>& type) {
-    type.Field("burstSize", &NPCGun::burstSize)
-        .Field("burstExtra", &NPCGun::burstExtra)
-        .Field("fireInterval", &NPCGun::fireInterval)
-        .Field("spread", &NPCGun::spread)
+    type.Field("burstSize", &NPCGun::burstSize, Limit::AtLeast(1))
+        .Field("burstExtra", &NPCGun::burstExtra, Limit::AtLeast(0))
+        .Field("fireInterval", &NPCGun::fireInterval, Limit::Above(0))
+        .Field("spread", &NPCGun::spread, Limit::AtLeast(0))
         .Field("damage", &NPCGun::damage)
         .Field("range", &NPCGun::range)
-        .Field("bulletsPerClip", &NPCGun::bulletsPerClip)
+        .Field("bulletsPerClip", &NPCGun::bulletsPerClip, Limit::AtLeast(1))
         .Field("bulletsLeft", &NPCGun::bulletsLeft)
-        .Field("reloadTime", &NPCGun::reloadTime)
+        .Field("reloadTime", &NPCGun::reloadTime, Limit::AtLeast(0))
         .Field("isReloading", &NPCGun::isReloading)
         .Field("hitMask", &NPCGun::hitMask)
         .Field("fireSnd", &NPCGun::fireSnd)

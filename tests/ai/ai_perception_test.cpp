@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "ai/ai_scene.h"
+#include "support/ai_scene.h"
 
 namespace fps {
 namespace {
@@ -98,7 +98,10 @@ TEST(AiPerceptionTest, APlayerBehindTheBackIsNotSeenUnlessSomethingGivesHimAway)
         if (c.hitRecently) ai.attackedTime = scene.Now();
         scene.Frames(1);
         ai.TargetPlayer();
-        ai.CanSeeTarget();
+        const Sight sight = ai.CanSeeTarget();
+        EXPECT_EQ(sight.visible, c.seen);
+        EXPECT_EQ(sight.behind, !c.seen);
+        EXPECT_EQ(sight.blocked, !c.seen);
         EXPECT_EQ(ai.targetVisible, c.seen);
         EXPECT_EQ(ai.playerIsBehind, !c.seen);
     }
@@ -170,6 +173,25 @@ TEST(AiPerceptionTest, TheWallHidesThePlayerAndAFriendSeesNoEnemyThroughThePlaye
     scene.Frames(1);
     friendly.CanSeeTarget();
     EXPECT_TRUE(friendly.targetVisible);
+}
+
+// A friend's line to the player stops at the player's own body until the player has hurt
+// it; from then on the player is a target it sees like any other.
+TEST(AiPerceptionTest, AFriendSeesThePlayerOnlyOnceThePlayerHasAttackedIt) {
+    const struct {
+        bool playerAttacked;
+        bool seen;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.playerAttacked ? "attacked" : "never attacked");
+        AiScene scene;
+        AI& friendly = QuietNpc(scene, {0, 0, -5}, 0, 1);
+        friendly.playerAttacked = c.playerAttacked;
+        friendly.TargetPlayer();
+        friendly.CanSeeTarget();
+        EXPECT_EQ(friendly.targetVisible, c.seen);
+        EXPECT_EQ(friendly.sightBlocked, !c.seen);
+    }
 }
 
 TEST(AiPerceptionTest, AVanishedTargetNPCIsDroppedAndTheSearchEnds) {

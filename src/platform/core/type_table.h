@@ -4,15 +4,19 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/field_limit.h"
 #include "platform/core/field_value.h"
 
 namespace fps {
+
+class ClassWideValues;
 
 class Component;
 class GameObject;
@@ -27,6 +31,11 @@ public:
     virtual const struct TypeInfo* FindType(std::string_view name) const = 0;
     /// Unknown members of a record are an error in scene files and ignored in replies.
     virtual bool IsStrict() const { return true; }
+    /// Scene files hold fields to their limits; scripts and replies set what they say.
+    virtual bool ChecksLimits() const { return false; }
+    /// A value outside its field's limit was read and brought back within it; `what` names
+    /// the field, the value, the limit and the value kept. The reader says where.
+    virtual void OutsideLimit(const std::string& what) const { (void)what; }
 };
 
 // The type table is what the world runs on: how to create a component, whether it takes part
@@ -44,6 +53,8 @@ struct FieldInfo {
     std::function<std::string(const void* target)> writeNested;
     /// For a float field: its address in the target, so animation curves can drive it.
     std::function<float*(void* target)> floatAddress;
+    /// The values the field may hold, when it registers a limit.
+    std::optional<FieldLimit> limit;
 };
 
 /// A public operation callable by name: button handlers, native replies, scripts, delayed calls.
@@ -59,13 +70,12 @@ struct OperationInfo {
     bool receivesMessages = false;
 };
 
-/// A class-wide field: lives as long as the process, across scene loads.
+/// A class-wide field: one value per game, in its ClassWideValues, kept across scene loads.
 struct StaticInfo {
     std::string name;
-    std::function<bool(const FieldValue&, const ReadContext&, std::string& error)> read;
-    std::function<std::string()> write;
-    /// Puts back the value the field had when the type was registered (a restart of the game).
-    std::function<void()> reset;
+    std::function<bool(ClassWideValues&, const FieldValue&, const ReadContext&, std::string& error)>
+        read;
+    std::function<std::string(ClassWideValues&)> write;
 };
 
 /// Everything the engine knows of one component or record type, registered once.
@@ -102,8 +112,6 @@ public:
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* Find(std::type_index type) const;
     const std::vector<std::unique_ptr<TypeInfo>>& All() const { return types_; }
-    /// Puts every class-wide field back to its value at registration (a restart of the game).
-    void ResetStatics() const;
 
 private:
     TypeInfo& Add(std::string name, std::type_index type);

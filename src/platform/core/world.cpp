@@ -14,8 +14,13 @@ constexpr float kSmoothingWeight = 0.2f;
 
 }  // namespace
 
-World::World(const TypeRegistry& types, Preferences& prefs, DeviceBridge* device)
-    : types_(&types), prefs_(&prefs), device_(device) {
+World::World(const TypeRegistry& types, Preferences& prefs, DeviceBridge* device,
+             ClassWideValues* classWide)
+    : types_(&types),
+      prefs_(&prefs),
+      device_(device),
+      ownClassWide_(classWide ? nullptr : std::make_unique<ClassWideValues>()),
+      classWide_(classWide ? classWide : ownClassWide_.get()) {
     updaters_.reserve(1024);
     lateUpdaters_.reserve(256);
     pendingStarts_.reserve(256);
@@ -402,6 +407,18 @@ GameObject* World::Find(std::string_view name) const {
         entry->epoch = hierarchyEpoch_;
     }
     return found;
+}
+
+void World::ListInRole(std::type_index role, Component& component) {
+    roles_.emplace_back(role, &component);
+}
+
+Component* World::FindInRole(std::type_index role) const {
+    std::erase_if(roles_, [](const auto& entry) { return entry.second.IsNone(); });
+    for (const auto& [listed, component] : roles_) {
+        if (listed == role && component->gameObject().activeInHierarchy()) return component.Get();
+    }
+    return nullptr;
 }
 
 GameObject* World::FindByPath(std::string_view path) const {

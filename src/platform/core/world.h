@@ -5,8 +5,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
+#include "platform/core/class_wide_values.h"
 #include "platform/core/field_value.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -38,8 +41,10 @@ struct TypeInfo;
 /// from the device are delivered.
 class World {
 public:
-    /// The world does not own the registry, the store or the device; they must outlive it.
-    World(const TypeRegistry& types, Preferences& prefs, DeviceBridge* device = nullptr);
+    /// The world does not own the registry, the store, the device or the class-wide values; they
+    /// must outlive it. Without class-wide values of a game the world keeps its own.
+    World(const TypeRegistry& types, Preferences& prefs, DeviceBridge* device = nullptr,
+          ClassWideValues* classWide = nullptr);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -63,6 +68,8 @@ public:
     Random& random() { return random_; }
     RoutineScheduler& routines() { return routines_; }
     const TypeRegistry& types() const { return *types_; }
+    /// The game's class-wide values: they outlive scene loads, and the world.
+    ClassWideValues& classWide() { return *classWide_; }
     /// Scene loads and the scene catalog, created on first use. Defined by the scene target.
     SceneManager& scenes();
     const SceneManager& scenes() const;
@@ -99,6 +106,12 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const;
     template <class T>
     void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
+    /// Components that serve the whole scene in a role (the level's enemy count) list
+    /// themselves when they wake, so that thousands of others find one without a walk of the
+    /// scene each.
+    void ListInRole(std::type_index role, Component& component);
+    /// The first component listed in the role that is live on an active object; null when none.
+    Component* FindInRole(std::type_index role) const;
     /// Visits the objects depth first in scene order (active ones only, unless asked) until
     /// `visit` returns true. `visit` must not change the hierarchy.
     template <class F>
@@ -178,6 +191,10 @@ private:
     const TypeRegistry* types_;
     Preferences* prefs_;
     DeviceBridge* device_;
+    std::unique_ptr<ClassWideValues> ownClassWide_;  // when no game gave its own
+    ClassWideValues* classWide_;
+    friend class Transform;
+    Transform::Stamp transformStamps_ = 0;  // the last change stamp a transform took
     Time time_;
     Input input_;
     Random random_;
@@ -200,6 +217,8 @@ private:
     bool anyDestroyed_ = false;
     std::vector<Override> overrides_;
     std::vector<DeviceMessage> messages_;
+    // destroyed components read none and are dropped at the next look-up
+    mutable std::vector<std::pair<std::type_index, Ref<Component>>> roles_;
 };
 
 template <class F>
