@@ -82,7 +82,10 @@ void GameWindow::DrawShaded(const World& world) {
 }
 
 void GameWindow::PaintUi(const World& world) {
-    fonts_.Cover(layout_);
+    if (fonts_.Cover(layout_)) {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
