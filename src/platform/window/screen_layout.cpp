@@ -175,6 +175,9 @@ private:
             widget.color = label ? label->color : Color::White();
             widget.interactable = button->interactable;
             widget.button = Ref<Button>(const_cast<Button*>(button));
+            if (const UIRect* place = object.GetComponent<UIRect>();
+                place && !place->opensWindowPanel.empty())
+                widget.control = place->opensWindowPanel + ":open";
             return true;
         }
         if (text && text->isActiveAndEnabled() && !insideButton && !text->text.empty()) {
@@ -196,6 +199,16 @@ private:
 const Widget* ScreenLayout::Find(std::string_view path) const {
     for (const Widget& widget : widgets) {
         if (widget.path == path) return &widget;
+    }
+    return nullptr;
+}
+
+const Widget* ScreenLayout::PressableAt(float x, float y) const {
+    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
+        if (!it->rect.Contains(x, y)) continue;
+        if (it->kind == Widget::Kind::Panel) return nullptr;
+        if (it->kind == Widget::Kind::Button && it->interactable) return &*it;
+        if (it->kind == Widget::Kind::Slider && !it->control.empty()) return &*it;
     }
     return nullptr;
 }

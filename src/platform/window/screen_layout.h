@@ -29,8 +29,9 @@ struct ScreenRect {
 
 /// One thing on screen, in the order drawn (later over earlier).
 struct Widget {
-    /// Control: one of the window's own round controls (the touch buttons, the stick).
-    enum class Kind { Panel, Icon, Bar, Text, Button, Slider, Radar, Control };
+    /// Control: one of the window's own round controls (the touch buttons, the stick). Map: the
+    /// whole level seen from above.
+    enum class Kind { Panel, Icon, Bar, Text, Button, Slider, Radar, Control, Map };
     Kind kind = Kind::Panel;
     ScreenRect rect;
     std::string path;       ///< the scene object's path, "Canvas/Menu/Buttons/PlayButton"
@@ -62,6 +63,8 @@ struct ScreenLayout {
     /// The topmost interactable button under a point, or null. A panel (an image) drawn over a
     /// button takes the clicks on it, as a dialog does for the screen behind it.
     const Widget* ButtonAt(float x, float y) const;
+    /// As ButtonAt, and the window's own sliders (its settings) too.
+    const Widget* PressableAt(float x, float y) const;
     /// Whether a panel drawn after `widget` lies over any part of it.
     bool IsCovered(const Widget& widget) const;
     /// Whether a panel with a button on it shows (a pause panel, an end panel, a dialog): the

@@ -24,7 +24,8 @@ bool Shows(const ScreenLayout& layout, const Widget& widget, int width, int heig
 // backgrounds and parts of their buttons)
 bool TakesRoom(const Widget& widget) {
     return widget.IsInteractive() || widget.kind == Widget::Kind::Text ||
-           widget.kind == Widget::Kind::Bar || widget.kind == Widget::Kind::Radar;
+           widget.kind == Widget::Kind::Bar || widget.kind == Widget::Kind::Radar ||
+           widget.kind == Widget::Kind::Map;
 }
 
 bool Inside(const ScreenRect& r, int width, int height) {
