@@ -89,33 +89,22 @@ void GameWindow::DrawShaded(const World& world) {
     PaintUi(world);
 }
 
-// The window's own parts over the scene's UI, topmost last: the radar's map while it holds play
-// frozen, the touch controls in play, F3's line, the settings panel, the device's dialog.
 void GameWindow::AddWindowWidgets(const World& world) {
-    const bool panel = layout_.HasPanelWithButtons();
-    bool frozen = false;
-    if (world.time().timeScale == 0 && !panel) {
-        for (const Widget& widget : layout_.widgets) {
-            if (widget.kind == Widget::Kind::Radar && !layout_.IsCovered(widget)) frozen = true;
-        }
-    }
-    if (frozen) AddRadarFreeze(width_, height_, layout_);
-    const DeviceBridge* device = world.device();
-    const DeviceDialog* dialog = device ? device->ShowingDialog() : nullptr;
-    touchShown_ = touchMode_ && subjects_.camera && !panel && !frozen && !dialog && !settingsOpen_;
-    if (touchShown_) {
+    WindowOverlays overlays;
+    if (touchMode_) {
         touch_.Resize(width_, height_);
-        touch_.AddWidgets(layout_);
+        overlays.touch = &touch_;
     }
+    overlays.hasCamera = subjects_.camera != nullptr;
+    if (settingsOpen_) overlays.settings = &settings_;
     if (showFrameTime_) {
         char line[96];
         std::snprintf(line, sizeof line, "%.1f ms a frame (%.0f fps), %zu draw calls",
                       frameSeconds_ * 1000.0f, frameSeconds_ > 0 ? 1.0f / frameSeconds_ : 0.0f,
                       drawCalls_);
-        AddFrameTimeLine(line, width_, height_, layout_);
+        overlays.frameLine = line;
     }
-    if (settingsOpen_) AddSettingsPanel(settings_, width_, height_, layout_);
-    if (dialog) AddDeviceDialog(*dialog, width_, height_, layout_);
+    touchShown_ = AddWindowOverlays(world, overlays, width_, height_, layout_);
 }
 
 void GameWindow::PaintUi(const World& world) {

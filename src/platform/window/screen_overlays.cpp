@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/world.h"
 #include "platform/device_bridge.h"
+#include "platform/window/touch_controls.h"
 #include "platform/window/window_settings.h"
 
 namespace fps {
@@ -87,6 +89,27 @@ const SettingRow* FindRow(std::string_view control) {
 
 }  // namespace
 
+bool AddWindowOverlays(const World& world, const WindowOverlays& overlays, int width, int height,
+                       ScreenLayout& out) {
+    const bool panel = out.HasPanelWithButtons();
+    bool frozen = false;
+    if (world.time().timeScale == 0 && !panel) {
+        for (const Widget& widget : out.widgets) {
+            if (widget.kind == Widget::Kind::Radar && !out.IsCovered(widget)) frozen = true;
+        }
+    }
+    if (frozen) AddRadarFreeze(width, height, out);
+    const DeviceBridge* device = world.device();
+    const DeviceDialog* dialog = device ? device->ShowingDialog() : nullptr;
+    const bool touchShown = overlays.touch && overlays.hasCamera && !panel && !frozen && !dialog &&
+                            !overlays.settings;
+    if (touchShown) overlays.touch->AddWidgets(out);
+    if (!overlays.frameLine.empty()) AddFrameTimeLine(overlays.frameLine, width, height, out);
+    if (overlays.settings) AddSettingsPanel(*overlays.settings, width, height, out);
+    if (dialog) AddDeviceDialog(*dialog, width, height, out);
+    return touchShown;
+}
+
 void AddDeviceDialog(const DeviceDialog& dialog, int width, int height, ScreenLayout& out) {
     Frame frame(width, height, out);
     frame.Shade("device/dialog");
@@ -150,7 +173,7 @@ void AddRadarFreeze(int width, int height, ScreenLayout& out) {
 
 void AddFrameTimeLine(std::string line, int width, int height, ScreenLayout& out) {
     Frame frame(width, height, out);
-    frame.Text("window/frame-time", std::move(line), 640, 84, 900, 20).color = Color::Yellow();
+    frame.Text("window/frame-time", std::move(line), 640, 706, 900, 18).color = Color::Yellow();
 }
 
 }  // namespace fps

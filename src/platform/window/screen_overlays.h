@@ -7,7 +7,24 @@
 namespace fps {
 
 struct DeviceDialog;
+class TouchControls;
+class World;
 struct WindowSettings;
+
+/// What the window has on besides the scene.
+struct WindowOverlays {
+    const TouchControls* touch = nullptr;      ///< the touch controls, when they are on
+    bool hasCamera = false;                    ///< the scene is played from a camera
+    const WindowSettings* settings = nullptr;  ///< the settings panel, while it is open
+    std::string frameLine;                     ///< F3's figures; empty while F3 is off
+};
+
+/// The window's own parts over the scene's UI, topmost last: the radar's map while it holds
+/// play frozen, the touch controls in play (not under a panel with buttons, the map, a dialog
+/// or the settings), F3's line, the settings panel, the device's dialog. True when the touch
+/// controls show.
+bool AddWindowOverlays(const World& world, const WindowOverlays& overlays, int width, int height,
+                       ScreenLayout& out);
 
 /// What the window puts on the screen besides the scene's UI, as widgets of the same layout (so
 /// the painter draws them and the layout check measures them like the rest). Places are in the
@@ -29,7 +46,7 @@ bool ApplySettingsClick(const Widget& control, float x, WindowSettings& settings
 /// the radar's buttons, headed by a line that says play is stopped and how to go on.
 void AddRadarFreeze(int width, int height, ScreenLayout& out);
 
-/// F3's line of frame figures, at the top of the screen below the HUD's first row.
+/// F3's line of frame figures, along the bottom edge, below the HUD and every screen's buttons.
 void AddFrameTimeLine(std::string line, int width, int height, ScreenLayout& out);
 
 }  // namespace fps
