@@ -16,21 +16,22 @@ class World;
 /// shows.
 inline constexpr float kRadarMetres = 40;
 
-/// The level seen from above, north up, centred on the player and fitted to a rectangle of the
-/// screen: the footprints of the walls and the cover around him, where he stands and faces,
-/// and the NPCs within the radar's reach in their side's colour. Kept apart from the painter,
+/// The level seen from above, north up, fitted to a rectangle of the screen: the player's area
+/// (between the nearest long walls on his four sides; the radar's reach round him where a side
+/// is open) with the footprints of its walls and cover, where he stands and faces, and the NPCs
+/// within the radar's reach in their side's colour. Kept apart from the painter,
 /// so it can be checked without a display.
 struct LevelMap {
     struct Block {
         std::array<Vec2, 4> corners;  ///< window pixels, in order round the footprint
-        bool cover = false;           ///< cover (waist high, crates) rather than a wall
+        bool cover = false;           ///< lower than a man: crates, waist-high walls
     };
     struct Dot {
         Vec2 at;
         Color colour;
     };
     ScreenRect area;
-    Vec2 origin{0.0f};  ///< the ground point (x, z) at the area's centre: the player's
+    Vec2 origin{0.0f};  ///< the ground point (x, z) at the area's centre
     float pixelsPerMetre = 1;
     std::vector<Block> blocks;
     bool hasPlayer = false;
