@@ -53,7 +53,7 @@ TEST(InputPress, AClickShorterThanAFrameFiresTheGunOnce) {
 
 // The stick, a look drag and the fire button, each a finger of its own, all in one frame.
 TEST(InputPress, MovingLookingAndFiringWithThreeFingersAllReachTheKit) {
-    for (const auto [width, height] : {std::pair{1280, 720}, {2400, 1080}}) {
+    for (const auto& [width, height] : {std::pair{1280, 720}, {2400, 1080}}) {
         SCOPED_TRACE(width);
         TouchControls controls;
         controls.Resize(width, height);

@@ -20,6 +20,7 @@
 #include "platform/input/touch_input.h"
 #include "platform/scene_subjects.h"
 #include "platform/window/game_window.h"
+#include "platform/window/window_settings.h"
 
 namespace fps {
 namespace {
@@ -204,6 +205,45 @@ TEST_F(WindowScreensTest, APanelLetsTheMouseGoAndPlayTakesItBack) {
     Play(3);
     EXPECT_EQ(window->lastLayout().Find("Canvas/PausePanel/ResumeButton"), nullptr) << "resumed";
     EXPECT_TRUE(window->isMouseGrabbed()) << "play takes the mouse back";
+}
+
+TEST_F(WindowScreensTest, SettingsFromThePausePanelAreKeptAndTurnTheLook) {
+    Open();
+    Click(Get("Canvas/GamePlayPanel/PauseButton").rect);
+    Play(3);
+    Click(Get("Canvas/PausePanel/SettingsButton").rect);
+    Play(2);
+    const Widget& look = Get("settings/look");
+    ASSERT_EQ(look.kind, Widget::Kind::Slider);
+    Click({look.rect.x + look.rect.w - 2, look.rect.CentreY() - 1, 2, 2});
+    Click(Get("settings/invert").rect);
+    Play(2);
+    Save("settings.png");
+    EXPECT_EQ(window->settings().lookSensitivity, WindowSettings::kMostSensitivity - 1);
+    EXPECT_TRUE(window->settings().invertLook);
+    Click(Get("settings/close").rect);
+    Play(2);
+    EXPECT_EQ(window->lastLayout().Find("settings/look"), nullptr);
+    EXPECT_EQ(game->prefs().GetInt(WindowSettings::kLookSensitivityKey),
+              window->settings().lookSensitivity);
+    EXPECT_EQ(game->prefs().GetInt(WindowSettings::kInvertLookKey), 1);
+
+    // back in play the mouse's motion turns three times as far, up and down inverted
+    Click(Get("Canvas/PausePanel/ResumeButton").rect);
+    Play(2);
+    Click({kWidth / 2.0f - 1, kHeight / 2.0f - 1, 2, 2});
+    Play(1);
+    ASSERT_TRUE(window->isMouseGrabbed());
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.xrel = 10;
+    motion.motion.yrel = 10;
+    Push(motion);
+    window->PumpEvents(game->world());
+    const float scale = window->settings().LookScale();
+    EXPECT_NEAR(game->world().input().GetAxis(touch::kLookX), 1.0f * scale, 1e-3);
+    EXPECT_NEAR(game->world().input().GetAxis(touch::kLookY), 1.0f * scale, 1e-3)
+        << "moving down looks up";
 }
 
 TEST_F(WindowScreensTest, TouchControlsTakeThreeFingersAtOnce) {

@@ -131,6 +131,8 @@ void GameWindow::PaintUi(const World& world) {
             }
             case Widget::Kind::Icon:
                 draw.AddRectFilled(min, max, ToImGui(widget.color), 4 * s);
+                if (!widget.text.empty())
+                    CentredText(draw, r, widget.text, widget.fontPixels, Color::White());
                 break;
             case Widget::Kind::Bar:
             case Widget::Kind::Slider: {

@@ -81,8 +81,8 @@ void BuildLevelMap(const World& world, const SceneSubjects& subjects, const Scre
         if (IsGround(size)) return false;
         Footprint& f = footprints.emplace_back();
         const Vec3 half = box->size * 0.5f;
-        const Vec3 corners[] = {{-half.x, 0, -half.z}, {half.x, 0, -half.z}, {half.x, 0, half.z},
-                                {-half.x, 0, half.z}};
+        const Vec3 corners[] = {
+            {-half.x, 0, -half.z}, {half.x, 0, -half.z}, {half.x, 0, half.z}, {-half.x, 0, half.z}};
         f.min = Vec2{1e9f};
         f.max = Vec2{-1e9f};
         for (int i = 0; i < 4; ++i) {

@@ -22,6 +22,7 @@ constexpr float kTextPadding = 12;
 constexpr float kGlyphWidthPerPoint = 0.55f;  // average advance of the UI font per point
 constexpr float kPointsToPixels = 1.9f;       // scene font sizes are small; screens read large
 constexpr float kButtonLabelPixels = 26;      // the smallest a button's label is drawn
+constexpr float kIconLabelPixels = 18;
 
 constexpr Color kPanelTint{0.07f, 0.09f, 0.13f, 0.96f};
 
@@ -145,11 +146,21 @@ private:
                 bar.color = image->color;
                 bar.fraction = std::clamp(image->fillAmount, 0.0f, 1.0f);
             } else if (insideButton && !button) {
-                // an image inside a button is its icon: a square at the button's right end
+                // an image inside a button is its icon: a square at the button's right end, a
+                // badge as wide as its word when it has one (the sound switch's "On")
                 Widget& icon = add(Widget::Kind::Icon);
                 const float side = std::min(rect.h, 28 * out_.scale);
-                icon.rect = {rect.x + rect.w - side - 10 * out_.scale, rect.CentreY() - side * 0.5f,
-                             side, side};
+                float width = side;
+                if (text && !text->text.empty()) {
+                    icon.text = text->text;
+                    icon.fontPixels = kIconLabelPixels * out_.scale;
+                    const float letters =
+                        fonts_ ? fonts_->TextWidth(text->text, icon.fontPixels)
+                               : static_cast<float>(text->text.size()) * icon.fontPixels * 0.6f;
+                    width = std::max(side, letters + 12 * out_.scale);
+                }
+                icon.rect = {rect.x + rect.w - width - 10 * out_.scale,
+                             rect.CentreY() - side * 0.5f, width, side};
                 icon.color = image->color;
             } else {
                 // a plain white picture has no colour of its own to show: it reads as a panel

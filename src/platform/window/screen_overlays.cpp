@@ -101,8 +101,8 @@ bool AddWindowOverlays(const World& world, const WindowOverlays& overlays, int w
     if (frozen) AddRadarFreeze(width, height, out);
     const DeviceBridge* device = world.device();
     const DeviceDialog* dialog = device ? device->ShowingDialog() : nullptr;
-    const bool touchShown = overlays.touch && overlays.hasCamera && !panel && !frozen && !dialog &&
-                            !overlays.settings;
+    const bool touchShown =
+        overlays.touch && overlays.hasCamera && !panel && !frozen && !dialog && !overlays.settings;
     if (touchShown) overlays.touch->AddWidgets(out);
     if (!overlays.frameLine.empty()) AddFrameTimeLine(overlays.frameLine, width, height, out);
     if (overlays.settings) AddSettingsPanel(*overlays.settings, width, height, out);

@@ -1,6 +1,7 @@
 #include "platform/window/window_settings.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/log/log.h"
 #include "platform/prefs/preferences.h"
@@ -11,6 +12,10 @@ namespace {
 
 int ReadInRange(const Preferences& prefs, std::string_view key, int fallback, int least, int most) {
     if (!prefs.HasKey(key)) return fallback;
+    if (const std::string word = prefs.GetString(key); !word.empty()) {
+        Log::Error("stored setting {} = \"{}\" is not a number: {} is used", key, word, fallback);
+        return fallback;
+    }
     const int stored = prefs.GetInt(key);
     if (stored >= least && stored <= most) return stored;
     const int kept = std::clamp(stored, least, most);

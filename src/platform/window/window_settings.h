@@ -22,7 +22,7 @@ struct WindowSettings {
     int musicVolume = 100;      ///< percent, [0, 100]
 
     /// Reads the stored settings; a missing key keeps its default, a stored value out of its
-    /// range is logged with its key and brought into it.
+    /// range is logged with its key and brought into it, a word keeps the default and is logged.
     static WindowSettings Load(const Preferences& prefs);
     /// Writes every setting and saves the store.
     void Save(Preferences& prefs) const;
