@@ -1,11 +1,13 @@
 #pragma once
 
+#include <random>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
+#include "platform/kit/faction.h"
 #include "platform/kit/npc_brain.h"
 #include "platform/kit/npc_orders.h"
 #include "platform/physics/layer_mask.h"
@@ -39,7 +41,11 @@ class WaypointGroup;
 ///
 /// Times are seconds of game time (`Now()`), distances metres, angles degrees. "Transforms" are
 /// held as object references. The fields are in the order the level designer's table lists them.
-class AI final : public Component, public NPCBrain, public OrderableNPC, public DebugDrawSource {
+class AI final : public Component,
+                 public NPCBrain,
+                 public OrderableNPC,
+                 public DebugDrawSource,
+                 public FactionMember {
 public:
     bool spawned = false;  ///< made by a spawner, which starts it itself
     Ref<GameObject> playerObj;
@@ -237,12 +243,13 @@ public:
     void OnHit(const NPCDamage& hit, float hitPointsBefore, float initial) override;
     void OnDeath() override;
 
+    // FactionMember: the bot and the kit read the side here
+    int Faction() const override { return factionNum; }
+
     /// Game time as the routines count it.
     float Now() const;
     /// This NPC's eye: its position raised by eyeHeight along upVec.
     Vec3 EyePosition() const;
-    /// Whether `candidate` (an NPC's faction) is one this NPC fights.
-    static bool IsHostile(int faction, int candidate);
     /// Aim height on the player: a quarter of the body capsule's height (0 without a capsule).
     float PlayerAimHeight() const;
     /// The player's lean point, or null.
@@ -276,6 +283,9 @@ private:
     void Perceive();
     /// The registry's closest-target search, which may set the target for the next pass.
     void AskRegistryForATarget();
+    /// SetSpeed's gait, animation and footstep interval, with `hasPath` saying whether the
+    /// agent is on its way.
+    void PickGait(float speed, bool hasPath);
     /// A moving gait's animator parameters: `on` on, `off`, "Idle" and "Attacking" off.
     void MovingPose(const char* on, const char* off);
     /// The target is seen, or the player or the target NPC was heard.
@@ -298,6 +308,9 @@ private:
     bool Waiting(RoutineId id) const { return IsRoutineRunning(id); }
 
     RoutineId watch_{}, patrol_{}, attack_{}, turn_{}, footsteps_{}, modelYaw_{};
+    // Picks the footstep clips apart from the run's generator: a step that plays must not shift
+    // every later draw of the game (aim, spread, choices) away from what its seed replays.
+    std::minstd_rand footstepPicks_;
     DebugDrawList gizmos_;                       // capacity kept from frame to frame
     mutable std::vector<RaycastHit> gizmoHits_;  // the gizmo line cast's buffer, reused
 };

@@ -93,7 +93,7 @@ void AI::CanSeeTarget() {
     const CapsuleCollider* body = walker ? walker->bodyCapsule.Get() : nullptr;
     GameObject* player = playerTransform.Get();
     GameObject* leanPoint = LeanPoint();
-    if ((factionNum != 1 || playerAttacked) && body && player) {
+    if ((factionNum != faction::kPlayerSide || playerAttacked) && body && player) {
         const Vec3 eye = EyePosition();
         const Vec3 playerAim = player->transform().position() + upVec * PlayerAimHeight();
         const float d = glm::distance(eye, playerAim);
@@ -185,7 +185,7 @@ void AI::CanSeeTarget() {
     const GameObject* self = &gameObject();
     const Collider* playerBody = body;
     const Collider* leanCollider = PlayerLeanCollider();
-    const bool playerInTheWay = factionNum == 1 && !playerAttacked;
+    const bool playerInTheWay = factionNum == faction::kPlayerSide && !playerAttacked;
     // the lean point hangs under the player: his body beside it on the line is still him
     const GameObject* targetRoot = towardsLean && player ? player : seen;
     for (const RaycastHit& hit : hits) {

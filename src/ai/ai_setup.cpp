@@ -171,19 +171,6 @@ Vec3 AI::EyePosition() const {
     return transform().position() + upVec * eyeHeight;
 }
 
-bool AI::IsHostile(int faction, int candidate) {
-    switch (faction) {
-        case 1:
-            return candidate == 2 || candidate == 3;
-        case 2:
-            return candidate == 1 || candidate == 3;
-        case 3:
-            return candidate == 1 || candidate == 2;
-        default:
-            return false;
-    }
-}
-
 void AI::OnEnable() {
     myTransform = &gameObject();
     upVec = math::kUp;
