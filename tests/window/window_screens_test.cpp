@@ -4,6 +4,7 @@
 // pictures (the README's come from here).
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <stb_image.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "platform/input/touch_input.h"
 #include "platform/scene_subjects.h"
 #include "platform/window/game_window.h"
+#include "platform/window/touch_controls.h"
 #include "platform/window/window_settings.h"
 
 namespace fps {
@@ -277,6 +279,41 @@ TEST_F(WindowScreensTest, TouchControlsTakeThreeFingersAtOnce) {
     Save("touch-controls-held.png");
     const Color held = Pixel(fire->rect.CentreX(), fire->rect.CentreY() + fire->rect.h * 0.3f);
     EXPECT_GT(held.r, held.b + 0.2f) << "a held control lights up";
+}
+
+// As a player starts it: `fpsgame play --touch` draws the controls over the level.
+TEST_F(WindowScreensTest, ThePlayProgramDrawsTheTouchControlsWhenAskedTo) {
+    const char* program = std::getenv("FPS_GAME_PROGRAM");
+    ASSERT_TRUE(program && *program) << "FPS_GAME_PROGRAM names the fpsgame program";
+    const fs::path picture = folder / "touch-program.png";
+    const fs::path prefs = fs::temp_directory_path() / ("fps-touch-" + std::to_string(getpid()));
+    fs::remove(picture);
+    const std::string command = std::string(program) + " --prefs " + prefs.string() +
+                                " play --scene GamePlay --touch --seconds 1 --screenshot " +
+                                picture.string() + " > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    fs::remove(prefs);
+    ASSERT_EQ(status, 0) << command;
+    int width = 0, height = 0, channels = 0;
+    unsigned char* rgb = stbi_load(picture.string().c_str(), &width, &height, &channels, 3);
+    ASSERT_TRUE(rgb) << picture;
+    ASSERT_EQ(width, kWidth);
+    // the fire button's label, white on its dim face, where the controls place it
+    TouchControls controls;
+    controls.Resize(kWidth, kHeight);
+    ScreenLayout layout;
+    controls.AddWidgets(layout);
+    const Widget* fire = layout.FindControl("touch:Fire");
+    ASSERT_TRUE(fire);
+    int lit = 0;
+    for (int y = static_cast<int>(fire->rect.CentreY()) - 10; y < fire->rect.CentreY() + 10; ++y) {
+        for (int x = static_cast<int>(fire->rect.x); x < fire->rect.x + fire->rect.w; ++x) {
+            const unsigned char* p = rgb + (static_cast<std::size_t>(y) * width + x) * 3;
+            lit += p[0] > 215 && p[1] > 215 && p[2] > 215;
+        }
+    }
+    stbi_image_free(rgb);
+    EXPECT_GT(lit, 20) << "the fire button's label";
 }
 
 }  // namespace
