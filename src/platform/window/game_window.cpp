@@ -266,8 +266,13 @@ bool GameWindow::PumpEvents(World& world) {
     const Vec2 touchLook = touch_.TakeLook();
     lookX += touchLook.x;
     lookY += touchLook.y;
-    if (HoldsPlayer(world)) lookX = lookY = 0;
     UpdateMovementAxes(world);
+    if (HoldsPlayer(world)) {
+        // the player stands still behind a dialog, whatever keys he held when it came up
+        lookX = lookY = 0;
+        input.SetAxis(touch::kMoveX, 0);
+        input.SetAxis(touch::kMoveY, 0);
+    }
     const float look = kLookPerPixel * settings_.LookScale();
     input.SetAxis(touch::kLookX, lookX * look);
     input.SetAxis(touch::kLookY, (settings_.invertLook ? lookY : -lookY) * look);
@@ -305,7 +310,9 @@ void GameWindow::OnKey(World& world, int key, bool down) {
 // A panel with buttons wants the pointer: the mouse is let go while one shows, and taken back
 // when play returns; fingers on the touch controls are let go as the controls hide.
 void GameWindow::FollowPanels(World& world) {
-    const bool panel = layout_.HasPanelWithButtons() || HoldsPlayer(world);
+    // the radar's map stops play too: its Close radar wants the pointer
+    const bool panel =
+        layout_.HasPanelWithButtons() || HoldsPlayer(world) || layout_.FindControl("radar:map");
     if (panel && grabbed_) {
         SetGrabbed(false, &world.input());
         regrabAfterPanel_ = true;

@@ -266,6 +266,19 @@ void GameWindow::PaintControl(const Widget& widget) {
 
 void GameWindow::DrawOutline(const World& world) {
     BuildSceneView(world, subjects_, width_, height_, frame_);
+    const DeviceBridge* device = world.device();
+    if (const DeviceDialog* dialog = device ? device->ShowingDialog() : nullptr) {
+        // no buttons to click here: Enter gives the first answer, Escape the second
+        DrawCommand& line = frame_.commands.emplace_back();
+        line.kind = DrawCommand::Kind::Text;
+        line.scale = 3;
+        line.text = dialog->question;
+        if (!dialog->answers.empty()) line.text += " Enter: " + dialog->answers[0];
+        if (dialog->answers.size() > 1) line.text += ", Escape: " + dialog->answers[1];
+        line.rect = {16, height_ / 2, pixel_font::Width(line.text) * 3,
+                     pixel_font::kGlyphHeight * 3};
+        line.color = Color::Yellow();
+    }
     if (!fallbackReason_.empty()) {
         DrawCommand& line = frame_.commands.emplace_back();
         line.kind = DrawCommand::Kind::Text;
