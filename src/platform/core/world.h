@@ -65,6 +65,7 @@ public:
     Preferences& prefs() { return *prefs_; }
     /// Null when the game runs without a device bridge.
     DeviceBridge* device() { return device_; }
+    const DeviceBridge* device() const { return device_; }
     Random& random() { return random_; }
     RoutineScheduler& routines() { return routines_; }
     const TypeRegistry& types() const { return *types_; }
