@@ -37,10 +37,11 @@ TEST(RoundPool, ResultsSurviveTheWayBackFromAChildProcess) {
 }
 
 TEST(RoundPool, RoundsPlayedInChildProcessesMatchThoseInThisOne) {
-    const std::vector<RoundSetup> setups = BuildRounds(1, 2, 2, 5);
+    const std::vector<RoundSetup> setups = BuildRounds({1, 2, 2, 5});
     ASSERT_EQ(setups.size(), 4u);
-    EXPECT_EQ(setups[0].seed, 6u);     // round 0, level 1
-    EXPECT_EQ(setups[3].seed, 1007u);  // round 1, level 2
+    EXPECT_EQ(setups[0].seed, RoundSeed(5, 1, 0, "average", 0));
+    EXPECT_EQ(setups[3].seed, RoundSeed(5, 2, 0, "average", 1));
+    EXPECT_EQ(setups[3].round, 1);
     const auto here = PlayRounds(setups, 1);
     int reported = 0;
     const auto apart = PlayRounds(setups, 2, [&](const RoundResult&, int done, int total) {
@@ -62,7 +63,7 @@ TEST(RoundPool, RoundsPlayedInChildProcessesMatchThoseInThisOne) {
 
 // The balance check of the twenty levels: five rounds each, two processes (CI has two cores).
 TEST(Balance, EveryLevelIsWonAndTheLevelsGetNoEasier) {
-    const auto results = PlayRounds(BuildRounds(1, 20, 5, 1), 2);
+    const auto results = PlayRounds(BuildRounds({1, 20, 5, 1}), 2);
     const BalanceReport report = SummariseRounds(results);
     EXPECT_EQ(report.failedRounds, 0);
     ASSERT_EQ(report.levels.size(), 20u);

@@ -34,6 +34,7 @@ void RoundTally::Start() {
         for (const Ref<Weapon>& weapon : weaponSet_->weaponOrder)
             lastShotTimes_.push_back(weapon ? weapon->shootStartTime : 0.0);
     }
+    recorder_.Begin(world(), vitals_, weaponSet_, startTime);
 }
 
 void RoundTally::LateUpdate() {
@@ -49,16 +50,25 @@ void RoundTally::LateUpdate() {
             const NPCHealth* npc = struck ? struck->GetComponentInParent<NPCHealth>() : nullptr;
             if (!npc) continue;
             ++hits;
+            recorder_.PlayerStruck(*npc);
             if (npc->isDead) ++kills;
         }
     }
     if (vitals_) {
-        if (vitals_->hitPoints < lastHitPoints_) damageTaken += lastHitPoints_ - vitals_->hitPoints;
+        if (vitals_->hitPoints < lastHitPoints_) {
+            damageTaken += lastHitPoints_ - vitals_->hitPoints;
+            recorder_.PlayerHurt(now);
+        }
         lastHitPoints_ = vitals_->hitPoints;
     }
     const bool undecided = clearedTime < 0 && downTime < 0;
     if (undecided && enemies_ && enemies_->totalEnemy <= 0) clearedTime = now;
-    if (undecided && vitals_ && vitals_->hitPoints < kLossHitPoints) downTime = now;
+    if (undecided && vitals_ && vitals_->hitPoints < kLossHitPoints) {
+        downTime = now;
+        recorder_.PlayerDown(now);
+    }
+    // the end panels' slow motion is no part of the round
+    if (undecided) recorder_.EndFrame(now, world().time().deltaTime);
 }
 
 double RoundTally::DecidedAfter() const {

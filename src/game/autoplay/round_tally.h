@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/autoplay/round_record.h"
 #include "platform/core/component.h"
 #include "platform/reflect/type_info.h"
 
@@ -33,6 +34,8 @@ public:
 
     /// Seconds of game time from the start to the decision (or to now, undecided).
     double DecidedAfter() const;
+    /// The round's record so far, with what the level shows at the end counted in.
+    const RoundRecord& record() { return recorder_.Finish(); }
 
 private:
     PlayerVitals* vitals_ = nullptr;
@@ -40,6 +43,7 @@ private:
     EnemyManager* enemies_ = nullptr;
     float lastHitPoints_ = -1;
     std::vector<double> lastShotTimes_;
+    RoundRecorder recorder_;
 };
 
 }  // namespace fps
