@@ -53,7 +53,7 @@ CLI::App* AddAutoplayCommand(CLI::App& app, AutoplayOptions& options, CLI::App*&
     command->add_option("--levels", options.levels, "levels to play: N or FIRST-LAST (1-20)");
     command
         ->add_option("--rounds", options.rounds,
-                     "rounds per level and weapon, each with its own seed (default 30: twenty "
+                     "rounds per level and weapon, each with its own seed (default 40: twenty "
                      "levels in about two minutes on 6 processes)")
         ->check(CLI::Range(1, 1000));
     command->add_option("--seed", options.seed,

@@ -13,7 +13,7 @@ class App;
 /// shard of such a sweep; or `autoplay merge`, shards put together into the report.
 struct AutoplayOptions {
     std::string levels = "1-20";
-    int rounds = 30;  ///< a sweep of the twenty levels in under two minutes on 6 processes
+    int rounds = 40;  ///< a sweep of the twenty levels ends within two minutes on 6 processes
     std::uint32_t seed = 1;
     int jobs = 0;  ///< 0: one per processor, at most 8
     std::string weapons = "0";

@@ -116,9 +116,10 @@ TEST(Balance, EveryLevelIsWonAndTheLevelsGetNoEasier) {
         EXPECT_EQ(row.rounds, 5) << "level " << row.level;
         EXPECT_GE(row.wins, 1) << "level " << row.level << " was never won";
     }
-    // two rounds in five either way is what chance alone gives with so few rounds
+    // with so few rounds only a later level whose interval lies wholly above an earlier one's
+    // is easier beyond chance
     std::string why;
-    EXPECT_TRUE(WinRatesHoldOrFall(report, 0.4, why)) << why;
+    EXPECT_TRUE(WinRatesHoldOrFallWithinIntervals(report, why)) << why;
 }
 
 TEST(FrontEndPilot, GoesThroughTheMenusToTheLevelAPlayerCanChoose) {

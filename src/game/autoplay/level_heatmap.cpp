@@ -12,7 +12,6 @@
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/layer_mask.h"
 #include "platform/reflect/type_registry.h"
 
 namespace fps {
@@ -26,6 +25,7 @@ constexpr Rgb kHit{240, 150, 30};
 constexpr Rgb kDeath{200, 20, 20};
 constexpr Rgb kKiller{120, 40, 170};
 constexpr float kFloorHeight = 0.2f;  // boxes no higher are floors, not walls or cover
+constexpr float kEyeHeight = 1.7f;    // boxes lower than a standing player's eyes are cover
 constexpr int kMapSize = 520;         // pixels of the longer side of the area
 constexpr int kMargin = 24;
 constexpr int kTop = 44;
@@ -40,9 +40,10 @@ LevelOutline OutlineOf(int level, const GameObject& area) {
     area.GetComponentsInChildren(boxes, true);
     for (const BoxCollider* box : boxes) {
         const Transform& pose = box->transform();
-        if (box->isTrigger || box->size.y * pose.lossyScale().y <= kFloorHeight) continue;
+        const float height = box->size.y * pose.lossyScale().y;
+        if (box->isTrigger || height <= kFloorHeight) continue;
         LevelOutline::Box& drawn = outline.boxes.emplace_back();
-        drawn.cover = box->gameObject().layer() == layers::kGeometry;
+        drawn.low = height < kEyeHeight;
         const Vec3 half = box->size * 0.5f;
         const float sides[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
         for (int i = 0; i < 4; ++i) {
@@ -98,7 +99,20 @@ bool ReadLevelOutlines(const std::string& contentDir, int first, int last,
     return true;
 }
 
-RgbImage DrawLevelHeatmap(const LevelOutline& outline, const std::vector<RoundResult>& rounds) {
+RgbImage DrawLevelHeatmap(const LevelOutline& level, const std::vector<RoundResult>& rounds) {
+    // the map spans the walls and every point, with a metre to spare
+    LevelOutline outline = level;
+    auto include = [&outline](GroundPoint p) {
+        outline.low = {std::min(outline.low.x, p.x - 1), std::min(outline.low.z, p.z - 1)};
+        outline.high = {std::max(outline.high.x, p.x + 1), std::max(outline.high.z, p.z + 1)};
+    };
+    for (const RoundResult& round : rounds) {
+        for (const GroundPoint& hit : round.record.damagePositions)
+            include(hit);
+        if (round.record.died)
+            include({round.record.deathPosition.x, round.record.deathPosition.z});
+        if (round.record.killerKnown) include(round.record.killerPosition);
+    }
     const float spanX = std::max(1.0f, outline.high.x - outline.low.x);
     const float spanZ = std::max(1.0f, outline.high.z - outline.low.z);
     const float scale = kMapSize / std::max(spanX, spanZ);
@@ -117,7 +131,10 @@ RgbImage DrawLevelHeatmap(const LevelOutline& outline, const std::vector<RoundRe
     };
     canvas.Label(width / 2, 14, "LEVEL " + std::to_string(outline.level) + " FROM ABOVE, NORTH UP",
                  kInk);
-    canvas.Fill(left, kTop, mapWidth, mapHeight, kFloor);
+    // the walled area's floor; beyond it the paper shows
+    canvas.Fill(pixelX(level.low.x), pixelY(level.high.z),
+                pixelX(level.high.x) - pixelX(level.low.x),
+                pixelY(level.low.z) - pixelY(level.high.z), kFloor);
     for (const LevelOutline::Box& box : outline.boxes) {
         float minX = box.corners[0].x, maxX = minX, minZ = box.corners[0].z, maxZ = minZ;
         for (const GroundPoint& c : box.corners) {
@@ -132,7 +149,7 @@ RgbImage DrawLevelHeatmap(const LevelOutline& outline, const std::vector<RoundRe
                 const float slack = 0.75f / scale;
                 if (InsideQuad(box.corners, x, z) || InsideQuad(box.corners, x + slack, z) ||
                     InsideQuad(box.corners, x, z + slack))
-                    canvas.Fill(px, py, 1, 1, box.cover ? kCover : kWall);
+                    canvas.Fill(px, py, 1, 1, box.low ? kCover : kWall);
             }
         }
     }
@@ -168,12 +185,12 @@ RgbImage DrawLevelHeatmap(const LevelOutline& outline, const std::vector<RoundRe
     canvas.LabelFrom(x + 18, legend + 28, "WALL", kInk);
     x += 18 + Canvas::TextWidth("WALL") + 24;
     canvas.Fill(x, legend + 28, 12, 12, kCover);
-    canvas.LabelFrom(x + 18, legend + 28, "COVER", kInk);
-    x += 18 + Canvas::TextWidth("COVER") + 24;
+    canvas.LabelFrom(x + 18, legend + 28, "LOW COVER", kInk);
+    x += 18 + Canvas::TextWidth("LOW COVER") + 24;
     canvas.LabelFrom(x, legend + 30,
                      std::to_string(rounds.size()) + " ROUNDS, " +
-                         std::to_string(static_cast<int>(spanX)) + " X " +
-                         std::to_string(static_cast<int>(spanZ)) + " M",
+                         std::to_string(static_cast<int>(level.high.x - level.low.x)) + " X " +
+                         std::to_string(static_cast<int>(level.high.z - level.low.z)) + " M",
                      kInk);
     return image;
 }

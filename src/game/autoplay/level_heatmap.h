@@ -14,7 +14,7 @@ namespace fps {
 struct LevelOutline {
     struct Box {
         std::array<GroundPoint, 4> corners;  ///< in turn round the box
-        bool cover = false;                  ///< on the geometry layer, lower than a wall
+        bool low = false;                    ///< lower than a standing player's eyes: cover
     };
     int level = 0;
     std::vector<Box> boxes;
@@ -30,7 +30,8 @@ bool ReadLevelOutlines(const std::string& contentDir, int first, int last,
                        std::vector<LevelOutline>& outlines, std::string& error);
 
 /// The level's map with, over all of `rounds` that were played in it, where the player was hit,
-/// where it died and where its killers stood, and a legend.
+/// where it died and where its killers stood, and a legend. The map reaches as far as the
+/// points do, so a round played outside the walls shows as such.
 RgbImage DrawLevelHeatmap(const LevelOutline& outline, const std::vector<RoundResult>& rounds);
 
 }  // namespace fps

@@ -21,7 +21,8 @@ void RoundTally::Describe(Builder<RoundTally>& type) {
         .Field("damageTaken", &RoundTally::damageTaken)
         .Field("startTime", &RoundTally::startTime)
         .Field("clearedTime", &RoundTally::clearedTime)
-        .Field("downTime", &RoundTally::downTime);
+        .Field("downTime", &RoundTally::downTime)
+        .Field("keepRecord", &RoundTally::keepRecord);
 }
 
 void RoundTally::Start() {
@@ -50,14 +51,14 @@ void RoundTally::LateUpdate() {
             const NPCHealth* npc = struck ? struck->GetComponentInParent<NPCHealth>() : nullptr;
             if (!npc) continue;
             ++hits;
-            recorder_.PlayerStruck(*npc);
+            if (keepRecord) recorder_.PlayerStruck(*npc);
             if (npc->isDead) ++kills;
         }
     }
     if (vitals_) {
         if (vitals_->hitPoints < lastHitPoints_) {
             damageTaken += lastHitPoints_ - vitals_->hitPoints;
-            recorder_.PlayerHurt(now);
+            if (keepRecord) recorder_.PlayerHurt(now);
         }
         lastHitPoints_ = vitals_->hitPoints;
     }
@@ -65,10 +66,10 @@ void RoundTally::LateUpdate() {
     if (undecided && enemies_ && enemies_->totalEnemy <= 0) clearedTime = now;
     if (undecided && vitals_ && vitals_->hitPoints < kLossHitPoints) {
         downTime = now;
-        recorder_.PlayerDown(now);
+        if (keepRecord) recorder_.PlayerDown(now);
     }
     // the end panels' slow motion is no part of the round
-    if (undecided) recorder_.EndFrame(now, world().time().deltaTime);
+    if (undecided && keepRecord) recorder_.EndFrame(now, world().time().deltaTime);
 }
 
 double RoundTally::DecidedAfter() const {

@@ -26,6 +26,7 @@ public:
     double startTime = -1;    ///< game time of the level's first frame
     double clearedTime = -1;  ///< game time the enemy count reached 0; -1 not yet
     double downTime = -1;  ///< game time the hit points first fell below the loss line; -1 not yet
+    bool keepRecord = true;  ///< fill the round's record too; off only to measure what it costs
 
     static void Describe(Builder<RoundTally>& type);
 
