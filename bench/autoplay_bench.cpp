@@ -16,6 +16,23 @@
 namespace fps {
 namespace {
 
+// A fresh game in memory booted into the level with the bot on the player; none, with the
+// reason, when it cannot start.
+std::unique_ptr<Game> StartBotRound(int level, std::uint32_t seed, std::string& error) {
+    GameOptions options;
+    options.inMemoryPrefs = true;
+    options.seed = seed;
+    auto game = std::make_unique<Game>(options);
+    GameTypes().ResetStatics();
+    CrossSceneState::levelNumberM = level - 1;
+    if (!game->Boot("GamePlay", error)) return nullptr;
+    if (!AttachAutoPlayer(game->world())) {
+        error = "the gameplay scene has no player";
+        return nullptr;
+    }
+    return game;
+}
+
 // A level played headless by the bot, from its first frame to the end panel (the boot left
 // out): time and heap allocations per frame, and how many times real time that is on one core.
 void BM_BotPlaysALevel(benchmark::State& state) {
@@ -24,13 +41,9 @@ void BM_BotPlaysALevel(benchmark::State& state) {
     std::size_t allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        GameOptions options;
-        options.inMemoryPrefs = true;
-        auto game = std::make_unique<Game>(options);
-        GameTypes().ResetStatics();
-        CrossSceneState::levelNumberM = level - 1;
         std::string error;
-        if (!game->Boot("GamePlay", error) || !AttachAutoPlayer(game->world())) {
+        auto game = StartBotRound(level, 1, error);
+        if (!game) {
             state.SkipWithError(error.c_str());
             break;
         }
@@ -97,14 +110,9 @@ void BM_SweepRecord(benchmark::State& state) {
     for (auto _ : state) {
         for (int level = 1; level <= 20; ++level) {
             state.PauseTiming();
-            GameOptions options;
-            options.inMemoryPrefs = true;
-            options.seed = RoundSeed(1, level, 0, "average", 0);
-            auto game = std::make_unique<Game>(options);
-            GameTypes().ResetStatics();
-            CrossSceneState::levelNumberM = level - 1;
             std::string error;
-            if (!game->Boot("GamePlay", error) || !AttachAutoPlayer(game->world())) {
+            auto game = StartBotRound(level, RoundSeed(1, level, 0, "average", 0), error);
+            if (!game) {
                 state.SkipWithError(error.c_str());
                 return;
             }

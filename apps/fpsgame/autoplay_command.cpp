@@ -104,14 +104,6 @@ std::string DescribeSweep(const AutoplayOptions& o, int firstLevel, int lastLeve
     return line.str();
 }
 
-bool WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    if (!out) std::fprintf(stderr, "error: cannot write %s\n", path.c_str());
-    return static_cast<bool>(out);
-}
-
 }  // namespace
 
 int RunAutoplay(const AutoplayOptions& options, const std::string& contentDir) {
@@ -176,8 +168,8 @@ int RunAutoplay(const AutoplayOptions& options, const std::string& contentDir) {
     std::string sweep = DescribeSweep(options, range.firstLevel, range.lastLevel, range.firstWeapon,
                                       range.lastWeapon);
     if (!options.shard.empty()) sweep += " shard " + options.shard;
-    if (!WriteText(options.outDir + "/sweep.txt", sweep + "\n") ||
-        !WriteText(options.outDir + "/rounds.csv", rows.str()))
+    if (!WriteReportFile(options.outDir + "/sweep.txt", sweep + "\n") ||
+        !WriteReportFile(options.outDir + "/rounds.csv", rows.str()))
         return 1;
     const bool failed = timing.failedRounds > 0;
     if (!options.shard.empty()) {

@@ -7,6 +7,9 @@
 namespace CLI {
 class App;
 }
+namespace fps {
+struct RoundResult;
+}
 
 /// `fpsgame autoplay`: every level of a range played by the bot a number of times with every
 /// weapon of a range, a seed of its own each round, and the balance report written; or one
@@ -36,3 +39,9 @@ int RunAutoplayMerge(const AutoplayOptions& options, const std::string& contentD
 /// weapons.csv, balance.png, weapons.png and heatmaps/LevelNN.png. Returns the exit code.
 int WriteAutoplayReport(const AutoplayOptions& options, const std::string& contentDir,
                         const std::string& roundsCsv, double speed);
+
+/// Reads FOLDER/rounds.csv after `rounds`; false with the reason.
+bool ReadReportRounds(const std::string& folder, std::vector<fps::RoundResult>& rounds,
+                      std::string& error);
+/// Writes the whole file; false, with the reason printed, when it cannot.
+bool WriteReportFile(const std::string& path, const std::string& text);

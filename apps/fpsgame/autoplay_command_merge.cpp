@@ -51,12 +51,7 @@ int RunAutoplayMerge(const AutoplayOptions& options, const std::string& contentD
                 folder + " and " + shardFolders[shard] + " are both shard " + std::to_string(shard);
             ok = false;
         }
-        std::ifstream in(folder + "/rounds.csv", std::ios::binary);
-        if (ok && !in) {
-            error = "cannot read " + folder + "/rounds.csv";
-            ok = false;
-        }
-        if (!ok || !fps::ReadRoundsCsv(in, folder + "/rounds.csv", rounds, error)) {
+        if (!ok || !ReadReportRounds(folder, rounds, error)) {
             std::fprintf(stderr, "error: %s\n", error.c_str());
             return 2;
         }
@@ -85,16 +80,9 @@ int RunAutoplayMerge(const AutoplayOptions& options, const std::string& contentD
     fps::WriteRoundsCsv(rounds, rows);
     std::error_code made;
     std::filesystem::create_directories(options.outDir, made);
-    std::ofstream description(options.outDir + "/sweep.txt", std::ios::binary);
-    description << sweep << "\n";
-    std::ofstream csv(options.outDir + "/rounds.csv", std::ios::binary);
-    csv << rows.str();
-    csv.close();
-    description.close();
-    if (!csv || !description) {
-        std::fprintf(stderr, "error: cannot write into %s\n", options.outDir.c_str());
+    if (!WriteReportFile(options.outDir + "/sweep.txt", sweep + "\n") ||
+        !WriteReportFile(options.outDir + "/rounds.csv", rows.str()))
         return 1;
-    }
     std::printf("merged %d shards: %zu rounds of the sweep %s\n", shards, rounds.size(),
                 sweep.c_str());
     return WriteAutoplayReport(options, contentDir, rows.str(), 0);

@@ -14,25 +14,6 @@
 
 namespace {
 
-bool ReadRoundsFile(const std::string& folder, std::vector<fps::RoundResult>& rounds,
-                    std::string& error) {
-    const std::string path = folder + "/rounds.csv";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
-    return fps::ReadRoundsCsv(in, path, rounds, error);
-}
-
-bool WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    if (!out) std::fprintf(stderr, "error: cannot write %s\n", path.c_str());
-    return static_cast<bool>(out);
-}
-
 void PrintRoundsNotWon(const std::vector<fps::RoundResult>& rounds) {
     bool any = false;
     for (const fps::RoundResult& r : rounds) {
@@ -52,7 +33,7 @@ bool CompareWithBaseline(const std::string& folder, const std::vector<fps::Round
                          const fps::BalanceReport& report, bool& unreadable) {
     std::vector<fps::RoundResult> earlier;
     std::string error;
-    unreadable = !ReadRoundsFile(folder, earlier, error);
+    unreadable = !ReadReportRounds(folder, earlier, error);
     if (unreadable) {
         std::fprintf(stderr, "error: the baseline: %s\n", error.c_str());
         return false;
@@ -110,6 +91,25 @@ int WritePictures(const std::string& folder, const std::string& contentDir,
 
 }  // namespace
 
+bool ReadReportRounds(const std::string& folder, std::vector<fps::RoundResult>& rounds,
+                      std::string& error) {
+    const std::string path = folder + "/rounds.csv";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return fps::ReadRoundsCsv(in, path, rounds, error);
+}
+
+bool WriteReportFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    if (!out) std::fprintf(stderr, "error: cannot write %s\n", path.c_str());
+    return static_cast<bool>(out);
+}
+
 int WriteAutoplayReport(const AutoplayOptions& options, const std::string& contentDir,
                         const std::string& roundsCsv, double speed) {
     // the report is made from the rows as written, as a merge of shards makes it
@@ -138,8 +138,8 @@ int WriteAutoplayReport(const AutoplayOptions& options, const std::string& conte
     fps::WriteBalanceCsv(report, balance);
     fps::WriteWeaponsCsv(report, weapons);
     const std::string& out = options.outDir;
-    if (!WriteFile(out + "/balance.csv", balance.str()) ||
-        !WriteFile(out + "/weapons.csv", weapons.str()))
+    if (!WriteReportFile(out + "/balance.csv", balance.str()) ||
+        !WriteReportFile(out + "/weapons.csv", weapons.str()))
         return 1;
     if (int code = WritePictures(out, contentDir, rounds, report); code != 0) return code;
     std::cout << "wrote " << out << "/rounds.csv, balance.csv, weapons.csv, balance.png, "
