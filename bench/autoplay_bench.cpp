@@ -9,7 +9,6 @@
 #include "game/autoplay/round_pool.h"
 #include "game/autoplay/round_tally.h"
 #include "game/game.h"
-#include "game/game_types.h"
 #include "gameplay/cross_scene_state.h"
 #include "platform/reflect/type_registry.h"
 
@@ -23,8 +22,7 @@ std::unique_ptr<Game> StartBotRound(int level, std::uint32_t seed, std::string& 
     options.inMemoryPrefs = true;
     options.seed = seed;
     auto game = std::make_unique<Game>(options);
-    GameTypes().ResetStatics();
-    CrossSceneState::levelNumberM = level - 1;
+    CrossSceneState::Of(game->classWide()).levelNumberM = level - 1;
     if (!game->Boot("GamePlay", error)) return nullptr;
     if (!AttachAutoPlayer(game->world())) {
         error = "the gameplay scene has no player";

@@ -2,11 +2,11 @@
 
 #include <set>
 
-#include "bot_level.h"
 #include "game/autoplay/balance_report.h"
 #include "game/autoplay/front_end_pilot.h"
 #include "game/autoplay/round_pool.h"
 #include "platform/scene/scene_manager.h"
+#include "support/bot_level.h"
 
 namespace fps {
 namespace {
@@ -138,7 +138,6 @@ TEST(FrontEndPilot, GoesThroughTheMenusToTheLevelAPlayerCanChoose) {
         GameOptions options;
         options.inMemoryPrefs = true;
         Game game(options);
-        GameTypes().ResetStatics();
         std::string error;
         ASSERT_TRUE(game.Boot("", error)) << error;
         FrontEndPilot pilot(c.level, c.weapon);
@@ -149,7 +148,7 @@ TEST(FrontEndPilot, GoesThroughTheMenusToTheLevelAPlayerCanChoose) {
         }
         ASSERT_EQ(status, c.status) << "level " << c.level << ": " << error;
         if (status == FrontEndPilot::Status::InLevel) {
-            EXPECT_EQ(CrossSceneState::levelNumberM, c.levelIndex);
+            EXPECT_EQ(CrossSceneState::Of(game.classWide()).levelNumberM, c.levelIndex);
             EXPECT_EQ(pilot.chosenLevel(), c.levelIndex + 1);
             EXPECT_EQ(game.prefs().GetInt("currentWeapon"), c.weapon);
         } else {

@@ -10,7 +10,7 @@
 #include "game/autoplay/level_heatmap.h"
 #include "game/autoplay/round_pool.h"
 #include "game/autoplay/rounds_csv.h"
-#include "game/scenario/private_temp_folder.h"
+#include "platform/prefs/private_temp_folder.h"
 
 namespace fps {
 namespace {

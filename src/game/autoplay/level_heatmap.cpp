@@ -6,13 +6,11 @@
 
 #include "game/autoplay/chart_canvas.h"
 #include "game/game.h"
-#include "game/game_types.h"
 #include "gameplay/cross_scene_state.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
-#include "platform/reflect/type_registry.h"
 
 namespace fps {
 
@@ -83,8 +81,7 @@ bool ReadLevelOutlines(const std::string& contentDir, int first, int last,
         options.inMemoryPrefs = true;
         options.contentDir = contentDir;
         Game game(options);
-        GameTypes().ResetStatics();
-        CrossSceneState::levelNumberM = level - 1;
+        CrossSceneState::Of(game.classWide()).levelNumberM = level - 1;
         if (!game.Boot("GamePlay", error)) return false;
         game.RunFrame();  // the level sets its area up as it starts
         const std::string path = "Levels/Level" + std::to_string(level);

@@ -144,7 +144,7 @@ std::string RoundRecorder::KillerName(const GameObject& npc) const {
     if (prefab.empty()) {
         char file[64];
         std::snprintf(file, sizeof file, "/prefabs/levels/Level%02d.json",
-                      CrossSceneState::levelNumberM + 1);
+                      CrossSceneState::Of(*world_).levelNumberM + 1);
         std::ifstream in(world_->scenes().catalog().contentDir() + file);
         nlohmann::json level = nlohmann::json::parse(in, nullptr, false);
         if (!level.is_discarded()) prefab = PrefabInLevelFile(level, npc.name());
