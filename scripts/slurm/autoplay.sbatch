@@ -38,7 +38,7 @@ shard_options=()
 merge_options=()
 while [ $# -gt 0 ]; do
     case "$1" in
-        --baseline) merge_options+=("$1" "$2"); shift 2 ;;
+        --baseline) merge_options+=("$1" "$(realpath "$2")"); shift 2 ;;
         --fail-on-change) merge_options+=("$1"); shift ;;
         *) shard_options+=("$1"); shift ;;
     esac
