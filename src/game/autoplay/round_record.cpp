@@ -116,7 +116,7 @@ void RoundRecorder::PlayerHurt(double now) {
         if (std::abs(static_cast<double>(gun->lastShotTime) - now) > 0.004) continue;
         GameObject* npc = NpcOf(*gun);
         lastAttacker_ = Ref<GameObject>(npc);
-        lastAttackerName_ = KillerName(*npc);
+        attacked_ = true;
         lastAttackerPosition_ = Ground(npc->transform().position());
     }
 }
@@ -125,8 +125,9 @@ void RoundRecorder::PlayerDown(double) {
     if (!vitals_ || record_.died) return;
     record_.died = true;
     record_.deathPosition = vitals_->transform().position();
-    if (!lastAttackerName_.empty()) {
-        record_.killer = lastAttackerName_;
+    if (attacked_) {
+        const GameObject* killer = lastAttacker_.Get();
+        record_.killer = killer ? KillerName(*killer) : std::string();
         record_.killerKnown = true;
         record_.killerPosition = lastAttackerPosition_;
     }

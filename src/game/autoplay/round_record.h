@@ -67,8 +67,6 @@ public:
     /// Counts what the level shows at the end (packs used, triggers fired) into the record.
     const RoundRecord& Finish();
 
-    const RoundRecord& record() const { return record_; }
-
 private:
     struct TrackedNpc {
         Ref<GameObject> body;
@@ -87,8 +85,8 @@ private:
     RoundRecord record_;
     std::vector<TrackedNpc> npcs_;                           // hit points at the last frame's end
     std::vector<std::pair<Ref<GameObject>, bool>> friends_;  // and whether each followed
-    Ref<GameObject> lastAttacker_;
-    std::string lastAttackerName_;
+    Ref<GameObject> lastAttacker_;  // named only at the death: the name reads the level's file
+    bool attacked_ = false;
     GroundPoint lastAttackerPosition_;
 };
 

@@ -76,7 +76,8 @@ bool ReadOutcome(std::string_view cell, RoundOutcome& outcome) {
 
 std::vector<std::string> HeaderColumns() {
     std::vector<std::string> columns;
-    for (std::string_view column : SplitCells(RoundsCsvHeader(), ','))
+    const std::string header = RoundsCsvHeader();  // the cells below point into it
+    for (std::string_view column : SplitCells(header, ','))
         columns.emplace_back(column);
     return columns;
 }
@@ -148,9 +149,9 @@ bool ParseRoundRow(std::string_view row, RoundResult& r, std::string& error) {
         ++at;
     };
     auto number = [&](auto& value) {
-        double read = 0;
-        if (!ReadNumber(cells[at], read)) fail(at);
-        value = static_cast<std::remove_reference_t<decltype(value)>>(read);
+        double parsed = 0;
+        if (!ReadNumber(cells[at], parsed)) fail(at);
+        value = static_cast<std::remove_reference_t<decltype(value)>>(parsed);
         ++at;
     };
     auto optional = [&](double& value) {
