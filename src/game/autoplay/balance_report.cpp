@@ -196,8 +196,8 @@ bool WinRatesHoldOrFall(const BalanceReport& report, double noise, std::string& 
 
 void PrintBalanceTable(const BalanceReport& report, std::ostream& out) {
     char line[200];
-    std::snprintf(line, sizeof line, "%5s %6s %5s %4s %4s %5s %8s %13s %20s %10s %10s\n", "level",
-                  "rounds", "wins", "lost", "time", "stuck", "win rate", "95 % interval",
+    std::snprintf(line, sizeof line, "%5s %6s %5s %4s %7s %5s %8s %13s %20s %10s %10s\n", "level",
+                  "rounds", "wins", "lost", "timeout", "stuck", "win rate", "95 % interval",
                   "win s q1/median/q3", "median dmg", "shots/kill");
     out << line;
     for (const LevelBalance& row : report.levels) {
@@ -206,7 +206,7 @@ void PrintBalanceTable(const BalanceReport& report, std::ostream& out) {
         const std::string quartiles = Number(row.quartileWinSeconds, 1) + "/" +
                                       Number(row.medianWinSeconds, 1) + "/" +
                                       Number(row.upperQuartileWinSeconds, 1);
-        std::snprintf(line, sizeof line, "%5d %6d %5d %4d %4d %5d %7.0f%% %13s %20s %10s %10s\n",
+        std::snprintf(line, sizeof line, "%5d %6d %5d %4d %7d %5d %7.0f%% %13s %20s %10s %10s\n",
                       row.level, row.rounds, row.wins, row.lost, row.outOfTime, row.stuck,
                       row.winRate * 100, interval.c_str(), quartiles.c_str(),
                       Number(row.medianDamage, 0).c_str(), Number(row.shotsPerKill, 2).c_str());
