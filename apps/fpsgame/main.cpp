@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "autoplay_command.h"
+#include "bake_command.h"
 #include "game/autoplay/headless_play.h"
 #include "game/content_location.h"
 #include "game/game.h"
@@ -158,6 +159,9 @@ int main(int argc, char** argv) {
     AutoplayOptions autoplayOptions;
     CLI::App* autoplay = AddAutoplayCommand(app, autoplayOptions);
 
+    CLI::App* bake = app.add_subcommand(
+        "bake", "bake every level area's navigation mesh into the content (after level edits)");
+
     CLI11_PARSE(app, argc, argv);
     std::string contentError;
     options.contentDir = fps::FindContentDir(common.content, contentError);
@@ -173,6 +177,7 @@ int main(int argc, char** argv) {
         return runner.RunFile(scriptFile);
     }
     if (*autoplay) return RunAutoplay(autoplayOptions, common.content);
+    if (*bake) return RunBake(options);
     playOptions.secondsGiven = play->count("--seconds") > 0;
     return Play(options, playOptions);
 }

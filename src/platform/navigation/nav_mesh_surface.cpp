@@ -13,6 +13,8 @@ void NavMeshSurface::Describe(Builder<NavMeshSurface>& type) {
         .Field("agentMaxClimb", &NavMeshSurface::agentMaxClimb)
         .Field("agentMaxSlope", &NavMeshSurface::agentMaxSlope)
         .Field("layerMask", &NavMeshSurface::layerMask)
+        .Field("areas", &NavMeshSurface::areas)
+        .Field("areaMargin", &NavMeshSurface::areaMargin)
         .Operation("BuildNavMesh", &NavMeshSurface::BuildNavMesh);
 }
 
