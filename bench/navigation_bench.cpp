@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "game/content_location.h"
+#include "game/game.h"
+#include "game/game_types.h"
+#include "gameplay/cross_scene_state.h"
 #include "per_item.h"
 #include "platform/core/world.h"
 #include "platform/navigation/nav_mesh_agent.h"
@@ -126,17 +130,57 @@ void BM_NavigationFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_NavigationFrame)->Arg(50)->Arg(100);
 
-// The cost of the first need after a scene load: collecting the colliders and baking.
-void BM_BakeLevel(benchmark::State& state) {
-    Level level;
-    for (auto _ : state) {
-        level.world().navigation().Rebake();
-        benchmark::DoNotOptimize(level.world().navigation().mesh());
+/// The real "GamePlay" scene booted at `level`, its mesh made (read from its file).
+std::unique_ptr<Game> ShippedLevel(int level, std::string& error) {
+    GameOptions options;
+    options.contentDir = FindContentDir("", error);
+    options.inMemoryPrefs = true;
+    auto game = std::make_unique<Game>(options);
+    GameTypes().ResetStatics();
+    CrossSceneState::levelNumberM = level - 1;
+    if (options.contentDir.empty() || !game->Boot("GamePlay", error)) return nullptr;
+    if (!game->world().navigation().mesh()) {
+        error = "the level has no navigation mesh";
+        return nullptr;
     }
-    state.counters["polygons"] =
-        static_cast<double>(level.world().navigation().mesh()->polygonCount());
+    return game;
+}
+
+// Baking a real level's area, as a load does when its file is missing or stale (and as
+// `fpsgame bake` does for each area): collecting its colliders and baking. Level 10.
+void BM_BakeLevel(benchmark::State& state) {
+    std::string error;
+    std::unique_ptr<Game> game = ShippedLevel(10, error);
+    if (!game) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Navigation& navigation = game->world().navigation();
+    for (auto _ : state) {
+        navigation.Rebake();
+        benchmark::DoNotOptimize(navigation.mesh());
+    }
+    state.counters["polygons"] = static_cast<double>(navigation.mesh()->polygonCount());
 }
 BENCHMARK(BM_BakeLevel)->Unit(benchmark::kMillisecond);
+
+// What a load of a level costs now: finding the areas, collecting the played one's geometry
+// for its hash, and reading its baked file. Level 10.
+void BM_LoadLevelMesh(benchmark::State& state) {
+    std::string error;
+    std::unique_ptr<Game> game = ShippedLevel(10, error);
+    if (!game) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Navigation& navigation = game->world().navigation();
+    for (auto _ : state) {
+        navigation.Invalidate();
+        benchmark::DoNotOptimize(navigation.mesh());
+    }
+    state.counters["polygons"] = static_cast<double>(navigation.mesh()->polygonCount());
+}
+BENCHMARK(BM_LoadLevelMesh)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace fps
