@@ -7,7 +7,6 @@
 #include "game/autoplay/level_round.h"
 #include "game/content_location.h"
 #include "game/game.h"
-#include "game/game_types.h"
 #include "gameplay/cross_scene_state.h"
 #include "gameplay/enemy_manager.h"
 #include "per_item.h"
@@ -48,9 +47,7 @@ std::unique_ptr<Game> BootLevel(int level, std::string& error) {
     options.contentDir = FindContentDir("", error);
     options.inMemoryPrefs = true;
     auto game = std::make_unique<Game>(options);
-    // whatever a benchmark before left in the class-wide values
-    GameTypes().ResetStatics();
-    CrossSceneState::levelNumberM = level - 1;
+    CrossSceneState::Of(game->classWide()).levelNumberM = level - 1;
     if (options.contentDir.empty() || !game->Boot("GamePlay", error)) return nullptr;
     return game;
 }

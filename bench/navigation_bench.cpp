@@ -6,7 +6,6 @@
 
 #include "game/content_location.h"
 #include "game/game.h"
-#include "game/game_types.h"
 #include "gameplay/cross_scene_state.h"
 #include "per_item.h"
 #include "platform/core/world.h"
@@ -136,8 +135,7 @@ std::unique_ptr<Game> ShippedLevel(int level, std::string& error) {
     options.contentDir = FindContentDir("", error);
     options.inMemoryPrefs = true;
     auto game = std::make_unique<Game>(options);
-    GameTypes().ResetStatics();
-    CrossSceneState::levelNumberM = level - 1;
+    CrossSceneState::Of(game->classWide()).levelNumberM = level - 1;
     if (options.contentDir.empty() || !game->Boot("GamePlay", error)) return nullptr;
     if (!game->world().navigation().mesh()) {
         error = "the level has no navigation mesh";

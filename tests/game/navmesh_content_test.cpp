@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/game_types.h"
-#include "game/scenario/private_temp_folder.h"
+#include "platform/prefs/private_temp_folder.h"
 #include "gameplay/cross_scene_state.h"
 #include "platform/log/log.h"
 #include "platform/navigation/nav_content.h"
@@ -29,12 +28,10 @@ struct BootedLevel {
         options.inMemoryPrefs = true;
         options.contentDir = contentDir;
         game = std::make_unique<Game>(options);
-        GameTypes().ResetStatics();
-        CrossSceneState::levelNumberM = level - 1;
+        CrossSceneState::Of(game->classWide()).levelNumberM = level - 1;
         std::string error;
         EXPECT_TRUE(game->Boot("GamePlay", error)) << error;
     }
-    ~BootedLevel() { CrossSceneState::levelNumberM = 0; }
 
     std::vector<std::string> Lines(LogLevel level, const std::string& containing) const {
         std::vector<std::string> found;
