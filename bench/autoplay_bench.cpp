@@ -13,9 +13,9 @@
 #include "alloc_counter.h"
 #include "game/autoplay/level_round.h"
 #include "game/game.h"
-#include "platform/prefs/private_temp_folder.h"
 #include "gameplay/cross_scene_state.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/private_temp_folder.h"
 #include "platform/reflect/type_registry.h"
 
 extern char** environ;

@@ -17,6 +17,7 @@
 #include "platform/kit/weapon.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/scene_manager.h"
+#include "shipped_level.h"
 
 namespace fps {
 namespace {
@@ -41,17 +42,6 @@ struct KeepPlayerAlive {
     PlayerVitals* player = nullptr;
 };
 
-/// The real "GamePlay" scene booted at `level` (1 to 20) from a fresh store.
-std::unique_ptr<Game> BootLevel(int level, std::string& error) {
-    GameOptions options;
-    options.contentDir = FindContentDir("", error);
-    options.inMemoryPrefs = true;
-    auto game = std::make_unique<Game>(options);
-    CrossSceneState::Of(game->classWide()).levelNumberM = level - 1;
-    if (options.contentDir.empty() || !game->Boot("GamePlay", error)) return nullptr;
-    return game;
-}
-
 /// Static level geometry out of everyone's way: boxes in rows under the floor's far corner.
 void AddStaticColliders(World& world, int count) {
     GameObject* parent = world.CreateObject("ExtraColliders");
@@ -70,7 +60,7 @@ void AddStaticColliders(World& world, int count) {
 template <Play kind>
 void BM_GamePlayFrame(benchmark::State& state) {
     std::string error;
-    std::unique_ptr<Game> game = BootLevel(1, error);
+    std::unique_ptr<Game> game = bench::BootShippedLevel(1, error);
     if (!game) {
         state.SkipWithError(error.c_str());
         return;
@@ -113,7 +103,7 @@ void BM_FightFrame(benchmark::State& state) {
     int fights = 0, frames = 0, enemiesLeft = 0;
     double deaths = 0;
     auto start = [&] {
-        game = BootLevel(level, error);
+        game = bench::BootShippedLevel(level, error);
         if (!game || !AttachAutoPlayer(game->world())) return false;
         enemies = game->world().FindObjectOfType<EnemyManager>();
         player = game->world().FindObjectOfType<PlayerVitals>();

@@ -4,9 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "game/content_location.h"
-#include "game/game.h"
-#include "gameplay/cross_scene_state.h"
 #include "per_item.h"
 #include "platform/core/world.h"
 #include "platform/navigation/nav_mesh_agent.h"
@@ -17,6 +14,7 @@
 #include "platform/physics/physics_types.h"
 #include "platform/prefs/preferences.h"
 #include "platform/reflect/type_registry.h"
+#include "shipped_level.h"
 
 namespace fps {
 namespace {
@@ -129,56 +127,32 @@ void BM_NavigationFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_NavigationFrame)->Arg(50)->Arg(100);
 
-/// The real "GamePlay" scene booted at `level`, its mesh made (read from its file).
-std::unique_ptr<Game> ShippedLevel(int level, std::string& error) {
-    GameOptions options;
-    options.contentDir = FindContentDir("", error);
-    options.inMemoryPrefs = true;
-    auto game = std::make_unique<Game>(options);
-    CrossSceneState::Of(game->classWide()).levelNumberM = level - 1;
-    if (options.contentDir.empty() || !game->Boot("GamePlay", error)) return nullptr;
-    if (!game->world().navigation().mesh()) {
-        error = "the level has no navigation mesh";
-        return nullptr;
-    }
-    return game;
-}
+enum class MeshFrom { Bake, File };
 
-// Baking a real level's area, as a load does when its file is missing or stale (and as
-// `fpsgame bake` does for each area): collecting its colliders and baking. Level 10.
-void BM_BakeLevel(benchmark::State& state) {
+// A real level's mesh made anew (level 10): baked, as a load does when the area's file is
+// missing or stale and as `fpsgame bake` does for each area; or as a load makes it now,
+// finding the areas, collecting the played one's geometry for its hash and reading its file.
+template <MeshFrom from>
+void BM_LevelMesh(benchmark::State& state) {
     std::string error;
-    std::unique_ptr<Game> game = ShippedLevel(10, error);
-    if (!game) {
-        state.SkipWithError(error.c_str());
+    std::unique_ptr<Game> game = bench::BootShippedLevel(10, error);
+    if (!game || !game->world().navigation().mesh()) {
+        state.SkipWithError(error.empty() ? "the level has no navigation mesh" : error.c_str());
         return;
     }
     Navigation& navigation = game->world().navigation();
     for (auto _ : state) {
-        navigation.Rebake();
+        if (from == MeshFrom::Bake) {
+            navigation.Rebake();
+        } else {
+            navigation.Invalidate();
+        }
         benchmark::DoNotOptimize(navigation.mesh());
     }
     state.counters["polygons"] = static_cast<double>(navigation.mesh()->polygonCount());
 }
-BENCHMARK(BM_BakeLevel)->Unit(benchmark::kMillisecond);
-
-// What a load of a level costs now: finding the areas, collecting the played one's geometry
-// for its hash, and reading its baked file. Level 10.
-void BM_LoadLevelMesh(benchmark::State& state) {
-    std::string error;
-    std::unique_ptr<Game> game = ShippedLevel(10, error);
-    if (!game) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    Navigation& navigation = game->world().navigation();
-    for (auto _ : state) {
-        navigation.Invalidate();
-        benchmark::DoNotOptimize(navigation.mesh());
-    }
-    state.counters["polygons"] = static_cast<double>(navigation.mesh()->polygonCount());
-}
-BENCHMARK(BM_LoadLevelMesh)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelMesh<MeshFrom::Bake>)->Name("BM_BakeLevel")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelMesh<MeshFrom::File>)->Name("BM_LoadLevelMesh")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace fps

@@ -83,29 +83,19 @@ void Navigation::Make(Vec3 near) {
     if (!bakeFresh_ && scenes.catalog().fromContentFolder() && !scenes.activeSceneName().empty()) {
         const std::string file =
             NavMeshFilePath(scenes.catalog().contentDir(), scenes.activeSceneName(), area);
-        switch (NavMeshFile::Read(file, source.hash, surface.Settings(), mesh_, error)) {
-            case NavMeshFile::Status::Loaded:
-                Log::Info("navigation mesh of '{}': {} polygons from {}", where,
-                          mesh_->polygonCount(), file);
-                return;
-            case NavMeshFile::Status::Missing:
-                Log::Error(
-                    "navigation mesh {} is missing: baking '{}' now (`fpsgame bake` makes it)",
-                    file, where);
-                break;
-            case NavMeshFile::Status::Stale:
-                Log::Error(
-                    "navigation mesh {} is stale, its level changed since it was baked: baking "
-                    "'{}' now (`fpsgame bake` makes it anew)",
-                    file, where);
-                break;
-            case NavMeshFile::Status::Damaged:
-                Log::Error(
-                    "navigation mesh {} cannot be used ({}): baking '{}' now (`fpsgame "
-                    "bake` makes it anew)",
-                    file, error, where);
-                break;
+        const NavMeshFile::Status status =
+            NavMeshFile::Read(file, source.hash, surface.Settings(), mesh_, error);
+        if (status == NavMeshFile::Status::Loaded) {
+            Log::Info("navigation mesh of '{}': {} polygons from {}", where, mesh_->polygonCount(),
+                      file);
+            return;
         }
+        const std::string why = status == NavMeshFile::Status::Missing ? "is missing"
+                                : status == NavMeshFile::Status::Stale
+                                    ? "is stale, its level changed since it was baked"
+                                    : "cannot be used (" + error + ")";
+        Log::Error("navigation mesh {} {}: baking '{}' now (`fpsgame bake` makes it anew)", file,
+                   why, where);
     }
     bakeFresh_ = false;
     mesh_ = BakeArea(surface, area, source, error);
