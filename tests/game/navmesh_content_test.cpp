@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/prefs/private_temp_folder.h"
 #include "gameplay/cross_scene_state.h"
 #include "platform/log/log.h"
 #include "platform/navigation/nav_content.h"
 #include "platform/navigation/navigation.h"
+#include "platform/prefs/private_temp_folder.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/scene_manager.h"
 
@@ -66,20 +66,38 @@ TEST(NavMeshContent, EveryShippedMeshIsFreshForItsLevel) {
                 << file.area << ": run scripts/bake (fpsgame bake) and commit content/navmesh";
         }
     }
-    EXPECT_EQ(areas, 21);  // the twenty levels and the arena
+    EXPECT_EQ(areas, 18);  // sixteen levels, the compound of levels 17 to 20, and the arena
 }
 
-// A level loads its own area's mesh and walks nothing else: the other levels are off it.
+// A level loads its own area's mesh and walks nothing else: the other levels are off it. The
+// four quarters of the compound (levels 17 to 20) open onto one another, and are one area.
 TEST(NavMeshContent, ALevelLoadsItsAreasMeshAndWalksOnlyThatArea) {
-    BootedLevel level(5, FPS_CONTENT_DIR);
-    Navigation& navigation = level.game->world().navigation();
-    ASSERT_NE(navigation.mesh(), nullptr);
-    EXPECT_EQ(navigation.areaName(), "Level5");
-    EXPECT_THAT(level.Lines(LogLevel::Info, "navigation mesh"),
-                ::testing::ElementsAre(HasSubstr("navmesh/GamePlay/Level5.navmesh")));
-    EXPECT_THAT(level.Lines(LogLevel::Error, "navigation"), ::testing::IsEmpty());
-    EXPECT_TRUE(navigation.SamplePosition({-80, 0, 42}, 0.5f));  // the middle of level 5
-    EXPECT_FALSE(navigation.SamplePosition({0, 0, 42}, 0.5f));   // level 1's
+    struct Case {
+        int level;
+        const char* area;
+        const char* file;
+        Vec3 walkable, elsewhere;
+    };
+    const Case cases[] = {
+        {5, "Level5", "navmesh/GamePlay/Level5.navmesh", {-80, 0, 42}, {0, 0, 42}},
+        {18,
+         "Level17+Level18+Level19+Level20",
+         "navmesh/GamePlay/Level17_Level18_Level19_Level20.navmesh",
+         {40, 0, -9},
+         {0, 0, -60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        BootedLevel level(c.level, FPS_CONTENT_DIR);
+        Navigation& navigation = level.game->world().navigation();
+        ASSERT_NE(navigation.mesh(), nullptr);
+        EXPECT_EQ(navigation.areaName(), c.area);
+        EXPECT_THAT(level.Lines(LogLevel::Info, "navigation mesh"),
+                    ::testing::ElementsAre(HasSubstr(c.file)));
+        EXPECT_THAT(level.Lines(LogLevel::Error, "navigation"), ::testing::IsEmpty());
+        EXPECT_TRUE(navigation.SamplePosition(c.walkable, 0.5f));
+        EXPECT_FALSE(navigation.SamplePosition(c.elsewhere, 0.5f));
+    }
 }
 
 /// Copies the shipped content into a folder of its own, to be spoilt.

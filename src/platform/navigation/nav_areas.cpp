@@ -26,14 +26,20 @@ bool IsNavCollider(const Collider& collider, LayerMask mask) {
            mask.Contains(collider.gameObject().layer());
 }
 
-/// The area root `object` lies under, or -1.
+/// The area `object` lies under, or -1.
 int AreaOf(const GameObject& object, const std::vector<NavArea>& areas) {
     for (const GameObject* at = &object; at; at = at->parent()) {
         for (std::size_t i = 0; i < areas.size(); ++i) {
-            if (areas[i].root == at) return static_cast<int>(i);
+            if (std::find(areas[i].roots.begin(), areas[i].roots.end(), at) != areas[i].roots.end())
+                return static_cast<int>(i);
         }
     }
     return -1;
+}
+
+bool IsJoined(const NavMeshSurface& surface, const GameObject& area) {
+    return std::any_of(surface.joinedAreas.begin(), surface.joinedAreas.end(),
+                       [&area](const Ref<GameObject>& joined) { return joined.Get() == &area; });
 }
 
 NavBakeArea ExtentOf(const NavGeometry& geometry, std::size_t firstVertex) {
@@ -81,9 +87,20 @@ std::string FileName(const std::string& name) {
 
 std::vector<NavArea> FindNavAreas(const World& world, const NavMeshSurface& surface) {
     std::vector<NavArea> areas;
+    int joined = -1;  // the area the joined ones make, once the first of them is met
     if (const GameObject* parent = surface.areas.Get(); parent && parent->activeInHierarchy()) {
         for (const GameObject* child : parent->children()) {
-            if (child->activeInHierarchy()) areas.push_back({child->name(), child, {}});
+            if (!child->activeInHierarchy()) continue;
+            if (!IsJoined(surface, *child)) {
+                areas.push_back({child->name(), {child}, {}});
+            } else if (joined < 0) {
+                joined = static_cast<int>(areas.size());
+                areas.push_back({child->name(), {child}, {}});
+            } else {
+                NavArea& compound = areas[static_cast<std::size_t>(joined)];
+                compound.name += "+" + child->name();
+                compound.roots.push_back(child);
+            }
         }
     }
     // each area's extent is that of its own level geometry
@@ -104,7 +121,7 @@ std::vector<NavArea> FindNavAreas(const World& world, const NavMeshSurface& surf
         area.bounds.maxZ += margin;
         withGeometry.push_back(std::move(area));
     }
-    if (withGeometry.empty()) withGeometry.push_back({surface.gameObject().name(), nullptr, {}});
+    if (withGeometry.empty()) withGeometry.push_back({surface.gameObject().name(), {}, {}});
     return withGeometry;
 }
 
@@ -112,7 +129,7 @@ std::size_t AreaAt(const std::vector<NavArea>& areas, Vec3 position) {
     std::size_t nearest = 0;
     float nearestDistance = std::numeric_limits<float>::max();
     for (std::size_t i = 0; i < areas.size(); ++i) {
-        if (!areas[i].root) return i;
+        if (areas[i].wholeScene()) return i;
         const float distance = DistanceOutside(areas[i].bounds, position);
         if (distance < nearestDistance) {
             nearest = i;
@@ -130,7 +147,7 @@ NavAreaSource CollectAreaSource(const World& world, const NavMeshSurface& surfac
     for (Collider* collider : NavColliders(world, surface.layerMask)) {
         const std::size_t first = geometry.vertices.size();
         const std::size_t firstTriangle = geometry.triangles.size();
-        if (area.root) {
+        if (!area.wholeScene()) {
             const int owner = AreaOf(collider->gameObject(), areas);
             if (owner >= 0 && owner != static_cast<int>(index)) continue;
             if (!AppendCollider(*collider, geometry)) continue;
@@ -156,8 +173,8 @@ NavAreaSource CollectAreaSource(const World& world, const NavMeshSurface& surfac
     auto addRounded = [&hash](float value) {
         hash.AddValue(static_cast<std::int64_t>(std::llround(double(value) * kHashSteps)));
     };
-    hash.AddValue(area.root != nullptr);
-    if (area.root) {
+    hash.AddValue(!area.wholeScene());
+    if (!area.wholeScene()) {
         for (float value : {area.bounds.minX, area.bounds.minZ, area.bounds.maxX, area.bounds.maxZ})
             addRounded(value);
     }
@@ -175,7 +192,7 @@ NavAreaSource CollectAreaSource(const World& world, const NavMeshSurface& surfac
 std::unique_ptr<NavMesh> BakeArea(const NavMeshSurface& surface, const NavArea& area,
                                   const NavAreaSource& source, std::string& error) {
     return NavMesh::Build(source.geometry.vertices, source.geometry.triangles, surface.Settings(),
-                          error, area.root ? &area.bounds : nullptr);
+                          error, area.wholeScene() ? nullptr : &area.bounds);
 }
 
 std::string NavMeshFilePath(const std::string& contentDir, const std::string& scene,

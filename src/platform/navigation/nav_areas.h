@@ -18,13 +18,18 @@ class World;
 /// whatever colliders outside every area reach into it (the floor the levels share), cut to its
 /// extent. A scene whose surface names no areas is one area, baked whole.
 struct NavArea {
-    std::string name;                  ///< the area object's name, or the surface object's
-    const GameObject* root = nullptr;  ///< null for a whole scene
-    NavBakeArea bounds;                ///< the area's colliders' extent and the margin (root set)
+    /// The area object's name ("Level3"), the joined areas' names with '+' between, or the
+    /// surface object's name for a whole scene.
+    std::string name;
+    std::vector<const GameObject*> roots;  ///< empty for a whole scene
+    NavBakeArea bounds;  ///< the area's colliders' extent and the margin (roots set)
+
+    bool wholeScene() const { return roots.empty(); }
 };
 
 /// The areas of `surface`: the active children of its `areas` object that hold level geometry,
-/// in scene order; or, when it names none (or none of them is active), the whole scene.
+/// in scene order, those of `joinedAreas` made one area (where the first of them stands); or,
+/// when it names none (or none of them is active), the whole scene.
 std::vector<NavArea> FindNavAreas(const World& world, const NavMeshSurface& surface);
 
 /// The area a need at `position` falls in: the one whose extent holds it, else the nearest.

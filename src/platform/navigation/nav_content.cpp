@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 
 #include "platform/core/world.h"
 #include "platform/navigation/nav_areas.h"
@@ -52,17 +53,32 @@ std::vector<NavAreaFile> CheckNavMeshFiles(const World& world) {
 }
 
 bool BakeNavMeshFiles(const World& world, std::vector<NavAreaFile>& written, std::string& error) {
-    return ForEachArea(world, [&](const NavMeshSurface& surface, const NavArea& area,
-                                  const NavAreaSource& source, const std::string& file) {
-        std::string why;
-        std::unique_ptr<NavMesh> mesh = BakeArea(surface, area, source, why);
-        if (!mesh || !NavMeshFile::Write(file, source.hash, *mesh, why)) {
-            error = "area '" + area.name + "' (" + file + "): " + why;
-            return false;
-        }
-        written.push_back({area.name, file, true, mesh->polygonCount()});
-        return true;
-    });
+    const std::size_t before = written.size();
+    const bool baked =
+        ForEachArea(world, [&](const NavMeshSurface& surface, const NavArea& area,
+                               const NavAreaSource& source, const std::string& file) {
+            std::string why;
+            std::unique_ptr<NavMesh> mesh = BakeArea(surface, area, source, why);
+            if (!mesh || !NavMeshFile::Write(file, source.hash, *mesh, why)) {
+                error = "area '" + area.name + "' (" + file + "): " + why;
+                return false;
+            }
+            written.push_back({area.name, file, true, mesh->polygonCount()});
+            return true;
+        });
+    if (!baked || written.size() == before) return baked;
+    // the meshes of areas the scene no longer has (renamed, joined) would only mislead
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    const fs::path folder = fs::path(written[before].file).parent_path();
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, failed)) {
+        if (entry.path().extension() != ".navmesh") continue;
+        const bool current = std::any_of(
+            written.begin() + static_cast<std::ptrdiff_t>(before), written.end(),
+            [&](const NavAreaFile& file) { return fs::path(file.file) == entry.path(); });
+        if (!current) fs::remove(entry.path(), failed);
+    }
+    return true;
 }
 
 }  // namespace fps

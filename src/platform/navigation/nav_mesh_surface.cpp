@@ -14,6 +14,7 @@ void NavMeshSurface::Describe(Builder<NavMeshSurface>& type) {
         .Field("agentMaxSlope", &NavMeshSurface::agentMaxSlope)
         .Field("layerMask", &NavMeshSurface::layerMask)
         .Field("areas", &NavMeshSurface::areas)
+        .Field("joinedAreas", &NavMeshSurface::joinedAreas)
         .Field("areaMargin", &NavMeshSurface::areaMargin)
         .Operation("BuildNavMesh", &NavMeshSurface::BuildNavMesh);
 }

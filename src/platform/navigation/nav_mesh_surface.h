@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/navigation/nav_mesh.h"
@@ -38,6 +40,8 @@ public:
     LayerMask layerMask = kDefaultNavLayers;
     /// The parent of the scene's level areas; none: the scene is one area.
     Ref<GameObject> areas;
+    /// Areas open to one another (levels of one compound): walked as one area, one mesh.
+    std::vector<Ref<GameObject>> joinedAreas;
     /// Metres an area's mesh reaches beyond its own colliders, over the ground between areas
     /// (where the late levels' med station stands), >= 0.
     float areaMargin = 2.5f;

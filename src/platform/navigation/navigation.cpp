@@ -76,7 +76,7 @@ void Navigation::Make(Vec3 near) {
     areaName_ = area.name;
     const NavAreaSource source = CollectAreaSource(*world_, surface, areas, index);
     const std::string where =
-        surface.gameObject().Path() + (area.root ? "', area '" + area.root->Path() : std::string());
+        surface.gameObject().Path() + (area.wholeScene() ? std::string() : "', area '" + area.name);
     std::string error;
     // only a scene from the content has baked files; one built in code is baked as it stands
     const SceneManager& scenes = world_->scenes();
