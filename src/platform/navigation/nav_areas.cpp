@@ -92,10 +92,10 @@ std::vector<NavArea> FindNavAreas(const World& world, const NavMeshSurface& surf
         for (const GameObject* child : parent->children()) {
             if (!child->activeInHierarchy()) continue;
             if (!IsJoined(surface, *child)) {
-                areas.push_back({child->name(), {child}, {}});
+                areas.push_back({child->name(), {child}, {}, {}});
             } else if (joined < 0) {
                 joined = static_cast<int>(areas.size());
-                areas.push_back({child->name(), {child}, {}});
+                areas.push_back({child->name(), {child}, {}, {}});
             } else {
                 NavArea& compound = areas[static_cast<std::size_t>(joined)];
                 compound.name += "+" + child->name();
@@ -113,7 +113,8 @@ std::vector<NavArea> FindNavAreas(const World& world, const NavMeshSurface& surf
     for (std::size_t i = 0; i < areas.size(); ++i) {
         if (own[i].vertices.empty()) continue;
         NavArea area = areas[i];
-        area.bounds = ExtentOf(own[i], 0);
+        area.extent = ExtentOf(own[i], 0);
+        area.bounds = area.extent;
         const float margin = std::max(surface.areaMargin, 0.0f);
         area.bounds.minX -= margin;
         area.bounds.minZ -= margin;
@@ -121,7 +122,7 @@ std::vector<NavArea> FindNavAreas(const World& world, const NavMeshSurface& surf
         area.bounds.maxZ += margin;
         withGeometry.push_back(std::move(area));
     }
-    if (withGeometry.empty()) withGeometry.push_back({surface.gameObject().name(), {}, {}});
+    if (withGeometry.empty()) withGeometry.push_back({surface.gameObject().name(), {}, {}, {}});
     return withGeometry;
 }
 
@@ -130,7 +131,7 @@ std::size_t AreaAt(const std::vector<NavArea>& areas, Vec3 position) {
     float nearestDistance = std::numeric_limits<float>::max();
     for (std::size_t i = 0; i < areas.size(); ++i) {
         if (areas[i].wholeScene()) return i;
-        const float distance = DistanceOutside(areas[i].bounds, position);
+        const float distance = DistanceOutside(areas[i].extent, position);
         if (distance < nearestDistance) {
             nearest = i;
             nearestDistance = distance;

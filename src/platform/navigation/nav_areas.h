@@ -22,7 +22,8 @@ struct NavArea {
     /// surface object's name for a whole scene.
     std::string name;
     std::vector<const GameObject*> roots;  ///< empty for a whole scene
-    NavBakeArea bounds;  ///< the area's colliders' extent and the margin (roots set)
+    NavBakeArea extent;                    ///< the area's own colliders' extent (roots set)
+    NavBakeArea bounds;                    ///< the extent and the margin: what its mesh covers
 
     bool wholeScene() const { return roots.empty(); }
 };
@@ -32,7 +33,8 @@ struct NavArea {
 /// when it names none (or none of them is active), the whole scene.
 std::vector<NavArea> FindNavAreas(const World& world, const NavMeshSurface& surface);
 
-/// The area a need at `position` falls in: the one whose extent holds it, else the nearest.
+/// The area a need at `position` falls in: the one whose own extent holds it, else the nearest
+/// (margins overlap; extents do not).
 std::size_t AreaAt(const std::vector<NavArea>& areas, Vec3 position);
 
 /// The level geometry an area's mesh is baked from, and the hash of all that decides the bake:
