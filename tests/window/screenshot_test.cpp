@@ -409,11 +409,9 @@ TEST_F(GamePlayWindowTest, TheDamageIndicatorPointsAtAShooterOnThePlayersLeft) {
     world().FindObjectsOfType(players);
     ASSERT_EQ(players.size(), 1u);
     const float full = players[0]->hitPoints;
-    for (int frame = 0; frame < 600 && players[0]->hitPoints == full; ++frame) {
-        // the shooter stays where it was put; the player holds still, looking ahead
-        shooter.transform().SetPosition(ground - right * 6.0f);
+    // the NPC sees the player beside it and shoots; the player holds still, looking ahead
+    for (int frame = 0; frame < 600 && players[0]->hitPoints == full; ++frame)
         game->RunFrame();
-    }
     ASSERT_LT(players[0]->hitPoints, full) << "the NPC on the left shot the player";
     const Picture shot = Shoot("damage-from-left");
     const float s = window->lastLayout().scale;
