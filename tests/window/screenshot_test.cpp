@@ -403,15 +403,20 @@ TEST_F(GamePlayWindowTest, TheDamageIndicatorPointsAtAShooterOnThePlayersLeft) {
     for (NPCHealth* npc : npcs) {
         if (npc != &shooter) npc->gameObject().SetActive(false);
     }
-    shooter.transform().SetPosition(ground - right * 6.0f);
+    // a little ahead of square: an aim along a world axis ends the NPC's turn at once, and the
+    // player may well look along one
+    const Vec3 onTheLeft = ground - right * 6.0f + forward * 0.5f;
+    shooter.transform().SetPosition(onTheLeft);
     shooter.transform().SetRotation(math::LookRotation(right));
     std::vector<PlayerVitals*> players;
     world().FindObjectsOfType(players);
     ASSERT_EQ(players.size(), 1u);
     const float full = players[0]->hitPoints;
-    // the NPC sees the player beside it and shoots; the player holds still, looking ahead
-    for (int frame = 0; frame < 600 && players[0]->hitPoints == full; ++frame)
+    for (int frame = 0; frame < 600 && players[0]->hitPoints == full; ++frame) {
+        // the shooter stays where it was put; the player holds still, looking ahead
+        shooter.transform().SetPosition(onTheLeft);
         game->RunFrame();
+    }
     ASSERT_LT(players[0]->hitPoints, full) << "the NPC on the left shot the player";
     const Picture shot = Shoot("damage-from-left");
     const float s = window->lastLayout().scale;
