@@ -475,7 +475,6 @@ TEST_F(PrefabTest, APrefabIsReadOnceUntilItsFileChanges) {
     EXPECT_EQ(spawn("E2"), 4);
     std::string changed = kEnemyPrefab;
     const std::string lives = "\"lives\": 4";
-    // a new value within the field's limit of 0 to 9, so the file's change is all that is seen
     changed.replace(changed.find(lives), lives.size(), "\"lives\": 7");
     AddPrefab("prefabs/Enemy.json", changed);
     EXPECT_EQ(spawn("E3"), 7);
