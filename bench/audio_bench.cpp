@@ -12,7 +12,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/openal_output.h"
 #include "platform/core/world.h"
-#include "platform/test_world.h"
+#include "support/test_world.h"
 
 namespace fps {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "audio/mix_recording.h"
+#include "mix_recording.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/voice_choice.h"
-#include "platform/test_world.h"
+#include "support/test_world.h"
 
 namespace fps {
 namespace {
