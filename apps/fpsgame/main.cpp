@@ -29,6 +29,7 @@ struct PlayOptions {
     bool secondsGiven = false;
     bool headless = false;
     bool openUrls = false;
+    bool touch = false;
     std::string scene;
     std::string logFile;
     std::string screenshot;
@@ -77,7 +78,9 @@ int Play(const fps::GameOptions& options, const PlayOptions& play) {
 
     std::unique_ptr<fps::GameWindow> window;
     std::string why = "asked for";
-    if (!play.headless) window = fps::GameWindow::Open("fpsgame", 1280, 720, why);
+    fps::WindowOptions windowOptions;
+    windowOptions.touchControls = play.touch;
+    if (!play.headless) window = fps::GameWindow::Open("fpsgame", 1280, 720, why, windowOptions);
     if (window) window->SetSubjectFinder(fps::FindSceneSubjects);
     if (!window) std::printf("headless (%s)\n", why.c_str());
 
@@ -91,6 +94,8 @@ int Play(const fps::GameOptions& options, const PlayOptions& play) {
     fps::GameOptions withSound = options;
     withSound.audio = sound.get();
     fps::Game game(withSound);
+    // the window shows the device's own dialogs (its exit dialog) over the game
+    game.device().SetDialogsShown(window != nullptr);
     std::string error;
     if (!game.Boot(play.scene, error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
@@ -150,6 +155,8 @@ int main(int argc, char** argv) {
                      "headless: the bot's weapon, 0 pistol ... 5 sniper rifle")
         ->check(CLI::Range(0, 5));
     play->add_flag("--headless", playOptions.headless, "never open a window");
+    play->add_flag("--touch", playOptions.touch,
+                   "in a window, the phone's on-screen controls (the mouse drives them)");
     play->add_flag("--open-urls", playOptions.openUrls,
                    "hand store and web pages to the desktop's browser (otherwise only logged)");
     play->add_option("--scene", playOptions.scene,
@@ -166,7 +173,8 @@ int main(int argc, char** argv) {
     script->add_flag("--verbose", verbose, "echo the game's log while the script runs");
 
     AutoplayOptions autoplayOptions;
-    CLI::App* autoplay = AddAutoplayCommand(app, autoplayOptions);
+    CLI::App* autoplayMerge = nullptr;
+    CLI::App* autoplay = AddAutoplayCommand(app, autoplayOptions, autoplayMerge);
 
     CLI11_PARSE(app, argc, argv);
     std::string contentError;
@@ -182,6 +190,7 @@ int main(int argc, char** argv) {
         runner.SetVerbose(verbose);
         return runner.RunFile(scriptFile);
     }
+    if (*autoplayMerge) return RunAutoplayMerge(autoplayOptions, common.content);
     if (*autoplay) return RunAutoplay(autoplayOptions, common.content);
     playOptions.secondsGiven = play->count("--seconds") > 0;
     return Play(options, playOptions);
