@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "game/scenario/script_runner.h"
 #include "platform/app/application.h"
+#include "platform/audio/openal_output.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene_subjects.h"
@@ -83,7 +84,16 @@ int Play(const fps::GameOptions& options, const PlayOptions& play) {
     if (window) window->SetSubjectFinder(fps::FindSceneSubjects);
     if (!window) std::printf("headless (%s)\n", why.c_str());
 
-    fps::Game game(options);
+    // the sound card plays only for a window; it outlives the game, whose sources it plays
+    std::unique_ptr<fps::OpenAlOutput> sound;
+    if (window) {
+        std::string noSound;
+        sound = fps::OpenAlOutput::Open(fps::SoundBankDir(options.contentDir), noSound);
+        if (!sound) fps::Log::Info("no sound: " + noSound);
+    }
+    fps::GameOptions withSound = options;
+    withSound.audio = sound.get();
+    fps::Game game(withSound);
     // the window shows the device's own dialogs (its exit dialog) over the game
     game.device().SetDialogsShown(window != nullptr);
     std::string error;

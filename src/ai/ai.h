@@ -31,6 +31,14 @@ class PlayerWeaponSet;
 class Weapon;
 class WaypointGroup;
 
+/// What a look for the target found: the designer's targetVisible, sightBlocked and
+/// playerIsBehind as CanSeeTarget left them.
+struct Sight {
+    bool visible = false;  ///< the target is in range and nothing else stands on the line to it
+    bool blocked = false;  ///< out of range, behind the back, or something in the way
+    bool behind = false;   ///< the player stands behind the NPC's back, unheard
+};
+
 /// One NPC's mind, enemy or friend: it holds a post or patrols a route, perceives the player and
 /// other NPCs, picks targets by faction, closes in, turns and shoots. Its behaviour is a set of
 /// timed routines (watch, patrol, attack, shot, turn, footsteps, model yaw) that pass every
@@ -75,7 +83,7 @@ public:
     float walkSpeed = 1;          ///< m/s; faster counts as running
     float walkAnimSpeed = 1;
     float runAnimSpeed = 1;
-    float speedAmt = 1;  ///< m/s the next TravelToPoint gives the agent
+    float speedAmt = 1;  ///< m/s of the last travel order (TravelToPoint), or of a stop
     float lastRunTime = 0;
     float idleYaw = 0;    ///< degrees, the model's local yaw while standing
     float movingYaw = 0;  ///< degrees, while moving
@@ -190,7 +198,10 @@ public:
     void ChangeFaction(int factionChange);
 
     // perception (ai_perception.cpp)
-    void CanSeeTarget();
+    /// Looks for the target (after the grace second): drops one that vanished, hears the
+    /// player's gunfire, switches between the player and his lean point, and tests the line of
+    /// sight. Records what it found in the designer's fields and returns it.
+    Sight CanSeeTarget();
     void SearchTarget();
 
     // watch and patrol (ai_watch_patrol.cpp)
@@ -198,7 +209,9 @@ public:
     void GoToPosition(Vec3 position, bool runToPos) override;
 
     // travel, gait, footsteps, model yaw and voice (ai_travel.cpp)
-    void TravelToPoint(Vec3 position);
+    /// Sends the NPC to `position` at `speed` m/s (kept in speedAmt) in the gait the speed
+    /// picks; nothing moves while a shot cycle runs.
+    void TravelToPoint(Vec3 position, float speed);
     void SetSpeed(float speed);
 
     /// The routines, started by name (scripts, the move trigger). Each starts only when it does
@@ -280,7 +293,7 @@ private:
     void IdlePose();
     void StandStill();
     /// The range for this pass, the collision set-up once per enable, then CanSeeTarget.
-    void Perceive();
+    Sight Perceive();
     /// The registry's closest-target search, which may set the target for the next pass.
     void AskRegistryForATarget();
     /// SetSpeed's gait, animation and footstep interval, with `hasPath` saying whether the
@@ -289,7 +302,13 @@ private:
     /// A moving gait's animator parameters: `on` on, `off`, "Idle" and "Attacking" off.
     void MovingPose(const char* on, const char* off);
     /// The target is seen, or the player or the target NPC was heard.
-    bool Engaged() const;
+    bool Engaged(const Sight& sight) const;
+    /// The body of CanSeeTarget, recording into the designer's fields.
+    void LookForTarget();
+    /// Whether anything but the target (under `targetRoot`) and this NPC stands on the sight
+    /// cast's line, nearest first; a friend's line through the player counts as blocked. The
+    /// hit on the target goes to attackHit.
+    bool SightLineBlocked(const GameObject& targetRoot);
     void UpdateRange();
     void IgnorePlayerCollisions();
     void MoveOnWatch();
@@ -304,6 +323,8 @@ private:
     void CrossFade(const char* clip, float fadeLength);
     void CrossFadeDefault(const char* clip);
     void StopAgent();
+    /// Speed 0 (speedAmt too), the standing gait, the agent stopped.
+    void StopMoving();
     void LogTargetMissing();
     bool Waiting(RoutineId id) const { return IsRoutineRunning(id); }
 

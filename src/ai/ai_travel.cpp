@@ -13,7 +13,8 @@ namespace {
 constexpr float kModelYawSpeed = 180;  // degrees a second
 }
 
-void AI::TravelToPoint(Vec3 position) {
+void AI::TravelToPoint(Vec3 position, float speed) {
+    speedAmt = speed;
     if (!attackFinished) return;
     bool underWay = false;
     if (NavMeshAgent* navAgent = agent.Get()) {
@@ -75,6 +76,12 @@ void AI::MovingPose(const char* on, const char* off) {
 
 void AI::StopAgent() {
     if (NavMeshAgent* navAgent = agent.Get()) navAgent->Stop();
+}
+
+void AI::StopMoving() {
+    speedAmt = 0;
+    SetSpeed(0);
+    StopAgent();
 }
 
 Routine AI::PlayFootSteps() {

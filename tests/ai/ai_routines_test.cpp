@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ai/ai_scene.h"
+#include "support/ai_scene.h"
 #include "platform/animation/animation.h"
 
 namespace fps {
@@ -297,8 +297,7 @@ TEST(AiTravelTest, StoppingDuringAShotLeavesTheShootingPoseAndTravelIsIgnored) {
     ai.SetSpeed(0);
     EXPECT_TRUE(ai.AnimatorComponent->GetBool("Attacking"));
     EXPECT_FALSE(ai.AnimatorComponent->GetBool("Idle"));
-    ai.speedAmt = 6;
-    ai.TravelToPoint({10, 0, 10});
+    ai.TravelToPoint({10, 0, 10}, 6);
     scene.Frames(2);
     EXPECT_FALSE(ai.agent->hasPath());
     EXPECT_FLOAT_EQ(ai.stepInterval, -1);
