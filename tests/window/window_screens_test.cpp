@@ -17,6 +17,7 @@
 #include "game/game.h"
 #include "gameplay/game_master.h"
 #include "platform/app/application.h"
+#include "platform/audio/audio_backend.h"
 #include "platform/core/world.h"
 #include "platform/input/touch_input.h"
 #include "platform/scene_subjects.h"
@@ -219,8 +220,12 @@ TEST_F(WindowScreensTest, SettingsFromThePausePanelAreKeptAndTurnTheLook) {
     ASSERT_EQ(look.kind, Widget::Kind::Slider);
     Click({look.rect.x + look.rect.w - 2, look.rect.CentreY() - 1, 2, 2});
     Click(Get("settings/invert").rect);
+    const Widget& music = Get("settings/music");
+    Click({music.rect.x + music.rect.w * 0.25f - 1, music.rect.CentreY() - 1, 2, 2});
     Play(2);
     Save("settings.png");
+    EXPECT_NEAR(game->world().audio().musicVolume(), 0.25f, 0.02f) << "the sound output's music";
+    EXPECT_EQ(game->world().audio().soundVolume(), 1.0f);
     EXPECT_EQ(window->settings().lookSensitivity, WindowSettings::kMostSensitivity - 1);
     EXPECT_TRUE(window->settings().invertLook);
     Click(Get("settings/close").rect);
