@@ -9,6 +9,7 @@
 
 #include "platform/core/color.h"
 #include "platform/render/render_scene.h"
+#include "platform/window/combat_feedback.h"
 #include "platform/window/level_map.h"
 #include "platform/window/scene_renderer.h"
 #include "platform/window/scene_view.h"
@@ -132,6 +133,7 @@ private:
     SceneSubjects subjects_;
     ViewFrame frame_;
     SceneRenderer sceneRenderer_;
+    CombatFeedback feedback_;
     RenderScene scene_;
     ScreenLayout layout_;
     UiFonts fonts_;

@@ -12,7 +12,9 @@
 #include "platform/core/world.h"
 #include "platform/device_bridge.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/window/combat_feedback_draw.h"
 #include "platform/window/game_window.h"
+#include "platform/window/gun_icon.h"
 #include "platform/window/pixel_font.h"
 #include "platform/window/screen_overlays.h"
 
@@ -83,6 +85,7 @@ void GameWindow::Draw(const World& world) {
 
 void GameWindow::DrawShaded(const World& world) {
     sceneRenderer_.Build(world, subjects_, scene_);
+    feedback_.Update(subjects_, scene_.view, world.time().time);
     drawCalls_ = gl_->Draw(scene_, width_, height_);
     BuildScreenLayout(world, width_, height_, layout_, &fonts_);
     AddWindowWidgets(world);
@@ -117,6 +120,13 @@ void GameWindow::PaintUi(const World& world) {
     ImGui::NewFrame();
     ImDrawList& draw = *ImGui::GetBackgroundDrawList();
     const float s = layout_.scale;
+    const bool panelOverView =
+        std::any_of(layout_.widgets.begin(), layout_.widgets.end(), [&](const Widget& widget) {
+            return (widget.kind == Widget::Kind::Panel || widget.kind == Widget::Kind::Map) &&
+                   widget.rect.Contains(width_ * 0.5f, height_ * 0.5f);
+        });
+    const bool fightShown = scene_.hasCamera && !panelOverView;
+    if (fightShown) PaintViewEffects(draw, feedback_.frame(), width_, height_);
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     for (const Widget& widget : layout_.widgets) {
         const ScreenRect& r = widget.rect;
@@ -171,18 +181,8 @@ void GameWindow::PaintUi(const World& world) {
                 break;
         }
     }
-    const bool panelOverView =
-        std::any_of(layout_.widgets.begin(), layout_.widgets.end(), [&](const Widget& widget) {
-            return (widget.kind == Widget::Kind::Panel || widget.kind == Widget::Kind::Map) &&
-                   widget.rect.Contains(width_ * 0.5f, height_ * 0.5f);
-        });
-    if (scene_.hasCamera && !panelOverView) {
-        const ImVec2 c(width_ * 0.5f, height_ * 0.5f);
-        const ImU32 white = ToImGui(Color::White(), 0.85f);
-        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-            draw.AddLine(ImVec2(c.x + dx * 4, c.y + dy * 4), ImVec2(c.x + dx * 12, c.y + dy * 12),
-                         white, 2);
-    }
+    if (fightShown) PaintCombatFeedback(draw, feedback_.frame(), width_, height_, s);
+    if (!scene_.hasCamera) PaintShownGuns(draw, world, layout_);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
