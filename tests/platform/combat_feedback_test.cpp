@@ -6,7 +6,7 @@
 #include "platform/platform_types.h"
 #include "platform/render/shot_trace.h"
 #include "platform/window/combat_feedback.h"
-#include "test_world.h"
+#include "support/test_world.h"
 
 namespace fps {
 namespace {
