@@ -173,7 +173,8 @@ int main(int argc, char** argv) {
     script->add_flag("--verbose", verbose, "echo the game's log while the script runs");
 
     AutoplayOptions autoplayOptions;
-    CLI::App* autoplay = AddAutoplayCommand(app, autoplayOptions);
+    CLI::App* autoplayMerge = nullptr;
+    CLI::App* autoplay = AddAutoplayCommand(app, autoplayOptions, autoplayMerge);
 
     CLI11_PARSE(app, argc, argv);
     std::string contentError;
@@ -189,6 +190,7 @@ int main(int argc, char** argv) {
         runner.SetVerbose(verbose);
         return runner.RunFile(scriptFile);
     }
+    if (*autoplayMerge) return RunAutoplayMerge(autoplayOptions, common.content);
     if (*autoplay) return RunAutoplay(autoplayOptions, common.content);
     playOptions.secondsGiven = play->count("--seconds") > 0;
     return Play(options, playOptions);
