@@ -64,14 +64,16 @@ protected:
         ASSERT_TRUE(window) << why;
         ASSERT_TRUE(window->usesOpenGL()) << window->fallbackReason();
         window->SetSubjectFinder(FindSceneSubjects);
-        Play(60);
+        game->RunFrames(58);
+        Play(2);
     }
-    // frames as the program plays them: events, a step, a picture
+    // frames as the program plays them: events, a step, a picture; only the last two are
+    // drawn (software OpenGL is slow), enough for the window to follow what it showed
     void Play(int frames) {
         for (int i = 0; i < frames; ++i) {
             window->PumpEvents(game->world());
             game->RunFrame();
-            window->Draw(game->world());
+            if (i >= frames - 2) window->Draw(game->world());
         }
     }
     void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
