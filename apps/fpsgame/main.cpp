@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "autoplay_command.h"
+#include "bake_command.h"
 #include "game/autoplay/headless_play.h"
 #include "game/content_location.h"
 #include "game/game.h"
@@ -176,6 +177,9 @@ int main(int argc, char** argv) {
     CLI::App* autoplayMerge = nullptr;
     CLI::App* autoplay = AddAutoplayCommand(app, autoplayOptions, autoplayMerge);
 
+    CLI::App* bake = app.add_subcommand(
+        "bake", "bake every level area's navigation mesh into the content (after level edits)");
+
     CLI11_PARSE(app, argc, argv);
     std::string contentError;
     options.contentDir = fps::FindContentDir(common.content, contentError);
@@ -192,6 +196,7 @@ int main(int argc, char** argv) {
     }
     if (*autoplayMerge) return RunAutoplayMerge(autoplayOptions, common.content);
     if (*autoplay) return RunAutoplay(autoplayOptions, common.content);
+    if (*bake) return RunBake(options);
     playOptions.secondsGiven = play->count("--seconds") > 0;
     return Play(options, playOptions);
 }
