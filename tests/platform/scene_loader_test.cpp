@@ -288,6 +288,25 @@ TEST_F(SceneLoaderTest, SlipsAreSaidInOneLineAndTheScenePlaysOn) {
     }
 }
 
+// A slip inside a prefab is said once, however many instances the scene makes of it.
+TEST_F(SceneLoaderTest, APrefabsSlipIsSaidOnceForAllItsInstances) {
+    const std::string prefab = env.AddScene(
+        "Crate", R"({"object": {"name": "Crate", "colour": 3, "components": [
+            {"type": "Settings", "lives": 40}]}})");
+    const std::string scene = env.AddScene("Yard", R"({"objects": [
+        {"prefab": "Crate.json", "name": "A"}, {"prefab": "Crate.json", "name": "B"},
+        {"prefab": "Crate.json", "name": "C"}]})");
+    std::string error;
+    ASSERT_TRUE(SceneLoader::LoadInto(
+        world, scene, std::filesystem::path(prefab).parent_path().string(), error))
+        << error;
+    EXPECT_EQ(env.Errors().size(), 2u) << testing::PrintToString(env.Errors());
+    for (const std::string& line : env.Errors())
+        EXPECT_THAT(line, HasSubstr("Crate.json"));
+    for (const char* name : {"A", "B", "C"})
+        EXPECT_EQ(world.FindByPath(name)->GetComponent<Settings>()->lives, 9) << name;
+}
+
 // The values inside every limit stay as written, the limit's own ends included.
 TEST_F(SceneLoaderTest, ValuesWithinTheLimitsAreKeptAsWritten) {
     env.AddScene("Edges", R"({"objects": [{"name": "Base", "position": [-100000, 0, 100000],
