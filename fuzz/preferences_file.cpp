@@ -28,7 +28,10 @@ using Value = std::variant<int, std::string>;
 
 struct Folder {
     Folder() {
-        std::string pattern = (fs::temp_directory_path() / "fps_fuzz_prefs_XXXXXX").string();
+        // the store syncs each save to the disk: in memory, a run takes a fraction of the time
+        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
+                                                           : fs::temp_directory_path();
+        std::string pattern = (base / "fps_fuzz_prefs_XXXXXX").string();
         if (!mkdtemp(pattern.data())) fuzz::Fault("no temporary folder");
         path = pattern;
     }
