@@ -105,7 +105,15 @@ void NPCGun::ShootOnce(AI& ai) {
     }
     lastHit = nearest ? nearest->object : Ref<GameObject>();
     GameObject* struck = lastHit.Get();
+    lastShot_ = {origin,
+                 nearest ? nearest->point : origin + direction * range,
+                 nearest ? nearest->normal : math::kUp,
+                 w.time().time,
+                 struck != nullptr,
+                 false};
     if (!struck) return;
+    lastShot_.struckBody = struck->GetComponentInParent<PlayerVitals>() != nullptr ||
+                           struck->GetComponentInParent<NPCHealth>() != nullptr;
     if (auto* vitals = struck->GetComponentInParent<PlayerVitals>()) {
         vitals->ApplyDamage(damage);
     } else if (auto* health = struck->GetComponentInParent<NPCHealth>()) {

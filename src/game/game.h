@@ -12,6 +12,8 @@
 
 namespace fps {
 
+class AudioBackend;
+
 class TypeRegistry;
 
 /// How a run of the game is set up before it boots.
@@ -23,6 +25,7 @@ struct GameOptions {
     std::string channel = "xiaomi";  ///< what the device reports as its distribution channel
     bool android = true;             ///< the game believes it runs on the phone
     ReplyMode replies = ReplyMode::Auto;
+    AudioBackend* audio = nullptr;  ///< the sound output, outliving the game; silent when null
 };
 
 /// Field values given to every component of a type when it is created.
@@ -46,6 +49,9 @@ public:
     SimulatedDevice& device() { return device_; }
     const TypeRegistry& types() const;
     std::vector<FieldOverride>& overrides() { return overrides_; }
+    /// The class-wide values of this game (the level to play, the balance, ...): set before
+    /// Boot, kept across scene loads, back to their defaults on Restart.
+    ClassWideValues& classWide() { return classWide_; }
 
     /// Loads the scene (the build's first scene when empty) and runs its first frame.
     bool Boot(std::string_view scene, std::string& error);
@@ -68,6 +74,7 @@ private:
     std::unique_ptr<Preferences> prefs_;
     SimulatedDevice device_;
     std::vector<FieldOverride> overrides_;
+    ClassWideValues classWide_;
     std::unique_ptr<World> world_;
 };
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "bot_level.h"
+#include "support/bot_level.h"
 #include "game/autoplay/bot_senses.h"
 #include "game/autoplay/bot_steering.h"
 #include "platform/kit/npc_health.h"
-#include "platform/test_world.h"
+#include "support/test_world.h"
 #include "platform/ui/text.h"
 
 namespace fps {
