@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "support/arena.h"
 #include "per_item.h"
 #include "platform/kit/npc_health.h"
 #include "platform/platform_types.h"
@@ -12,6 +11,7 @@
 #include "platform/window/game_window.h"
 #include "platform/window/scene_renderer.h"
 #include "platform/window/screen_layout.h"
+#include "support/arena.h"
 
 namespace fps {
 namespace {

@@ -47,7 +47,7 @@ public:
 
     static void Describe(Builder<Settings>& type) {
         type.Field("speed", &Settings::speed, Limit::Above(0))
-            .Field("lives", &Settings::lives, Limit::Between(0, 9))
+            .Field("lives", &Settings::lives, Limit::Between(0, 20))
             .Field("reach", &Settings::reach, Limit::AtLeast(0))
             .Field("god", &Settings::god)
             .Field("title", &Settings::title)
@@ -251,9 +251,9 @@ TEST_F(SceneLoaderTest, SlipsAreSaidInOneLineAndTheScenePlaysOn) {
          {"Base/Door", "field 'speed'", "[Limit: > 0]", "1 is used"},
          [&](World& world) { EXPECT_EQ(settings(world)->speed, 1.0f) << "the default stays"; }},
         {"LivesAboveTheTop",
-         WithDoorComponent(R"({"type": "Settings", "lives": 12})"),
-         {"Base/Door", "field 'lives'", "[Limit: 0 to 9]", "9 is used"},
-         [&](World& world) { EXPECT_EQ(settings(world)->lives, 9) << "clamped"; }},
+         WithDoorComponent(R"({"type": "Settings", "lives": 25})"),
+         {"Base/Door", "field 'lives'", "[Limit: 0 to 20]", "20 is used"},
+         [&](World& world) { EXPECT_EQ(settings(world)->lives, 20) << "clamped"; }},
         {"ReachBelowZeroInOneCoordinate",
          WithDoorComponent(R"({"type": "Settings", "reach": [2, -3, 4]})"),
          {"Base/Door", "field 'reach'", "[Limit: >= 0]"},
@@ -310,7 +310,7 @@ TEST_F(SceneLoaderTest, APrefabsSlipIsSaidOnceForAllItsInstances) {
     for (const std::string& line : env.Errors())
         EXPECT_THAT(line, HasSubstr("Crate.json"));
     for (const char* name : {"A", "B", "C"})
-        EXPECT_EQ(world.FindByPath(name)->GetComponent<Settings>()->lives, 9) << name;
+        EXPECT_EQ(world.FindByPath(name)->GetComponent<Settings>()->lives, 20) << name;
 }
 
 // The values inside every limit stay as written, the limit's own ends included.
@@ -478,6 +478,32 @@ TEST_F(PrefabTest, AnInstanceTakesThePrefabWithItsOwnValuesOnTop) {
     EXPECT_EQ(boss->GetComponent<Settings>()->title, "grunt");
     EXPECT_NE(boss->GetComponent<Recorder>(), nullptr);
     EXPECT_NE(world.FindByPath("Enemies/Boss/Body"), nullptr);
+}
+
+// A prefab is parsed once for the process (spawns mid-fight read nothing), but one rewritten
+// since is read anew: the next instance has the new content, the earlier ones keep theirs.
+TEST_F(PrefabTest, APrefabIsReadOnceUntilItsFileChanges) {
+    AddPrefab("prefabs/Enemy.json", kEnemyPrefab);
+    auto spawn = [&](const char* name) {
+        FieldValue entry;
+        std::string error;
+        EXPECT_TRUE(
+            ParseJson(std::string(R"({"prefab": "prefabs/Enemy.json", "name": ")") + name + "\"}",
+                      entry, error));
+        GameObject* made = SceneLoader::Instantiate(world, entry, Folder().string(), error);
+        EXPECT_NE(made, nullptr) << error;
+        return made ? made->GetComponent<Settings>()->lives : -1;
+    };
+    std::string error;
+    ASSERT_TRUE(LoadScene(R"({"objects": []})", error)) << error;
+    EXPECT_EQ(spawn("E1"), 4);
+    EXPECT_EQ(spawn("E2"), 4);
+    std::string changed = kEnemyPrefab;
+    const std::string lives = "\"lives\": 4";
+    changed.replace(changed.find(lives), lives.size(), "\"lives\": 12");
+    AddPrefab("prefabs/Enemy.json", changed);
+    EXPECT_EQ(spawn("E3"), 12);
+    EXPECT_EQ(world.FindByPath("E1")->GetComponent<Settings>()->lives, 4);
 }
 
 TEST_F(PrefabTest, AFaultInAPrefabNamesTheSceneTheInstanceAndThePrefabFile) {
