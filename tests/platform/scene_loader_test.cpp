@@ -500,9 +500,9 @@ TEST_F(PrefabTest, APrefabIsReadOnceUntilItsFileChanges) {
     EXPECT_EQ(spawn("E2"), 4);
     std::string changed = kEnemyPrefab;
     const std::string lives = "\"lives\": 4";
-    changed.replace(changed.find(lives), lives.size(), "\"lives\": 12");
+    changed.replace(changed.find(lives), lives.size(), "\"lives\": 7");
     AddPrefab("prefabs/Enemy.json", changed);
-    EXPECT_EQ(spawn("E3"), 12);
+    EXPECT_EQ(spawn("E3"), 7);
     EXPECT_EQ(world.FindByPath("E1")->GetComponent<Settings>()->lives, 4);
 }
 
