@@ -28,7 +28,10 @@ using Value = std::variant<int, std::string>;
 
 struct Folder {
     Folder() {
-        std::string pattern = (fs::temp_directory_path() / "fps_fuzz_prefs_XXXXXX").string();
+        // the store syncs each save to the disk: in memory, a run takes a fraction of the time
+        const fs::path base =
+            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string pattern = (base / "fps_fuzz_prefs_XXXXXX").string();
         if (!mkdtemp(pattern.data())) fuzz::Fault("no temporary folder");
         path = pattern;
     }
@@ -61,8 +64,7 @@ std::map<std::string, Value> WellFormedRows(const std::string& file) {
     if (!raw || sqlite3_prepare_v2(raw, "SELECT key, kind, int_value, text_value FROM prefs", -1,
                                    &query, nullptr) != SQLITE_OK)
         return rows;
-    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(query,
-                                                                         &sqlite3_finalize);
+    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(query, &sqlite3_finalize);
     while (sqlite3_step(query) == SQLITE_ROW) {
         if (sqlite3_column_type(query, 0) != SQLITE_TEXT ||
             sqlite3_column_type(query, 1) != SQLITE_INTEGER)

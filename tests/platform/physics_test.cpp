@@ -251,9 +251,9 @@ TEST_F(PhysicsTest, AllHitCastsMeetAClosedMeshWhereTheyEnterIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<RaycastHit> hits =
-            c.radius > 0 ? physics().SphereCastAll({0, 0, 0}, c.radius, {0, 0, 1}, 40,
-                                                   LayerMask::All())
-                         : physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 40, LayerMask::All());
+            c.radius > 0
+                ? physics().SphereCastAll({0, 0, 0}, c.radius, {0, 0, 1}, 40, LayerMask::All())
+                : physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 40, LayerMask::All());
         std::vector<RaycastHit> onCrate;
         for (const RaycastHit& hit : hits) {
             if (hit.collider.Get() == mesh) onCrate.push_back(hit);
@@ -262,6 +262,42 @@ TEST_F(PhysicsTest, AllHitCastsMeetAClosedMeshWhereTheyEnterIt) {
         EXPECT_NEAR(onCrate[0].distance, c.entry, 1e-3);
         EXPECT_NEAR(onCrate[0].point.z, 19, 1e-3);
         EXPECT_NEAR(onCrate[0].normal.z, -1, 1e-3);
+    }
+}
+
+// Bullet's tree cannot hold bounds that are not numbers or reach too far (its rebuild freed
+// memory twice over them): such a collider is left out, said once, until it comes back.
+TEST_F(PhysicsTest, AColliderBeyondTheCollisionWorldIsLeftOutUntilItComesBack) {
+    // enough bodies added at once for the tree to be rebuilt whole
+    for (int i = 0; i < 100; ++i)
+        AddBox("Crate" + std::to_string(i), {static_cast<float>(i) * 2, 0, -20}, layers::kDefault);
+    const struct {
+        const char* name;
+        Vec3 position;
+        Vec3 scale;
+    } cases[] = {
+        {"far", {1e20f, 0, 0}, Vec3(1.0f)},
+        {"at the edge of a float", {3e38f, 0, 0}, Vec3(1.0f)},
+        {"not a number", {std::nanf(""), 0, 0}, Vec3(1.0f)},
+        {"huge", {0, 0, 5}, Vec3(1e30f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.log.Clear();
+        near->transform().SetPosition(c.position);
+        near->transform().SetLocalScale(c.scale);
+        RaycastHit hit;
+        ASSERT_TRUE(physics().Raycast({0, 0, 0}, {0, 0, 1}, 20, LayerMask::All(), &hit));
+        EXPECT_EQ(hit.collider.Get(), far) << "the box left out is not hit";
+        env.Step();
+        EXPECT_TRUE(physics().Raycast({0, 0, 0}, {0, 0, 1}, 20, LayerMask::All(), &hit));
+        ASSERT_EQ(env.Errors().size(), 1u) << "said once";
+        EXPECT_THAT(env.Errors()[0], ::testing::HasSubstr("'Near'"));
+
+        near->transform().SetPosition({0, 0, 5});
+        near->transform().SetLocalScale(Vec3(1.0f));
+        ASSERT_TRUE(physics().Raycast({0, 0, 0}, {0, 0, 1}, 20, LayerMask::All(), &hit));
+        EXPECT_EQ(hit.collider.Get(), near) << "back in the world";
     }
 }
 

@@ -5,8 +5,8 @@
 
 #include <array>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +47,7 @@ public:
 
     static void Describe(Builder<Settings>& type) {
         type.Field("speed", &Settings::speed, Limit::Above(0))
-            .Field("lives", &Settings::lives, Limit::Between(0, 9))
+            .Field("lives", &Settings::lives, Limit::Between(0, 20))
             .Field("reach", &Settings::reach, Limit::AtLeast(0))
             .Field("god", &Settings::god)
             .Field("title", &Settings::title)
@@ -246,28 +246,34 @@ TEST_F(SceneLoaderTest, SlipsAreSaidInOneLineAndTheScenePlaysOn) {
              {"name": "Door", "layer": 2}]})"),
          {"Base/Door", "same name"},
          [](World& world) { EXPECT_EQ(world.FindByPath("Base/Door")->layer(), 1); }},
-        {"SpeedAtItsOpenEnd", WithDoorComponent(R"({"type": "Settings", "speed": 0})"),
+        {"SpeedAtItsOpenEnd",
+         WithDoorComponent(R"({"type": "Settings", "speed": 0})"),
          {"Base/Door", "field 'speed'", "[Limit: > 0]", "1 is used"},
          [&](World& world) { EXPECT_EQ(settings(world)->speed, 1.0f) << "the default stays"; }},
-        {"LivesAboveTheTop", WithDoorComponent(R"({"type": "Settings", "lives": 12})"),
-         {"Base/Door", "field 'lives'", "[Limit: 0 to 9]", "9 is used"},
-         [&](World& world) { EXPECT_EQ(settings(world)->lives, 9) << "clamped"; }},
+        {"LivesAboveTheTop",
+         WithDoorComponent(R"({"type": "Settings", "lives": 25})"),
+         {"Base/Door", "field 'lives'", "[Limit: 0 to 20]", "20 is used"},
+         [&](World& world) { EXPECT_EQ(settings(world)->lives, 20) << "clamped"; }},
         {"ReachBelowZeroInOneCoordinate",
          WithDoorComponent(R"({"type": "Settings", "reach": [2, -3, 4]})"),
          {"Base/Door", "field 'reach'", "[Limit: >= 0]"},
          [&](World& world) { EXPECT_EQ(settings(world)->reach, Vec3(2, 0, 4)); }},
-        {"PositionFarOut", WithBase(R"({"name": "Base", "position": [1e20, 0, 1e20]})"),
+        {"PositionFarOut",
+         WithBase(R"({"name": "Base", "position": [1e20, 0, 1e20]})"),
          {"Base", "field 'position'", "[Limit: -100000 to 100000]"},
          [](World& world) {
              EXPECT_EQ(world.FindByPath("Base")->transform().localPosition(), Vec3(0.0f));
          }},
-        {"LivesBeyondAnInt", WithDoorComponent(R"({"type": "Settings", "lives": 1e300})"),
+        {"LivesBeyondAnInt",
+         WithDoorComponent(R"({"type": "Settings", "lives": 1e300})"),
          {"Base/Door", "field 'lives'", "whole number", "3 is used"},
          [&](World& world) { EXPECT_EQ(settings(world)->lives, 3); }},
-        {"FractionForWholeNumber", WithDoorComponent(R"({"type": "Settings", "lives": 2.5})"),
+        {"FractionForWholeNumber",
+         WithDoorComponent(R"({"type": "Settings", "lives": 2.5})"),
          {"Base/Door", "field 'lives'", "whole number", "3 is used"},
          [&](World& world) { EXPECT_EQ(settings(world)->lives, 3); }},
-        {"ScaleFarOut", WithBase(R"({"name": "Base", "scale": [1, 1e30, 1]})"),
+        {"ScaleFarOut",
+         WithBase(R"({"name": "Base", "scale": [1, 1e30, 1]})"),
          {"Base", "field 'scale'"},
          [](World& world) {
              EXPECT_EQ(world.FindByPath("Base")->transform().localScale(), Vec3(1.0f));
@@ -286,6 +292,25 @@ TEST_F(SceneLoaderTest, SlipsAreSaidInOneLineAndTheScenePlaysOn) {
         EXPECT_EQ(world.scenes().activeSceneName(), c.name);
         c.expect(world);
     }
+}
+
+// A slip inside a prefab is said once, however many instances the scene makes of it.
+TEST_F(SceneLoaderTest, APrefabsSlipIsSaidOnceForAllItsInstances) {
+    const std::string prefab =
+        env.AddScene("Crate", R"({"object": {"name": "Crate", "colour": 3, "components": [
+            {"type": "Settings", "lives": 40}]}})");
+    const std::string scene = env.AddScene("Yard", R"({"objects": [
+        {"prefab": "Crate.json", "name": "A"}, {"prefab": "Crate.json", "name": "B"},
+        {"prefab": "Crate.json", "name": "C"}]})");
+    std::string error;
+    ASSERT_TRUE(SceneLoader::LoadInto(world, scene,
+                                      std::filesystem::path(prefab).parent_path().string(), error))
+        << error;
+    EXPECT_EQ(env.Errors().size(), 2u) << testing::PrintToString(env.Errors());
+    for (const std::string& line : env.Errors())
+        EXPECT_THAT(line, HasSubstr("Crate.json"));
+    for (const char* name : {"A", "B", "C"})
+        EXPECT_EQ(world.FindByPath(name)->GetComponent<Settings>()->lives, 20) << name;
 }
 
 // The values inside every limit stay as written, the limit's own ends included.

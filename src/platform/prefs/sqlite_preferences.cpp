@@ -222,8 +222,10 @@ std::string SqlitePreferences::CheckFile() {
         return sqlite3_errmsg(db);
     }
     // A damaged page deep in the file may never be touched by the load, only by a later save.
+    // The full check, not the quick one: a file whose pages pass the quick check can still
+    // refuse every save (found by fuzzing), and the store is a few pages.
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &raw, nullptr) != SQLITE_OK) {
         return sqlite3_errmsg(db);
     }
     Statement check(raw);
