@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "support/arena.h"
 #include "per_item.h"
 #include "platform/platform_types.h"
 #include "platform/prefs/preferences.h"
@@ -11,6 +10,7 @@
 #include "platform/window/game_window.h"
 #include "platform/window/scene_renderer.h"
 #include "platform/window/screen_layout.h"
+#include "support/arena.h"
 
 namespace fps {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/ai_scene.h"
 #include "platform/animation/animation.h"
+#include "support/ai_scene.h"
 
 namespace fps {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "support/bot_level.h"
 #include "game/autoplay/balance_report.h"
 #include "game/autoplay/front_end_pilot.h"
 #include "game/autoplay/round_pool.h"
 #include "platform/scene/scene_manager.h"
+#include "support/bot_level.h"
 
 namespace fps {
 namespace {

@@ -115,9 +115,7 @@ protected:
         path_ = (dir_ / "fpsgame" / "preferences.sqlite").string();
     }
 
-    void TearDown() override {
-        EXPECT_TRUE(TakeErrors().empty()) << "unexpected error lines";
-    }
+    void TearDown() override { EXPECT_TRUE(TakeErrors().empty()) << "unexpected error lines"; }
 
     std::unique_ptr<Preferences> Open() {
         auto prefs = Preferences::Open(path_);
