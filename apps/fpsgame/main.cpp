@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "game/scenario/script_runner.h"
 #include "platform/app/application.h"
+#include "platform/audio/openal_output.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene_subjects.h"
@@ -28,6 +29,7 @@ struct PlayOptions {
     bool secondsGiven = false;
     bool headless = false;
     bool openUrls = false;
+    bool touch = false;
     std::string scene;
     std::string logFile;
     std::string screenshot;
@@ -76,11 +78,24 @@ int Play(const fps::GameOptions& options, const PlayOptions& play) {
 
     std::unique_ptr<fps::GameWindow> window;
     std::string why = "asked for";
-    if (!play.headless) window = fps::GameWindow::Open("fpsgame", 1280, 720, why);
+    fps::WindowOptions windowOptions;
+    windowOptions.touchControls = play.touch;
+    if (!play.headless) window = fps::GameWindow::Open("fpsgame", 1280, 720, why, windowOptions);
     if (window) window->SetSubjectFinder(fps::FindSceneSubjects);
     if (!window) std::printf("headless (%s)\n", why.c_str());
 
-    fps::Game game(options);
+    // the sound card plays only for a window; it outlives the game, whose sources it plays
+    std::unique_ptr<fps::OpenAlOutput> sound;
+    if (window) {
+        std::string noSound;
+        sound = fps::OpenAlOutput::Open(fps::SoundBankDir(options.contentDir), noSound);
+        if (!sound) fps::Log::Info("no sound: " + noSound);
+    }
+    fps::GameOptions withSound = options;
+    withSound.audio = sound.get();
+    fps::Game game(withSound);
+    // the window shows the device's own dialogs (its exit dialog) over the game
+    game.device().SetDialogsShown(window != nullptr);
     std::string error;
     if (!game.Boot(play.scene, error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
@@ -140,6 +155,8 @@ int main(int argc, char** argv) {
                      "headless: the bot's weapon, 0 pistol ... 5 sniper rifle")
         ->check(CLI::Range(0, 5));
     play->add_flag("--headless", playOptions.headless, "never open a window");
+    play->add_flag("--touch", playOptions.touch,
+                   "in a window, the phone's on-screen controls (the mouse drives them)");
     play->add_flag("--open-urls", playOptions.openUrls,
                    "hand store and web pages to the desktop's browser (otherwise only logged)");
     play->add_option("--scene", playOptions.scene,

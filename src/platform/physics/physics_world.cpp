@@ -12,6 +12,7 @@
 #include "platform/core/slot_map.h"
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/collision_bounds.h"
 #include "platform/physics/shape_casts.h"
 
 namespace fps {
@@ -293,6 +294,7 @@ struct PhysicsBody {
     Quat rotation{1, 0, 0, 0};
     Transform::Stamp synced = 0;  // the transform stamp the pose was taken at
     bool inWorld = false;
+    bool leftOut = false;  // beyond the collision world's bounds, and said so
 };
 
 struct PhysicsWorld::Impl {
@@ -484,6 +486,11 @@ void PhysicsWorld::SyncBody(Collider& collider) {
         body.object.setWorldTransform(btTransform(ToBullet(rotation), ToBullet(position)));
         body.position = position;
         body.rotation = rotation;
+    }
+    if (!FitsCollisionWorld(body.object, collider, body.leftOut)) {
+        if (body.inWorld) impl_->world.removeCollisionObject(&body.object);
+        body.inWorld = false;
+        return;
     }
     if (!body.inWorld) {
         impl_->world.addCollisionObject(&body.object);
