@@ -61,8 +61,7 @@ std::map<std::string, Value> WellFormedRows(const std::string& file) {
     if (!raw || sqlite3_prepare_v2(raw, "SELECT key, kind, int_value, text_value FROM prefs", -1,
                                    &query, nullptr) != SQLITE_OK)
         return rows;
-    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(query,
-                                                                         &sqlite3_finalize);
+    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(query, &sqlite3_finalize);
     while (sqlite3_step(query) == SQLITE_ROW) {
         if (sqlite3_column_type(query, 0) != SQLITE_TEXT ||
             sqlite3_column_type(query, 1) != SQLITE_INTEGER)

@@ -523,8 +523,8 @@ TEST(NPCGunTest, AShotPassesOverTheShootersOwnColliderInFrontOfItsEye) {
     arm->transform().SetPosition(eye + math::Normalized(ai.lastVisibleTargetPosition - eye) * 0.6f);
     arm->AddComponent<BoxCollider>()->size = Vec3(0.4f);
     RaycastHit first;
-    ASSERT_TRUE(scene.env.world().physics().Raycast(
-        eye, ai.lastVisibleTargetPosition - eye, 20, gun.hitMask, &first));
+    ASSERT_TRUE(scene.env.world().physics().Raycast(eye, ai.lastVisibleTargetPosition - eye, 20,
+                                                    gun.hitMask, &first));
     ASSERT_EQ(first.object.Get(), arm) << "the arm is the first thing on the shot's line";
     ASSERT_TRUE(gun.Fire());
     EXPECT_EQ(gun.lastHit.Get(), scene.player);

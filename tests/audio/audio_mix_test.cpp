@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "support/ai_scene.h"
-#include "mix_recording.h"
 #include "game/game.h"
+#include "mix_recording.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/prefs/preferences.h"
+#include "support/ai_scene.h"
 
 namespace fps {
 namespace {

@@ -246,9 +246,9 @@ TEST_F(PhysicsTest, AllHitCastsMeetAClosedMeshWhereTheyEnterIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<RaycastHit> hits =
-            c.radius > 0 ? physics().SphereCastAll({0, 0, 0}, c.radius, {0, 0, 1}, 40,
-                                                   LayerMask::All())
-                         : physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 40, LayerMask::All());
+            c.radius > 0
+                ? physics().SphereCastAll({0, 0, 0}, c.radius, {0, 0, 1}, 40, LayerMask::All())
+                : physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 40, LayerMask::All());
         std::vector<RaycastHit> onCrate;
         for (const RaycastHit& hit : hits) {
             if (hit.collider.Get() == mesh) onCrate.push_back(hit);

@@ -385,8 +385,9 @@ TEST_F(PreferencesTest, AStoreThatCannotBeWrittenIsReadAndLeftAsItIs) {
         fs::permissions(folder, c.folder);
         // As root the store file is root's, which alone would keep the unprivileged child from
         // writing it: the child is given the file, so that only the folder's permissions bind.
-        if (geteuid() == 0 && c.file == kOwnedWritable)
+        if (geteuid() == 0 && c.file == kOwnedWritable) {
             ASSERT_EQ(chown(path_.c_str(), test::kUnprivilegedId, test::kUnprivilegedId), 0);
+        }
 
         test::RunUnprivileged([&] {
             auto prefs = Open();

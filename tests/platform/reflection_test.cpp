@@ -253,7 +253,8 @@ TEST_F(ReflectionTest, ScriptNumbersThatAreNoFiniteValueAreRefused) {
     for (const char* text : {"nan", "-nan", "inf", "-infinity", "1e400", "1e39"}) {
         for (const char* field : {"speed", "count"}) {
             std::string readError;
-            EXPECT_FALSE(Read(field, FieldValue::FromText(text), readError)) << field << " " << text;
+            EXPECT_FALSE(Read(field, FieldValue::FromText(text), readError))
+                << field << " " << text;
         }
     }
     std::string readError;

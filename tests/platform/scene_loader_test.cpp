@@ -5,8 +5,8 @@
 
 #include <array>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -246,28 +246,34 @@ TEST_F(SceneLoaderTest, SlipsAreSaidInOneLineAndTheScenePlaysOn) {
              {"name": "Door", "layer": 2}]})"),
          {"Base/Door", "same name"},
          [](World& world) { EXPECT_EQ(world.FindByPath("Base/Door")->layer(), 1); }},
-        {"SpeedAtItsOpenEnd", WithDoorComponent(R"({"type": "Settings", "speed": 0})"),
+        {"SpeedAtItsOpenEnd",
+         WithDoorComponent(R"({"type": "Settings", "speed": 0})"),
          {"Base/Door", "field 'speed'", "[Limit: > 0]", "1 is used"},
          [&](World& world) { EXPECT_EQ(settings(world)->speed, 1.0f) << "the default stays"; }},
-        {"LivesAboveTheTop", WithDoorComponent(R"({"type": "Settings", "lives": 12})"),
+        {"LivesAboveTheTop",
+         WithDoorComponent(R"({"type": "Settings", "lives": 12})"),
          {"Base/Door", "field 'lives'", "[Limit: 0 to 9]", "9 is used"},
          [&](World& world) { EXPECT_EQ(settings(world)->lives, 9) << "clamped"; }},
         {"ReachBelowZeroInOneCoordinate",
          WithDoorComponent(R"({"type": "Settings", "reach": [2, -3, 4]})"),
          {"Base/Door", "field 'reach'", "[Limit: >= 0]"},
          [&](World& world) { EXPECT_EQ(settings(world)->reach, Vec3(2, 0, 4)); }},
-        {"PositionFarOut", WithBase(R"({"name": "Base", "position": [1e20, 0, 1e20]})"),
+        {"PositionFarOut",
+         WithBase(R"({"name": "Base", "position": [1e20, 0, 1e20]})"),
          {"Base", "field 'position'", "[Limit: -100000 to 100000]"},
          [](World& world) {
              EXPECT_EQ(world.FindByPath("Base")->transform().localPosition(), Vec3(0.0f));
          }},
-        {"LivesBeyondAnInt", WithDoorComponent(R"({"type": "Settings", "lives": 1e300})"),
+        {"LivesBeyondAnInt",
+         WithDoorComponent(R"({"type": "Settings", "lives": 1e300})"),
          {"Base/Door", "field 'lives'", "whole number", "3 is used"},
          [&](World& world) { EXPECT_EQ(settings(world)->lives, 3); }},
-        {"FractionForWholeNumber", WithDoorComponent(R"({"type": "Settings", "lives": 2.5})"),
+        {"FractionForWholeNumber",
+         WithDoorComponent(R"({"type": "Settings", "lives": 2.5})"),
          {"Base/Door", "field 'lives'", "whole number", "3 is used"},
          [&](World& world) { EXPECT_EQ(settings(world)->lives, 3); }},
-        {"ScaleFarOut", WithBase(R"({"name": "Base", "scale": [1, 1e30, 1]})"),
+        {"ScaleFarOut",
+         WithBase(R"({"name": "Base", "scale": [1, 1e30, 1]})"),
          {"Base", "field 'scale'"},
          [](World& world) {
              EXPECT_EQ(world.FindByPath("Base")->transform().localScale(), Vec3(1.0f));

@@ -96,15 +96,15 @@ public:
             const B& self = *Cast(const_cast<void*>(target));
             return (self.*getter)();
         };
-        info_.fields.push_back(FieldInfo{
-            name,
-            [name](void*, const FieldValue&, const ReadContext&, std::string& error) {
-                error = "'" + name + "' can be read but not set";
-                return false;
-            },
-            [value](const void* target) { return Codec<V>::Write(value(target)); },
-            [value](const void* target) { return NestedText<V>(value(target)); }, nullptr,
-            std::nullopt});
+        info_.fields.push_back(
+            FieldInfo{name,
+                      [name](void*, const FieldValue&, const ReadContext&, std::string& error) {
+                          error = "'" + name + "' can be read but not set";
+                          return false;
+                      },
+                      [value](const void* target) { return Codec<V>::Write(value(target)); },
+                      [value](const void* target) { return NestedText<V>(value(target)); }, nullptr,
+                      std::nullopt});
         return *this;
     }
 
