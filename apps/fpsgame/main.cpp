@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "autoplay_command.h"
+#include "bake_command.h"
 #include "game/autoplay/headless_play.h"
 #include "game/content_location.h"
 #include "game/game.h"
@@ -173,7 +174,11 @@ int main(int argc, char** argv) {
     script->add_flag("--verbose", verbose, "echo the game's log while the script runs");
 
     AutoplayOptions autoplayOptions;
-    CLI::App* autoplay = AddAutoplayCommand(app, autoplayOptions);
+    CLI::App* autoplayMerge = nullptr;
+    CLI::App* autoplay = AddAutoplayCommand(app, autoplayOptions, autoplayMerge);
+
+    CLI::App* bake = app.add_subcommand(
+        "bake", "bake every level area's navigation mesh into the content (after level edits)");
 
     CLI11_PARSE(app, argc, argv);
     std::string contentError;
@@ -189,7 +194,9 @@ int main(int argc, char** argv) {
         runner.SetVerbose(verbose);
         return runner.RunFile(scriptFile);
     }
+    if (*autoplayMerge) return RunAutoplayMerge(autoplayOptions, common.content);
     if (*autoplay) return RunAutoplay(autoplayOptions, common.content);
+    if (*bake) return RunBake(options);
     playOptions.secondsGiven = play->count("--seconds") > 0;
     return Play(options, playOptions);
 }

@@ -180,13 +180,18 @@ TEST_F(PhysicsTest, QueriesSeeMovesShapeChangesAndDisabledColliders) {
     ASSERT_FALSE(hits.empty());
     EXPECT_NEAR(hits[0].distance, 1.5f, 1e-3);
 
-    // a shape edited in code is taken at once when marked, and by the next frame anyway
+    // a shape edited in code is taken when marked; one set by name (a script) marks itself
     near->size = {1, 1, 3};
     near->MarkChanged();
     hits = ByDistance(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20));
     EXPECT_NEAR(hits[0].distance, 0.5f, 1e-3);
-    near->size = {1, 1, 2};
     env.Step();
+    const FieldInfo* size = near->type()->FindField("size");
+    ASSERT_NE(size, nullptr);
+    std::string error;
+    ASSERT_TRUE(size->read(static_cast<Component*>(near), FieldValue::FromText("[1, 1, 2]"),
+                           WorldReadContext(env.world()), error))
+        << error;
     hits = ByDistance(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20));
     EXPECT_NEAR(hits[0].distance, 1.0f, 1e-3);
 

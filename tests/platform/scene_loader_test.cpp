@@ -461,6 +461,32 @@ TEST_F(PrefabTest, AnInstanceTakesThePrefabWithItsOwnValuesOnTop) {
     EXPECT_NE(world.FindByPath("Enemies/Boss/Body"), nullptr);
 }
 
+// A prefab is parsed once for the process (spawns mid-fight read nothing), but one rewritten
+// since is read anew: the next instance has the new content, the earlier ones keep theirs.
+TEST_F(PrefabTest, APrefabIsReadOnceUntilItsFileChanges) {
+    AddPrefab("prefabs/Enemy.json", kEnemyPrefab);
+    auto spawn = [&](const char* name) {
+        FieldValue entry;
+        std::string error;
+        EXPECT_TRUE(
+            ParseJson(std::string(R"({"prefab": "prefabs/Enemy.json", "name": ")") + name + "\"}",
+                      entry, error));
+        GameObject* made = SceneLoader::Instantiate(world, entry, Folder().string(), error);
+        EXPECT_NE(made, nullptr) << error;
+        return made ? made->GetComponent<Settings>()->lives : -1;
+    };
+    std::string error;
+    ASSERT_TRUE(LoadScene(R"({"objects": []})", error)) << error;
+    EXPECT_EQ(spawn("E1"), 4);
+    EXPECT_EQ(spawn("E2"), 4);
+    std::string changed = kEnemyPrefab;
+    const std::string lives = "\"lives\": 4";
+    changed.replace(changed.find(lives), lives.size(), "\"lives\": 7");
+    AddPrefab("prefabs/Enemy.json", changed);
+    EXPECT_EQ(spawn("E3"), 7);
+    EXPECT_EQ(world.FindByPath("E1")->GetComponent<Settings>()->lives, 4);
+}
+
 TEST_F(PrefabTest, AFaultInAPrefabNamesTheSceneTheInstanceAndThePrefabFile) {
     struct Case {
         const char* name;

@@ -403,7 +403,10 @@ TEST_F(GamePlayWindowTest, TheDamageIndicatorPointsAtAShooterOnThePlayersLeft) {
     for (NPCHealth* npc : npcs) {
         if (npc != &shooter) npc->gameObject().SetActive(false);
     }
-    shooter.transform().SetPosition(ground - right * 6.0f);
+    // a little ahead of square: an aim along a world axis ends the NPC's turn at once, and the
+    // player may well look along one
+    const Vec3 onTheLeft = ground - right * 6.0f + forward * 0.5f;
+    shooter.transform().SetPosition(onTheLeft);
     shooter.transform().SetRotation(math::LookRotation(right));
     std::vector<PlayerVitals*> players;
     world().FindObjectsOfType(players);
@@ -411,7 +414,7 @@ TEST_F(GamePlayWindowTest, TheDamageIndicatorPointsAtAShooterOnThePlayersLeft) {
     const float full = players[0]->hitPoints;
     for (int frame = 0; frame < 600 && players[0]->hitPoints == full; ++frame) {
         // the shooter stays where it was put; the player holds still, looking ahead
-        shooter.transform().SetPosition(ground - right * 6.0f);
+        shooter.transform().SetPosition(onTheLeft);
         game->RunFrame();
     }
     ASSERT_LT(players[0]->hitPoints, full) << "the NPC on the left shot the player";

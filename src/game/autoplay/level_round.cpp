@@ -24,6 +24,8 @@ const char* OutcomeName(RoundOutcome outcome) {
             return "lost";
         case RoundOutcome::OutOfTime:
             return "out of time";
+        case RoundOutcome::Stuck:
+            return "stuck";
         case RoundOutcome::Failed:
             return "failed";
     }
@@ -102,6 +104,7 @@ RoundResult PlayAttachedRound(World& world, const std::function<void()>& step, d
     result.shots = tally->shots;
     result.hits = tally->hits;
     result.kills = tally->kills;
+    result.record = tally->record();
     result.frames = world.time().frameCount - firstFrame;
     result.gameSeconds = world.time().time - firstTime;
     result.cpuSeconds = CpuSeconds() - cpuStart;
@@ -117,8 +120,14 @@ RoundResult PlayRound(const RoundSetup& setup, const RoundProgressFn& progress) 
     game.prefs().SetInt("currentWeapon", setup.weapon);
     CrossSceneState::Of(game.classWide()).levelNumberM = setup.level - 1;
     RoundResult result;
-    result.level = setup.level;
-    result.seed = setup.seed;
+    auto identify = [&setup](RoundResult& r) {
+        r.level = setup.level;
+        r.seed = setup.seed;
+        r.weapon = setup.weapon;
+        r.skill = setup.skill;
+        r.round = setup.round;
+    };
+    identify(result);
     std::string error;
     if (!game.Boot("GamePlay", error)) {
         result.error = error;
@@ -130,8 +139,7 @@ RoundResult PlayRound(const RoundSetup& setup, const RoundProgressFn& progress) 
     }
     result = PlayAttachedRound(
         game.world(), [&game] { game.RunFrame(); }, setup.maxSeconds, progress);
-    result.level = setup.level;
-    result.seed = setup.seed;
+    identify(result);
     game.Shutdown();
     return result;
 }

@@ -4,26 +4,33 @@
 #include <functional>
 #include <string>
 
+#include "game/autoplay/round_record.h"
+
 namespace fps {
 
 class World;
 
 /// One level played by the bot, from its first frame to the end panel.
 struct RoundSetup {
-    int level = 1;            ///< 1 to 20
-    int weapon = 0;           ///< weapon index as on the selection screen: 0 pistol ... 5 sniper
-    std::uint32_t seed = 1;   ///< the run's random seed
-    double maxSeconds = 300;  ///< game seconds after which an undecided level counts as lost
-    std::string contentDir;   ///< empty: the build's content
+    int level = 1;           ///< 1 to 20
+    int weapon = 0;          ///< weapon index as on the selection screen: 0 pistol ... 5 sniper
+    std::uint32_t seed = 1;  ///< the run's random seed
+    std::string skill = "average";  ///< the bot's profile: "novice", "average" or "expert"
+    int round = 0;                  ///< which of a sweep's rounds of the level, from 0
+    double maxSeconds = 300;        ///< game seconds after which an undecided level counts as lost
+    std::string contentDir;         ///< empty: the build's content
 };
 
-enum class RoundOutcome { Won, Lost, OutOfTime, Failed };
+enum class RoundOutcome { Won, Lost, OutOfTime, Stuck, Failed };
 const char* OutcomeName(RoundOutcome outcome);
 
 /// How a round went.
 struct RoundResult {
     int level = 0;
     std::uint32_t seed = 0;
+    int weapon = 0;
+    std::string skill = "average";
+    int round = 0;
     RoundOutcome outcome = RoundOutcome::Failed;
     double seconds = 0;     ///< game seconds from the start to the last kill or the fatal hit
     float damageTaken = 0;  ///< hit points lost
@@ -34,6 +41,7 @@ struct RoundResult {
     double gameSeconds = 0;  ///< game time played, the end panels' slow motion included
     double cpuSeconds = 0;   ///< processor time the round took
     std::string error;       ///< why a round failed to run
+    RoundRecord record;      ///< what else the round showed: where, to whom, how it was spent
 
     bool won() const { return outcome == RoundOutcome::Won; }
 };

@@ -99,6 +99,7 @@ void PlayerWalker::Start() {
     if (CapsuleCollider* body = bodyCapsule.Get()) {
         body->height = capsuleHeight;
         body->center = {0, capsuleHeight * 0.5f + kSkin, 0};
+        body->MarkChanged();
     }
 }
 

@@ -13,6 +13,9 @@ void NavMeshSurface::Describe(Builder<NavMeshSurface>& type) {
         .Field("agentMaxClimb", &NavMeshSurface::agentMaxClimb, Limit::AtLeast(0))
         .Field("agentMaxSlope", &NavMeshSurface::agentMaxSlope)
         .Field("layerMask", &NavMeshSurface::layerMask)
+        .Field("areas", &NavMeshSurface::areas)
+        .Field("joinedAreas", &NavMeshSurface::joinedAreas)
+        .Field("areaMargin", &NavMeshSurface::areaMargin)
         .Operation("BuildNavMesh", &NavMeshSurface::BuildNavMesh);
 }
 

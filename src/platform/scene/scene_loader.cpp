@@ -1,7 +1,6 @@
 #include "platform/scene/scene_loader.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "platform/log/log.h"
 #include "platform/reflect/limit_check.h"
 #include "platform/reflect/type_registry.h"
+#include "platform/scene/prefab_cache.h"
 
 namespace fps {
 
@@ -144,19 +144,23 @@ private:
         std::string prefabRootName;  // the innermost prefab's own root name, if it has one
     };
 
-    /// The parsed prefab file, read once per load however many entries use it.
+    /// The parsed prefab file, from the process's cache; held for as long as the stage.
     const FieldValue* PrefabObject(const std::string& name, const std::string& where) {
-        auto found = prefabFiles_.find(name);
-        if (found == prefabFiles_.end()) {
-            auto file = std::make_unique<FieldValue>();
+        const FieldValue* file = nullptr;
+        for (const auto& held : prefabFiles_) {
+            if (held.first == name) file = held.second.get();
+        }
+        if (!file) {
             std::string error;
-            if (!ReadJsonFile(contentDir_ + "/" + name, *file, error)) {
+            std::shared_ptr<const FieldValue> parsed = PrefabCache::Get(contentDir_, name, error);
+            if (!parsed) {
                 Fail(where, error);
                 return nullptr;
             }
-            found = prefabFiles_.emplace(name, std::move(file)).first;
+            file = parsed.get();
+            prefabFiles_.emplace_back(name, std::move(parsed));
         }
-        const FieldValue* object = found->second->Member("object");
+        const FieldValue* object = file->Member("object");
         if (!object || object->kind != FieldValue::Kind::Object) {
             Fail(where, name + ": expected {\"object\": {...}}");
             return nullptr;
@@ -380,9 +384,9 @@ private:
     static constexpr int kMaxPrefabDepth = 16;
     int prefabDepth_ = 0;
     int objectDepth_ = 0;
-    // Each prefab file used by the scene, parsed once; pending fields point into them, so they
-    // live as long as the stager.
-    std::map<std::string, std::unique_ptr<FieldValue>, std::less<>> prefabFiles_;
+    // Each prefab file used by the scene; pending fields point into them, so the stager holds
+    // them (a few files: a list is searched faster than a map is built).
+    std::vector<std::pair<std::string_view, std::shared_ptr<const FieldValue>>> prefabFiles_;
     // The prefabs of the nearest enclosing object that came from one, for its children's faults.
     std::string enclosingPrefabs_;
     std::vector<GameObject*> roots_;
