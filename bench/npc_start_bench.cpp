@@ -24,7 +24,8 @@ FieldValue CrowdedLevel(int count) {
     for (int i = 0; i < count; ++i) {
         const float x = -25.0f + spacing * static_cast<float>(i % side);
         const float z = -25.0f + spacing * static_cast<float>(i / side);
-        json += (i ? "," : "") + std::string(R"({"prefab": "prefabs/EnemySoldier.json", "name": "E)") +
+        json += (i ? "," : "") +
+                std::string(R"({"prefab": "prefabs/EnemySoldier.json", "name": "E)") +
                 std::to_string(i) + R"(", "position": [)" + std::to_string(x) + ", 0, " +
                 std::to_string(z) + "]}";
     }
@@ -65,7 +66,11 @@ void BM_LevelOfNPCsStarts(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LevelOfNPCsStarts)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LevelOfNPCsStarts)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace fps

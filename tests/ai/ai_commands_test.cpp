@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "support/ai_scene.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/input/touch_input.h"
 #include "platform/kit/input_mapper.h"
 #include "platform/kit/move_trigger.h"
 #include "platform/kit/use_action.h"
+#include "support/ai_scene.h"
 
 namespace fps {
 namespace {

@@ -2,8 +2,8 @@
 // NPC, factions, the damage reaction and the death.
 #include <gtest/gtest.h>
 
-#include "support/ai_scene.h"
 #include "ai/npc_spawner.h"
+#include "support/ai_scene.h"
 
 namespace fps {
 namespace {

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/camera_scene.h"
 #include "platform/kit/mouse_look.h"
+#include "support/camera_scene.h"
 
 namespace fps {
 namespace {

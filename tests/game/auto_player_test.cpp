@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "ai/ai.h"
-#include "support/bot_level.h"
 #include "gameplay/enemy_manager.h"
 #include "gameplay/health_pickup.h"
 #include "platform/input/touch_input.h"
@@ -18,6 +17,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/text.h"
+#include "support/bot_level.h"
 
 namespace fps {
 namespace {

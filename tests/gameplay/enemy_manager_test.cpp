@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "support/level_fixture.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/math.h"
 #include "platform/kit/npc_health.h"
+#include "support/level_fixture.h"
 
 namespace fps {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "support/level_fixture.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/math.h"
 #include "platform/core/world.h"
+#include "support/level_fixture.h"
 
 namespace fps {
 namespace {

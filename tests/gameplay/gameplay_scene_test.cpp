@@ -3,9 +3,9 @@
 #include <string>
 
 #include "gameplay/enemy_manager.h"
-#include "support/level_fixture.h"
 #include "platform/core/math.h"
 #include "platform/scene/scene_loader.h"
+#include "support/level_fixture.h"
 
 namespace fps {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/level_fixture.h"
 #include "platform/kit/player_vitals.h"
+#include "support/level_fixture.h"
 
 namespace fps {
 namespace {

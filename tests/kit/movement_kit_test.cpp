@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "support/camera_scene.h"
 #include "platform/kit/player_mover.h"
 #include "platform/kit/water_zone.h"
 #include "platform/physics/physics_world.h"
+#include "support/camera_scene.h"
 
 namespace fps {
 namespace {

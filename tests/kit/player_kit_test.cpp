@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "support/level_fixture.h"
 #include "platform/kit/npc_health.h"
 #include "platform/kit/player_vitals.h"
 #include "platform/kit/player_weapon_set.h"
 #include "platform/kit/weapon.h"
+#include "support/level_fixture.h"
 
 namespace fps {
 namespace {

@@ -115,9 +115,7 @@ protected:
         path_ = (dir_ / "fpsgame" / "preferences.sqlite").string();
     }
 
-    void TearDown() override {
-        EXPECT_TRUE(TakeErrors().empty()) << "unexpected error lines";
-    }
+    void TearDown() override { EXPECT_TRUE(TakeErrors().empty()) << "unexpected error lines"; }
 
     std::unique_ptr<Preferences> Open() {
         auto prefs = Preferences::Open(path_);
@@ -387,8 +385,9 @@ TEST_F(PreferencesTest, AStoreThatCannotBeWrittenIsReadAndLeftAsItIs) {
         fs::permissions(folder, c.folder);
         // As root the store file is root's, which alone would keep the unprivileged child from
         // writing it: the child is given the file, so that only the folder's permissions bind.
-        if (geteuid() == 0 && c.file == kOwnedWritable)
+        if (geteuid() == 0 && c.file == kOwnedWritable) {
             ASSERT_EQ(chown(path_.c_str(), test::kUnprivilegedId, test::kUnprivilegedId), 0);
+        }
 
         test::RunUnprivileged([&] {
             auto prefs = Open();

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "support/arena.h"
 #include "platform/kit/weapon.h"
 #include "platform/platform_types.h"
 #include "platform/render/primitive_mesh.h"
 #include "platform/render/surface_textures.h"
 #include "platform/scene_subjects.h"
 #include "platform/window/scene_renderer.h"
+#include "support/arena.h"
 #include "support/test_world.h"
 
 namespace fps {

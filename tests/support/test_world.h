@@ -73,9 +73,7 @@ public:
         types.Register<Recorder>("Recorder");
         world_ = std::make_unique<World>(types, *prefs_, device);
     }
-    ~TestWorld() {
-        world_.reset();
-    }
+    ~TestWorld() { world_.reset(); }
     TestWorld(const TestWorld&) = delete;
     TestWorld& operator=(const TestWorld&) = delete;
 

@@ -38,9 +38,10 @@ std::vector<RoundSetup> ShardOf(const std::vector<RoundSetup>& setups, int shard
 using RoundDoneFn = std::function<void(const RoundResult&, int done, int total)>;
 
 /// Plays the rounds, each in a world of its own: in this process one after another for
-/// `jobs` <= 1, else in `jobs` child processes at once (the game keeps class-wide values, so
-/// worlds cannot share a process). Results come back in the order of `setups`; a round whose
-/// process ended before it reported counts as failed.
+/// `jobs` <= 1, else in `jobs` child processes at once (games may share a process, but the
+/// engine's handle and cast tables are for one thread, so they take turns in it). Results
+/// come back in the order of `setups`; a round whose process ended before it reported counts as
+/// failed.
 std::vector<RoundResult> PlayRounds(const std::vector<RoundSetup>& setups, int jobs,
                                     const RoundDoneFn& onDone = {});
 

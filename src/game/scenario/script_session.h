@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "game/game.h"
-#include "platform/prefs/private_temp_folder.h"
 #include "game/scenario/script_line.h"
 #include "game/scenario/script_outcome.h"
 #include "platform/log/log.h"
+#include "platform/prefs/private_temp_folder.h"
 
 namespace fps {
 

@@ -11,7 +11,8 @@ Collider::~Collider() {
 }
 
 void Collider::Describe(Builder<Collider>& type) {
-    type.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center, Limit::Coordinate());
+    type.Field("isTrigger", &Collider::isTrigger)
+        .Field("center", &Collider::center, Limit::Coordinate());
 }
 
 void Collider::OnEnable() {
@@ -31,7 +32,8 @@ Vec3 Collider::WorldCenter() const {
 }
 
 void BoxCollider::Describe(Builder<BoxCollider>& type) {
-    type.Inherit<Collider>().Field("size", &BoxCollider::size, Limit::Between(0, kLargestCoordinate));
+    type.Inherit<Collider>().Field("size", &BoxCollider::size,
+                                   Limit::Between(0, kLargestCoordinate));
 }
 
 ColliderShape BoxCollider::Shape() const {
@@ -43,7 +45,8 @@ ColliderShape BoxCollider::Shape() const {
 }
 
 void SphereCollider::Describe(Builder<SphereCollider>& type) {
-    type.Inherit<Collider>().Field("radius", &SphereCollider::radius, Limit::Between(0, kLargestCoordinate));
+    type.Inherit<Collider>().Field("radius", &SphereCollider::radius,
+                                   Limit::Between(0, kLargestCoordinate));
 }
 
 ColliderShape SphereCollider::Shape() const {

@@ -20,8 +20,7 @@ bool Within(const btVector3& corner) {
 }
 }  // namespace
 
-bool FitsCollisionWorld(const btCollisionObject& object, const Collider& collider,
-                        bool& reported) {
+bool FitsCollisionWorld(const btCollisionObject& object, const Collider& collider, bool& reported) {
     btVector3 low, high;
     object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
     const bool fits = Within(low) && Within(high);

@@ -17,7 +17,6 @@ inline constexpr double kCollisionWorldExtent = 10 * kLargestCoordinate;
 /// Whether a collision object, posed and shaped, fits the collision world: its bounds finite
 /// and within kCollisionWorldExtent. A collider that does not fit is kept out of collisions
 /// and queries, said once (`reported` remembers it) until it fits again.
-bool FitsCollisionWorld(const btCollisionObject& object, const Collider& collider,
-                        bool& reported);
+bool FitsCollisionWorld(const btCollisionObject& object, const Collider& collider, bool& reported);
 
 }  // namespace fps

@@ -245,9 +245,9 @@ private:
         }
         // Faults inside a prefab name the prefab file as well as the instance it made.
         // an instance inside a prefab stands in that prefab's file: both are named
-        const std::string prefabs =
-            entry.prefabs.empty()       ? enclosingPrefabs_
-            : enclosingPrefabs_.empty() ? entry.prefabs
+        const std::string prefabs = entry.prefabs.empty() ? enclosingPrefabs_
+                                    : enclosingPrefabs_.empty()
+                                        ? entry.prefabs
                                         : entry.prefabs + " in " + enclosingPrefabs_;
         std::string at =
             "object '" + path + "'" + (prefabs.empty() ? "" : " (prefab " + prefabs + ")");
@@ -284,8 +284,8 @@ private:
                         key == "position" ? transform.localPosition() : transform.localScale();
                     StagedReadContext report(roots_, world_.types(), running_, nullptr,
                                              ValuePlace{&file_, &at, &warned_});
-                    KeepWithinLimit(v, before, Limit::Coordinate().KeepPrevious(),
-                                    std::string(key), report);
+                    KeepWithinLimit(v, before, Limit::Coordinate().KeepPrevious(), std::string(key),
+                                    report);
                 }
                 if (key == "position") transform.SetLocalPosition(v);
                 if (key == "rotation") transform.SetLocalEulerAngles(v);
