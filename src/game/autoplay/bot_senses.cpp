@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "gameplay/health_pickup.h"
 #include "platform/core/world.h"
@@ -54,14 +55,28 @@ bool LooksHostile(const GameObject& npc) {
 namespace {
 
 bool InView(const ViewPose& view, Vec3 point, const SenseLimits& limits, PhysicsWorld& physics) {
-    Vec3 toPoint = point - view.eye;
-    float distance = math::Magnitude(toPoint);
-    if (distance > limits.sightRange) return false;
-    if (distance > 0.01f && math::Angle(view.forward, toPoint) > limits.viewHalfAngle) return false;
-    return !physics.Linecast(view.eye, point, limits.occluders);
+    return OnScreen(view, point, limits) && !physics.Linecast(view.eye, point, limits.occluders);
 }
 
 }  // namespace
+
+bool OnScreen(const ViewPose& view, Vec3 point, const SenseLimits& limits) {
+    const Vec3 toPoint = point - view.eye;
+    const float distance = math::Magnitude(toPoint);
+    if (distance > limits.sightRange) return false;
+    if (distance < 0.01f) return true;
+    // the camera never rolls: its right is level, its up square to the view
+    Vec3 right = glm::cross(Vec3(0, 1, 0), view.forward);
+    if (math::Magnitude(right) < 1e-4f) right = Vec3(1, 0, 0);
+    right = glm::normalize(right);
+    const Vec3 up = glm::cross(view.forward, right);
+    const float ahead = glm::dot(toPoint, view.forward);
+    if (ahead <= 0) return false;
+    const float halfHeight = std::tan(glm::radians(limits.verticalFov) * 0.5f);
+    const float halfWidth = halfHeight * limits.aspect;
+    return std::abs(glm::dot(toPoint, right)) <= halfWidth * ahead &&
+           std::abs(glm::dot(toPoint, up)) <= halfHeight * ahead;
+}
 
 KnownEnemy& BotSenses::Remember(GameObject& body) {
     for (KnownEnemy& known : enemies_) {
@@ -72,8 +87,8 @@ KnownEnemy& BotSenses::Remember(GameObject& body) {
     return added;
 }
 
-void BotSenses::Look(World& world, const ViewPose& view, Vec3 playerFeet,
-                     const SenseLimits& limits) {
+void BotSenses::Look(World& world, const ViewPose& view, Vec3 playerFeet, const SenseLimits& limits,
+                     int enemiesShown) {
     const double now = world.time().time;
     PhysicsWorld& physics = world.physics();
 
@@ -104,12 +119,10 @@ void BotSenses::Look(World& world, const ViewPose& view, Vec3 playerFeet,
         known.lastKnownTime = now;
     }
     std::erase_if(enemies_, [&](const KnownEnemy& known) {
-        const GameObject* body = known.body.Get();
-        if (!body || !body->activeInHierarchy()) return true;
-        const NPCHealth* health = body->GetComponent<NPCHealth>();
-        if (!health || health->isDead || health->hitPoints <= 0) return true;
         return now - known.lastKnownTime > limits.memorySeconds;
     });
+    ForgetWhatTheViewDenies(view, playerFeet, limits, physics);
+    ForgetBeyondTheCount(enemiesShown);
 
     packs_.clear();
     world.FindObjectsOfType(packs_);
@@ -121,6 +134,36 @@ void BotSenses::Look(World& world, const ViewPose& view, Vec3 playerFeet,
             return p.pack.Get() == &pack->gameObject();
         });
         if (!known) pickups_.push_back({&pack->gameObject(), position});
+    }
+}
+
+void BotSenses::ForgetWhatTheViewDenies(const ViewPose& view, Vec3 playerFeet,
+                                        const SenseLimits& limits, PhysicsWorld& physics) {
+    std::erase_if(enemies_, [&](const KnownEnemy& known) {
+        if (known.inSight) return false;
+        if (!InView(view, known.position + Vec3(0, kChestHeight, 0), limits, physics)) return false;
+        // the spot is in plain view and the enemy not standing there: a body lying dead (or
+        // already cleared away), or, from near enough to be sure, nobody at all
+        const GameObject* body = known.body.Get();
+        const NPCHealth* health = body ? body->GetComponent<NPCHealth>() : nullptr;
+        const bool dead = !body || !body->activeInHierarchy() || !health || health->isDead ||
+                          health->hitPoints <= 0;
+        return dead || math::FlatDistance(playerFeet, known.position) <= limits.lookedThereRange;
+    });
+}
+
+void BotSenses::ForgetBeyondTheCount(int enemiesShown) {
+    if (enemiesShown < 0) return;
+    while (enemies_.size() > static_cast<std::size_t>(enemiesShown)) {
+        // more remembered than the HUD says are left: some died out of sight; the longest
+        // unseen are the likeliest
+        auto oldest = enemies_.end();
+        for (auto it = enemies_.begin(); it != enemies_.end(); ++it) {
+            if (it->inSight) continue;
+            if (oldest == enemies_.end() || it->lastKnownTime < oldest->lastKnownTime) oldest = it;
+        }
+        if (oldest == enemies_.end()) return;
+        enemies_.erase(oldest);
     }
 }
 

@@ -74,7 +74,7 @@ RoundResult PlayAttachedRound(World& world, const std::function<void()>& step, d
             const AutoPlayer* bot = vitals->gameObject().GetComponent<AutoPlayer>();
             progress({played, static_cast<int>(vitals->hitPoints),
                       enemies ? enemies->totalEnemy : 0, tally->shots, tally->hits,
-                      bot ? bot->mode : std::string()});
+                      bot ? BotModeName(bot->mode) : ""});
         }
         if (master->PanelName == GameMaster::kLevelCompletPanel) {
             result.outcome = RoundOutcome::Won;
