@@ -15,6 +15,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene_subjects.h"
 #include "platform/window/game_window.h"
+#include "replay_command.h"
 
 namespace {
 
@@ -157,6 +158,8 @@ int main(int argc, char** argv) {
 
     AutoplayOptions autoplayOptions;
     CLI::App* autoplay = AddAutoplayCommand(app, autoplayOptions);
+    ReplayOptions replayOptions;
+    CLI::App* replay = AddReplayCommand(app, replayOptions);
 
     CLI11_PARSE(app, argc, argv);
     std::string contentError;
@@ -173,6 +176,7 @@ int main(int argc, char** argv) {
         return runner.RunFile(scriptFile);
     }
     if (*autoplay) return RunAutoplay(autoplayOptions, common.content);
+    if (*replay) return RunReplay(replayOptions, common.content);
     playOptions.secondsGiven = play->count("--seconds") > 0;
     return Play(options, playOptions);
 }

@@ -22,6 +22,7 @@ TEST(RoundPool, ResultsSurviveTheWayBackFromAChildProcess) {
     sent.frames = 12345678901ull;
     sent.gameSeconds = 130.25;
     sent.cpuSeconds = 0.0625;
+    sent.stateHash = 0xfedcba9876543210ull;
     sent.error = "two words\nand a line";
     RoundResult back;
     ASSERT_TRUE(DecodeRound(EncodeRound(sent), back));
@@ -31,6 +32,7 @@ TEST(RoundPool, ResultsSurviveTheWayBackFromAChildProcess) {
     EXPECT_DOUBLE_EQ(back.seconds, 123.456789);
     EXPECT_FLOAT_EQ(back.damageTaken, 42.5f);
     EXPECT_EQ(back.frames, 12345678901ull);
+    EXPECT_EQ(back.stateHash, 0xfedcba9876543210ull);
     EXPECT_EQ(back.error, "two words and a line");
     for (const char* broken : {"", "1 2", "1 2 9 0 0 0 0 0 0 0 0", "x 2 0 0 0 0 0 0 0 0 0"})
         EXPECT_FALSE(DecodeRound(broken, back)) << '"' << broken << '"';
@@ -58,6 +60,27 @@ TEST(RoundPool, RoundsPlayedInChildProcessesMatchThoseInThisOne) {
         EXPECT_EQ(apart[i].hits, here[i].hits) << i;
         EXPECT_DOUBLE_EQ(apart[i].seconds, here[i].seconds) << i;
     }
+}
+
+TEST(Replay, ARoundAutoplayDidNotWinPlaysAgainToTheSameState) {
+    // a novice given 40 s for the last level: not enough, and the round is played in a child
+    // process as autoplay plays it
+    RoundSetup setup;
+    setup.level = 20;
+    setup.seed = 7;
+    setup.skill = BotSkill::Novice;
+    setup.maxSeconds = 40;
+    const auto apart = PlayRounds({setup, setup}, 2);
+    ASSERT_EQ(apart.size(), 2u);
+    ASSERT_NE(apart[0].outcome, RoundOutcome::Won);
+    ASSERT_NE(apart[0].outcome, RoundOutcome::Failed) << apart[0].error;
+    const RoundResult again = PlayRound(setup);
+    EXPECT_EQ(again.outcome, apart[0].outcome);
+    EXPECT_EQ(again.frames, apart[0].frames);
+    EXPECT_EQ(again.stateHash, apart[0].stateHash);
+    EXPECT_EQ(apart[1].stateHash, apart[0].stateHash);
+    setup.skill = BotSkill::Expert;  // the skill is part of the round
+    EXPECT_NE(PlayRound(setup).stateHash, again.stateHash);
 }
 
 // The balance check of the twenty levels: five rounds each, two processes (CI has two cores).

@@ -134,7 +134,9 @@ TEST(BotSenses, LearnsOfADeathOnlyAsAPlayerWould) {
         senses.Look(world, view, feet, {}, c.enemiesShown);
         EXPECT_EQ(senses.enemies().size(), c.known) << c.what;
         for (const KnownEnemy& known : senses.enemies()) {
-            if (c.known == 1) EXPECT_NE(known.body.Get(), dying) << c.what;
+            if (c.known == 1) {
+                EXPECT_NE(known.body.Get(), dying) << c.what;
+            }
         }
     }
 }

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "ai/ai.h"
 #include "ai/npc_gun.h"
+#include "game/autoplay/game_state_hash.h"
 #include "game/game.h"
 #include "gameplay/cross_scene_state.h"
 #include "gameplay/enemy_manager.h"
@@ -17,22 +17,6 @@
 
 namespace fps {
 namespace {
-
-/// FNV-1a over the bytes of each value, in the scene's order.
-class StateHash {
-public:
-    template <class T>
-    void Add(const T& value) {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (unsigned char byte : bytes)
-            hash_ = (hash_ ^ byte) * 1099511628211ull;
-    }
-    std::uint64_t value() const { return hash_; }
-
-private:
-    std::uint64_t hash_ = 14695981039346656037ull;
-};
 
 std::uint64_t PlayLevel(int levelIndex, std::uint32_t seed, double seconds) {
     CrossSceneState::levelNumberM = levelIndex;

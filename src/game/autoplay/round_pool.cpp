@@ -30,7 +30,7 @@ std::string EncodeRound(const RoundResult& r) {
     line.precision(17);
     line << r.level << ' ' << r.seed << ' ' << static_cast<int>(r.outcome) << ' ' << r.seconds
          << ' ' << r.damageTaken << ' ' << r.shots << ' ' << r.hits << ' ' << r.kills << ' '
-         << r.frames << ' ' << r.gameSeconds << ' ' << r.cpuSeconds;
+         << r.frames << ' ' << r.gameSeconds << ' ' << r.cpuSeconds << ' ' << r.stateHash;
     std::string error = r.error;
     std::replace(error.begin(), error.end(), '\n', ' ');
     line << ' ' << error;
@@ -41,7 +41,7 @@ bool DecodeRound(const std::string& text, RoundResult& r) {
     std::istringstream line(text);
     int outcome = 0;
     if (!(line >> r.level >> r.seed >> outcome >> r.seconds >> r.damageTaken >> r.shots >> r.hits >>
-          r.kills >> r.frames >> r.gameSeconds >> r.cpuSeconds))
+          r.kills >> r.frames >> r.gameSeconds >> r.cpuSeconds >> r.stateHash))
         return false;
     if (outcome < 0 || outcome > static_cast<int>(RoundOutcome::Failed)) return false;
     r.outcome = static_cast<RoundOutcome>(outcome);

@@ -153,6 +153,19 @@ GameWindow::~GameWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+bool GameWindow::PumpWatchingEvents() {
+    bool open = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) open = false;
+        if (event.type != SDL_KEYDOWN || event.key.repeat) continue;
+        if (event.key.keysym.sym == SDLK_F3) showFrameTime_ = !showFrameTime_;
+        if (event.key.keysym.sym == SDLK_F4)
+            sceneRenderer_.debugDrawing = !sceneRenderer_.debugDrawing;
+    }
+    return open;
+}
+
 bool GameWindow::PumpEvents(World& world) {
     Input& input = world.input();
     float lookX = 0, lookY = 0;

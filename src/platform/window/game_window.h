@@ -57,6 +57,9 @@ public:
     /// Feeds the events since the last call into the world's input; clicks on the screen's
     /// buttons press them. False once the window has been closed (the game is asked to quit).
     bool PumpEvents(World& world);
+    /// The window's own events only (close, F3, F4), none fed to the game: for watching a game
+    /// that plays itself, as a replay does. False once the window has been closed.
+    bool PumpWatchingEvents();
     /// Draws the world and shows it.
     void Present(const World& world) {
         Draw(world);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+/// `fpsgame replay`: one autoplay round played again exactly (its level, seed, weapon and
+/// skill), headless or in a window to watch.
+struct ReplayOptions {
+    int level = 1;
+    std::uint32_t seed = 1;  ///< the round's own seed, as autoplay's report names it
+    int weapon = 0;
+    std::string skill = "average";
+    double maxSeconds = 300;
+    bool headless = false;
+};
+
+CLI::App* AddReplayCommand(CLI::App& app, ReplayOptions& options);
+int RunReplay(const ReplayOptions& options, const std::string& contentDir);
