@@ -288,7 +288,7 @@ void GameWindow::UpdateMovementAxes(World& world) const {
 void GameWindow::OnClick(int x, int y) {
     if (gl_) {
         if (const Widget* widget = layout_.ButtonAt(static_cast<float>(x), static_cast<float>(y))) {
-            if (Button* button = widget->button.Get()) button->Click();
+            if (Button* button = widget->button.Get()) ClickButton(*button);
             return;
         }
         if (subjects_.camera) SetGrabbed(true);
@@ -296,10 +296,15 @@ void GameWindow::OnClick(int x, int y) {
     }
     for (const ClickTarget& target : frame_.targets) {
         if (!target.rect.Contains(x, y)) continue;
-        if (Button* button = target.button.Get()) button->Click();
+        if (Button* button = target.button.Get()) ClickButton(*button);
         return;
     }
     if (x < width_ * 3 / 5) SetGrabbed(true);
+}
+
+void GameWindow::ClickButton(Button& button) {
+    if (clickListener_) clickListener_(button);
+    button.Click();
 }
 
 void GameWindow::SetGrabbed(bool grabbed) {

@@ -20,6 +20,7 @@ typedef struct _SDL_GameController SDL_GameController;
 
 namespace fps {
 
+class Button;
 class GlRenderer;
 class World;
 
@@ -53,6 +54,11 @@ public:
     /// weapon in hand) before each Draw; without one only the screen's UI shows.
     using SubjectFinder = std::function<void(const World&, SceneSubjects&)>;
     void SetSubjectFinder(SubjectFinder finder) { findSubjects_ = std::move(finder); }
+
+    /// Told of every on-screen button the player clicks, just before it is clicked (a
+    /// recording of the game keeps the clicks beside the input).
+    using ClickListener = std::function<void(const Button&)>;
+    void SetClickListener(ClickListener listener) { clickListener_ = std::move(listener); }
 
     /// Feeds the events since the last call into the world's input; clicks on the screen's
     /// buttons press them. False once the window has been closed (the game is asked to quit).
@@ -96,6 +102,7 @@ private:
     void PaintRadar(const World& world, const ScreenRect& rect);
     bool ReadFrame(std::vector<std::uint8_t>& rgba) const;
     void OnClick(int x, int y);
+    void ClickButton(Button& button);
     void UpdateMovementAxes(World& world) const;
     void ReadController(World& world, float& lookX, float& lookY);
     void OnControllerButton(World& world, int button, bool down);
@@ -110,6 +117,7 @@ private:
     std::string fallbackReason_;
     bool ownsSubsystems_ = false;  // the window that Open returns quits SDL's systems at the end
     SubjectFinder findSubjects_;
+    ClickListener clickListener_;
     SceneSubjects subjects_;
     ViewFrame frame_;
     SceneRenderer sceneRenderer_;
