@@ -149,13 +149,12 @@ void AutoPlayer::Think() {
     wantCrouch_ = false;
 
     if (hitPoints < healHitPoints && !senses_.pickups().empty()) {
-        // to the pack, shooting back on the way but never stopping for it
-        mode = BotMode::Heal;
-        inCover_ = false;
-        WalkTo(senses_.pickups().front().position);
-        if (enemyInSight) AimAndFire(*enemy, held, view);
-        KeepStance(view);
-        CheckStuck();
+        Fetch(BotMode::Heal, senses_.pickups().front().position, enemy, held, view);
+        return;
+    }
+    if (const KnownPickup* box = BotSenses::NearestOf(senses_.ammoBoxes(), feet);
+        box && RunningLow(hud, held)) {
+        Fetch(BotMode::Supply, box->position, enemy, held, view);
         return;
     }
 
@@ -199,6 +198,17 @@ void AutoPlayer::Think() {
     if (held && !held->isMelee && !enemyInSight && !held->isReloading && hud.reserveAmmo > 0 &&
         hud.bulletsLeft >= 0 && hud.bulletsLeft * 2 < held->bulletsPerClip)
         Press(touch::kReload);
+    KeepStance(view);
+    CheckStuck();
+}
+
+void AutoPlayer::Fetch(BotMode why, Vec3 where, const KnownEnemy* enemy, const Weapon* held,
+                       const ViewPose& view) {
+    // to the pack or the box, shooting back on the way but never stopping for it
+    mode = why;
+    inCover_ = false;
+    WalkTo(where);
+    if (enemy && enemy->inSight) AimAndFire(*enemy, held, view);
     KeepStance(view);
     CheckStuck();
 }

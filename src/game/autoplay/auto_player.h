@@ -19,12 +19,12 @@ class PlayerWeaponSet;
 class Weapon;
 
 /// What the bot is about, for scripts, the progress lines and the window.
-enum class BotMode { Start, Explore, Hunt, Hold, Fight, Cover, Heal, Command, Done };
+enum class BotMode { Start, Explore, Hunt, Hold, Fight, Cover, Heal, Supply, Command, Done };
 
 template <>
 struct EnumNames<BotMode> {
-    static constexpr std::array<std::string_view, 9> names = {
-        "start", "explore", "hunt", "hold", "fight", "cover", "heal", "command", "done"};
+    static constexpr std::array<std::string_view, 10> names = {
+        "start", "explore", "hunt", "hold", "fight", "cover", "heal", "supply", "command", "done"};
 };
 
 const char* BotModeName(BotMode mode);
@@ -38,7 +38,8 @@ const char* BotModeName(BotMode mode);
 /// reloads as soon as the magazine is dry, falls back on its best melee weapon when the gun is
 /// out of ammunition, takes cover when hurt (crouching behind what is too low to stand behind),
 /// holds back rather than walk hurt towards an enemy it cannot see, fetches a health pack it has
-/// seen, and tells each friend it sees to follow it (the use button, aimed at the friend).
+/// seen and an ammunition box it has seen when its guns run low, and tells each friend it sees
+/// to follow it (the use button, aimed at the friend).
 ///
 /// Decisions run every `thinkInterval` seconds of game time (auto_player.cpp); the look and
 /// move axes are set in LateUpdate, so the kit reads them in the next frame, as it would a
@@ -92,6 +93,8 @@ private:
     // deciding (auto_player.cpp)
     Routine ThinkLoop();
     void Think();
+    void Fetch(BotMode why, Vec3 where, const KnownEnemy* enemy, const Weapon* held,
+               const ViewPose& view);
     void ReadView(ViewPose& view) const;
     SenseLimits Limits() const;
     float StandingEyeHeight() const;
@@ -99,6 +102,7 @@ private:
     // fighting (auto_player_fight.cpp)
     void ChooseWeapon(const HudReading& hud, const Weapon* held);
     void ReloadWhenDry(const HudReading& hud, const Weapon* held);
+    bool RunningLow(const HudReading& hud, const Weapon* held) const;
     bool AimAndFire(const KnownEnemy& enemy, const Weapon* held, const ViewPose& view);
     void AimAtBody(const Ref<GameObject>& body, Vec3 feet, float distance);
     void CommandFriends(const ViewPose& view);

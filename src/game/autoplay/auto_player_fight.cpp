@@ -39,13 +39,24 @@ void AutoPlayer::ChooseWeapon(const HudReading& hud, const Weapon* held) {
             Press(touch::kNextWeapon);
         return;
     }
+    // a blade in hand: back to a gun with rounds in it (a box filled it), else the best blade
     float bestMelee = 0;
+    bool loadedGun = false;
     for (const Ref<Weapon>& entry : weaponSet->weaponOrder) {
         const Weapon* weapon = entry.Get();
-        if (weapon && weapon->isOwned && weapon->isMelee)
-            bestMelee = std::max(bestMelee, weapon->damage);
+        if (!weapon || !weapon->isOwned) continue;
+        if (weapon->isMelee) bestMelee = std::max(bestMelee, weapon->damage);
+        if (!weapon->isMelee && weapon->bulletsLeft + weapon->ammo > 0) loadedGun = true;
     }
-    if (held->damage < bestMelee) Press(touch::kNextWeapon);
+    if (loadedGun || held->damage < bestMelee) Press(touch::kNextWeapon);
+}
+
+bool AutoPlayer::RunningLow(const HudReading& hud, const Weapon* held) const {
+    // fewer than two magazines left for the gun in hand, or only a blade to fight with
+    if (!held) return false;
+    if (held->isMelee) return true;
+    if (hud.bulletsLeft < 0 || hud.reserveAmmo < 0) return false;
+    return hud.bulletsLeft + hud.reserveAmmo < 2 * held->bulletsPerClip;
 }
 
 void AutoPlayer::ReloadWhenDry(const HudReading& hud, const Weapon* held) {

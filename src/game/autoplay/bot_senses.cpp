@@ -6,6 +6,7 @@
 
 #include "gameplay/health_pickup.h"
 #include "platform/core/world.h"
+#include "platform/kit/ammo_pickup.h"
 #include "platform/kit/npc_health.h"
 #include "platform/physics/physics_world.h"
 #include "platform/reflect/type_info.h"
@@ -56,6 +57,18 @@ namespace {
 
 bool InView(const ViewPose& view, Vec3 point, const SenseLimits& limits, PhysicsWorld& physics) {
     return OnScreen(view, point, limits) && !physics.Linecast(view.eye, point, limits.occluders);
+}
+
+// Remembers a pack or box lying in view.
+void NoticePickup(const ViewPose& view, const Component& pickup, const SenseLimits& limits,
+                  PhysicsWorld& physics, std::vector<KnownPickup>& known) {
+    constexpr float kLyingHeight = 0.3f;  // metres: what shows of a pack on the floor
+    const Vec3 position = pickup.transform().position();
+    if (!InView(view, position + Vec3(0, kLyingHeight, 0), limits, physics)) return;
+    const GameObject* object = &pickup.gameObject();
+    const bool seen = std::any_of(known.begin(), known.end(),
+                                  [&](const KnownPickup& p) { return p.pack.Get() == object; });
+    if (!seen) known.push_back({&pickup.gameObject(), position});
 }
 
 }  // namespace
@@ -127,13 +140,12 @@ void BotSenses::Look(World& world, const ViewPose& view, Vec3 playerFeet, const 
     packs_.clear();
     world.FindObjectsOfType(packs_);
     for (HealthPickup* pack : packs_) {
-        if (pack->isUsed) continue;
-        Vec3 position = pack->transform().position();
-        if (!InView(view, position + Vec3(0, 0.3f, 0), limits, physics)) continue;
-        bool known = std::any_of(pickups_.begin(), pickups_.end(), [&](const KnownPickup& p) {
-            return p.pack.Get() == &pack->gameObject();
-        });
-        if (!known) pickups_.push_back({&pack->gameObject(), position});
+        if (!pack->isUsed) NoticePickup(view, *pack, limits, physics, pickups_);
+    }
+    boxes_.clear();
+    world.FindObjectsOfType(boxes_);
+    for (AmmoPickup* box : boxes_) {
+        if (!box->isUsed) NoticePickup(view, *box, limits, physics, ammoBoxes_);
     }
 }
 
@@ -182,11 +194,22 @@ const KnownEnemy* BotSenses::Nearest(Vec3 from) const {
 }
 
 void BotSenses::ForgetGonePickups(Vec3 playerFeet) {
-    std::erase_if(pickups_, [&](const KnownPickup& known) {
+    auto gone = [&](const KnownPickup& known) {
         const GameObject* pack = known.pack.Get();
         return !pack ||
                (!pack->activeInHierarchy() && math::FlatDistance(playerFeet, known.position) < 3);
-    });
+    };
+    std::erase_if(pickups_, gone);
+    std::erase_if(ammoBoxes_, gone);
+}
+
+const KnownPickup* BotSenses::NearestOf(const std::vector<KnownPickup>& known, Vec3 from) {
+    const KnownPickup* best = nullptr;
+    for (const KnownPickup& pickup : known) {
+        if (!best || math::Distance(from, pickup.position) < math::Distance(from, best->position))
+            best = &pickup;
+    }
+    return best;
 }
 
 }  // namespace fps

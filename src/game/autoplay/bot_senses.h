@@ -10,6 +10,7 @@
 namespace fps {
 
 class GameObject;
+class AmmoPickup;
 class HealthPickup;
 class NPCHealth;
 class PhysicsWorld;
@@ -67,7 +68,7 @@ struct SeenFriend {
     Vec3 position{0.0f};  ///< feet
 };
 
-/// A health pack the bot saw lying about.
+/// A health pack or an ammunition box the bot saw lying about.
 struct KnownPickup {
     Ref<GameObject> pack;
     Vec3 position{0.0f};
@@ -92,11 +93,15 @@ public:
 
     const std::vector<KnownEnemy>& enemies() const { return enemies_; }
     const std::vector<KnownPickup>& pickups() const { return pickups_; }
+    const std::vector<KnownPickup>& ammoBoxes() const { return ammoBoxes_; }
+    /// The known pickup of `known` nearest to `from`; null when none.
+    static const KnownPickup* NearestOf(const std::vector<KnownPickup>& known, Vec3 from);
     /// The friends on screen at the last look, nothing solid in between.
     const std::vector<SeenFriend>& friendsInSight() const { return friends_; }
     /// The known enemy nearest to `from`, those in sight first; null when none is known.
     const KnownEnemy* Nearest(Vec3 from) const;
-    /// Forgets the packs that are plainly gone: destroyed, or not lying where the bot stands.
+    /// Forgets the packs and boxes that are plainly gone: destroyed, or not lying where the bot
+    /// stands.
     void ForgetGonePickups(Vec3 playerFeet);
 
 private:
@@ -107,10 +112,12 @@ private:
 
     std::vector<KnownEnemy> enemies_;
     std::vector<KnownPickup> pickups_;
+    std::vector<KnownPickup> ammoBoxes_;
     std::vector<SeenFriend> friends_;
     // kept between glances so that a glance allocates nothing
     std::vector<NPCHealth*> npcs_;
     std::vector<HealthPickup*> packs_;
+    std::vector<AmmoPickup*> boxes_;
 };
 
 /// Whether the body on screen belongs to the other side: every NPC but those whose agent (`AI`)
