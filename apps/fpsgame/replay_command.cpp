@@ -126,7 +126,8 @@ int RunReplay(const ReplayOptions& options, const std::string& contentDir,
             if (!pace(world)) world.application().Quit();
         };
     }
-    const fps::RoundResult result = fps::PlayRound(setup, {}, show);
+    const fps::RoundResult result = fps::PlayRound(
+        setup, [](const fps::RoundProgress& p) { fps::PrintRoundProgress(p, stdout); }, show);
     if (!result.error.empty()) {
         std::fprintf(stderr, "the round stopped: %s\n", result.error.c_str());
         if (result.outcome == fps::RoundOutcome::Failed) return 1;

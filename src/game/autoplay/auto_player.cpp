@@ -15,6 +15,15 @@
 
 namespace fps {
 
+namespace {
+
+constexpr double kStillHitSeconds = 1;      // a hit this recent means the shooter sees it now
+constexpr float kSearchTurnDegrees = 60;    // ahead of the view it turns to, looking round
+constexpr double kCoverTrialSeconds = 1.5;  // in cover this long and still hit: the cover fails
+constexpr double kNoCoverSeconds = 5;       // after a failed cover it fights in the open this long
+
+}  // namespace
+
 const char* BotModeName(BotMode mode) {
     return EnumNames<BotMode>::names[static_cast<std::size_t>(mode)].data();
 }
@@ -161,9 +170,18 @@ void AutoPlayer::Think() {
     const bool reloading = held && held->isReloading;
     const bool recentlyHurt = now - lastHurtTime_ < coverSeconds;
     const bool underFire = enemyInSight && recentlyHurt;
+    if (inCover_ && now - coverSince_ > kCoverTrialSeconds &&
+        now - lastHurtTime_ < kStillHitSeconds) {
+        // hit where it hides: someone it does not know of sees the spot; better to fight
+        inCover_ = false;
+        noCoverUntil_ = now + kNoCoverSeconds;
+    }
     const bool stayInCover = inCover_ && (recentlyHurt || reloading);
-    if ((underFire && (hitPoints < coverHitPoints || reloading)) || stayInCover) {
+    const bool wantsCover = (underFire && (hitPoints < coverHitPoints || reloading)) || stayInCover;
+    if (wantsCover && now >= noCoverUntil_) {
         if (TakeCover(held)) {
+            // from cover it shoots back at what it sees, whenever the gun is ready
+            if (enemyInSight && !reloading) AimAndFire(*enemy, held, view);
             KeepStance(view);
             CheckStuck();
             return;
@@ -185,8 +203,14 @@ void AutoPlayer::Think() {
             mode = BotMode::Hold;
             Stop();
             hasAimPoint_ = true;
-            aimPoint_ = enemy->position + Vec3(0, kChestHeight, 0);
             aimOffset_ = {};
+            if (now - lastHurtTime_ < kStillHitSeconds) {
+                // hit again where it waits: the shooter is elsewhere, and it looks round for it
+                const ViewAngles angles = AnglesOf(view.forward);
+                aimPoint_ = view.eye + DirectionOfYaw(angles.yaw + kSearchTurnDegrees) * 10.0f;
+            } else {
+                aimPoint_ = enemy->position + Vec3(0, kChestHeight, 0);
+            }
         } else if (enemy) {
             Hunt(enemy->position);
         } else {

@@ -48,7 +48,7 @@ class AutoPlayer final : public Component {
 public:
     // how well it plays: set together by a skill profile (ApplySkill)
     float reactionTime = 0.35f;    ///< seconds from first sight of an enemy to its first shot
-    float aimErrorDegrees = 1.5f;  ///< widest miss of a fresh aim, degrees; narrows as it holds
+    float aimErrorDegrees = 2.5f;  ///< widest miss of a fresh aim, degrees; narrows as it holds
     float trackingLag = 0.1f;      ///< seconds the aim trails a moving body by, >= 0
     float turnSpeed = 270;         ///< degrees per second the view turns at most, > 0
     float coverHitPoints = 45;     ///< below this it fights from cover
@@ -144,6 +144,8 @@ private:
     int lastHitPoints_ = -1;
     double lastHurtTime_ = -100;
     bool inCover_ = false;
+    double coverSince_ = -100;    // game time it took to the present cover
+    double noCoverUntil_ = -100;  // a cover that failed: no cover until then
     Vec3 coverSpot_{0.0f};
     bool coverCrouch_ = false;  // the spot hides only a crouching body
     bool wantCrouch_ = false;

@@ -67,6 +67,7 @@ bool AutoPlayer::TakeCover(const Weapon* held) {
     if (!inCover_) {
         if (!FindCover()) return false;
         inCover_ = true;
+        coverSince_ = world().time().time;
     }
     mode = BotMode::Cover;
     // the magazine is topped up on the way and behind the cover alike

@@ -18,7 +18,7 @@ constexpr float kFireToleranceShare = 0.8f;    // of the body's half-width seen 
 constexpr float kNarrowestTolerance = 0.25f;   // degrees, however far the body stands
 constexpr float kMeleeReachMargin = 0.4f;      // metres short of a blade's range it swings from
 constexpr float kShortestMeleeReach = 0.6f;    // metres
-constexpr float kSteadiestAim = 0.4f;          // share of the aim error a long hold keeps
+constexpr float kSteadiestAim = 0.5f;          // share of the aim error a long hold keeps
 constexpr float kSteadyingPerDecision = 0.8f;  // share of the aim error kept from one to the next
 constexpr double kSettleSeconds = 1.0;         // of a level before it gives orders
 

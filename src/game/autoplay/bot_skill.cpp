@@ -7,9 +7,9 @@ namespace {
 // A novice answers late, sprays, turns slowly, stands in the open until badly hurt and never
 // thinks of crouching; an expert answers in a fifth of a second, holds its aim on a runner and
 // is behind cover at the first real hurt.
-constexpr SkillProfile kNovice{0.6f, 4.0f, 0.25f, 150, 25, 1.5f, false, false};
-constexpr SkillProfile kAverage{0.35f, 1.5f, 0.1f, 270, 45, 3, true, true};
-constexpr SkillProfile kExpert{0.2f, 0.6f, 0.04f, 420, 60, 3, true, true};
+constexpr SkillProfile kNovice{0.6f, 5.0f, 0.25f, 150, 25, 1.5f, false, false};
+constexpr SkillProfile kAverage{0.35f, 2.5f, 0.1f, 270, 45, 3, true, true};
+constexpr SkillProfile kExpert{0.2f, 1.0f, 0.02f, 420, 60, 3, true, true};
 
 }  // namespace
 
