@@ -5,7 +5,6 @@
 #include "alloc_counter.h"
 #include "game/autoplay/level_round.h"
 #include "game/game.h"
-#include "game/game_types.h"
 #include "gameplay/cross_scene_state.h"
 #include "platform/reflect/type_registry.h"
 
@@ -23,8 +22,7 @@ void BM_BotPlaysALevel(benchmark::State& state) {
         GameOptions options;
         options.inMemoryPrefs = true;
         auto game = std::make_unique<Game>(options);
-        GameTypes().ResetStatics();
-        CrossSceneState::levelNumberM = level - 1;
+        CrossSceneState::Of(game->classWide()).levelNumberM = level - 1;
         std::string error;
         if (!game->Boot("GamePlay", error) || !AttachAutoPlayer(game->world())) {
             state.SkipWithError(error.c_str());

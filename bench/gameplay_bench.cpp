@@ -5,8 +5,6 @@
 
 #include "game/content_location.h"
 #include "game/game.h"
-#include "game/game_types.h"
-#include "gameplay/cross_scene_state.h"
 #include "per_item.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
@@ -52,9 +50,6 @@ void BM_GamePlayFrame(benchmark::State& state) {
     options.contentDir = FindContentDir("", error);
     options.inMemoryPrefs = true;
     Game game(options);
-    // level 1, whatever a benchmark before left in the class-wide values
-    GameTypes().ResetStatics();
-    CrossSceneState::levelNumberM = 0;
     if (options.contentDir.empty() || !game.Boot("GamePlay", error)) {
         state.SkipWithError(error.c_str());
         return;

@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <filesystem>
@@ -10,6 +9,7 @@
 
 #include "alloc_counter.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/private_temp_folder.h"
 
 namespace fps {
 namespace {
@@ -49,8 +49,6 @@ class BenchStore {
 public:
     BenchStore() {
         CountSqliteAllocations();
-        std::string pattern = (fs::temp_directory_path() / "fps_prefs_bench_XXXXXX").string();
-        if (mkdtemp(pattern.data())) dir_ = pattern;
         prefs_ = Preferences::Open((dir_ / "preferences.sqlite").string());
         for (int i = 0; i < 100; ++i)
             prefs_->SetInt("key" + std::to_string(i), i);
@@ -60,14 +58,13 @@ public:
 
     ~BenchStore() {
         prefs_.reset();
-        std::error_code ignored;
-        if (!dir_.empty()) fs::remove_all(dir_, ignored);
     }
 
     Preferences& Prefs() { return *prefs_; }
 
 private:
-    fs::path dir_;
+    PrivateTempFolder folder_{"fps_prefs_bench_"};
+    const fs::path& dir_ = folder_.path();
     std::unique_ptr<Preferences> prefs_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "fixtures/arena.h"
+#include "support/arena.h"
 #include "per_item.h"
 #include "platform/platform_types.h"
 #include "platform/prefs/preferences.h"

@@ -1,5 +1,4 @@
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include "per_item.h"
 #include "platform/core/world.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/private_temp_folder.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/scene_loader.h"
 
@@ -31,8 +31,6 @@ public:
 struct PrefabScene {
     PrefabScene() : prefs(Preferences::InMemory()) {
         types.Register<Ballast>("Ballast");
-        std::string pattern = (fs::temp_directory_path() / "fps_bench_XXXXXX").string();
-        if (mkdtemp(pattern.data())) folder = pattern;
         fs::create_directories(folder / "prefabs");
         std::ofstream prefab(folder / "prefabs/Heavy.json");
         prefab << R"({"object": {"name": "Heavy", "components": [{"type": "Ballast", "samples": [)";
@@ -46,13 +44,10 @@ struct PrefabScene {
                   << R"(", "position": [)" << i << ", 0, 0]}";
         scene << "]}";
     }
-    ~PrefabScene() {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
     TypeRegistry types;
     std::unique_ptr<Preferences> prefs;
-    fs::path folder;
+    PrivateTempFolder temp{"fps_bench_"};
+    const fs::path& folder = temp.path();
 };
 
 using bench::PerItem;

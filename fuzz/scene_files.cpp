@@ -1,7 +1,6 @@
 // A scene file and a prefab it may use ("prefabs/Fuzz.json"), split at the input's first NUL
 // byte, loaded with every game type and run for a frame. A refused file must leave the running
 // scene as it was.
-#include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include "game/game_types.h"
 #include "platform/core/world.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/private_temp_folder.h"
 #include "platform/scene/scene_loader.h"
 
 namespace {
@@ -23,20 +23,15 @@ namespace fs = std::filesystem;
 
 struct Folder {
     Folder() {
-        std::string pattern = (fs::temp_directory_path() / "fps_fuzz_scene_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) fuzz::Fault("no temporary folder");
-        path = pattern;
+        if (path.empty()) fuzz::Fault("no temporary folder");
         fs::create_directories(path / "prefabs");
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
     }
     void Write(const char* name, std::string_view text) const {
         std::ofstream(path / name, std::ios::binary)
             .write(text.data(), static_cast<std::streamsize>(text.size()));
     }
-    fs::path path;
+    PrivateTempFolder temp{"fps_fuzz_scene_"};
+    const fs::path& path = temp.path();
 };
 
 }  // namespace

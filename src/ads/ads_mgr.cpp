@@ -91,11 +91,12 @@ void AdsMgr::Describe(Builder<AdsMgr>& type) {
 
 void AdsMgr::Awake() {
     isReadPanel = true;
-    if (ins && ins.Get() != this) {
+    Ref<AdsMgr>& first = ins(world());
+    if (first && first.Get() != this) {
         world().DestroyImmediate(&gameObject());
         return;
     }
-    ins = this;
+    first = this;
     gameObject().SetName("SDKManager");
     world().KeepOnLoad(&gameObject());
 }

@@ -8,7 +8,9 @@
 #include "ads/ads_type.h"
 #include "ads/callback_records.h"
 #include "platform/core/action.h"
+#include "platform/core/class_wide_values.h"
 #include "platform/core/component.h"
+#include "platform/core/world.h"
 #include "platform/device_bridge.h"
 
 namespace fps {
@@ -20,7 +22,9 @@ namespace fps {
 /// its replies) and keeps it across scene loads; later copies destroy their own object.
 class AdsMgr final : public Component {
 public:
-    static inline Ref<AdsMgr> ins;
+    /// The first manager of the game, class-wide.
+    static Ref<AdsMgr>& ins(ClassWideValues& values) { return values.Get<Instance>().ins; }
+    static Ref<AdsMgr>& ins(World& world) { return ins(world.classWide()); }
 
     bool isMapShow = false;
     bool isDemoAPK = false;  ///< demo build: nearly every operation returns at once
@@ -124,6 +128,9 @@ public:
     Routine CorAction(Action action, float time);
 
 private:
+    struct Instance {
+        Ref<AdsMgr> ins;
+    };
     Routine CoolDwon();
     void RequestInterstitial(const char* logText, std::int32_t param, AdsType kind, Action onClose);
     void CallNative(DeviceObject target, std::string_view method, std::vector<DeviceArg> args);

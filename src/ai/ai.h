@@ -1,11 +1,13 @@
 #pragma once
 
+#include <random>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
+#include "platform/kit/faction.h"
 #include "platform/kit/npc_brain.h"
 #include "platform/kit/npc_orders.h"
 #include "platform/physics/layer_mask.h"
@@ -29,6 +31,14 @@ class PlayerWeaponSet;
 class Weapon;
 class WaypointGroup;
 
+/// What a look for the target found: the designer's targetVisible, sightBlocked and
+/// playerIsBehind as CanSeeTarget left them.
+struct Sight {
+    bool visible = false;  ///< the target is in range and nothing else stands on the line to it
+    bool blocked = false;  ///< out of range, behind the back, or something in the way
+    bool behind = false;   ///< the player stands behind the NPC's back, unheard
+};
+
 /// One NPC's mind, enemy or friend: it holds a post or patrols a route, perceives the player and
 /// other NPCs, picks targets by faction, closes in, turns and shoots. Its behaviour is a set of
 /// timed routines (watch, patrol, attack, shot, turn, footsteps, model yaw) that pass every
@@ -39,7 +49,11 @@ class WaypointGroup;
 ///
 /// Times are seconds of game time (`Now()`), distances metres, angles degrees. "Transforms" are
 /// held as object references. The fields are in the order the level designer's table lists them.
-class AI final : public Component, public NPCBrain, public OrderableNPC, public DebugDrawSource {
+class AI final : public Component,
+                 public NPCBrain,
+                 public OrderableNPC,
+                 public DebugDrawSource,
+                 public FactionMember {
 public:
     bool spawned = false;  ///< made by a spawner, which starts it itself
     Ref<GameObject> playerObj;
@@ -69,7 +83,7 @@ public:
     float walkSpeed = 1;          ///< m/s; faster counts as running
     float walkAnimSpeed = 1;
     float runAnimSpeed = 1;
-    float speedAmt = 1;  ///< m/s the next TravelToPoint gives the agent
+    float speedAmt = 1;  ///< m/s of the last travel order (TravelToPoint), or of a stop
     float lastRunTime = 0;
     float idleYaw = 0;    ///< degrees, the model's local yaw while standing
     float movingYaw = 0;  ///< degrees, while moving
@@ -184,7 +198,10 @@ public:
     void ChangeFaction(int factionChange);
 
     // perception (ai_perception.cpp)
-    void CanSeeTarget();
+    /// Looks for the target (after the grace second): drops one that vanished, hears the
+    /// player's gunfire, switches between the player and his lean point, and tests the line of
+    /// sight. Records what it found in the designer's fields and returns it.
+    Sight CanSeeTarget();
     void SearchTarget();
 
     // watch and patrol (ai_watch_patrol.cpp)
@@ -192,7 +209,9 @@ public:
     void GoToPosition(Vec3 position, bool runToPos) override;
 
     // travel, gait, footsteps, model yaw and voice (ai_travel.cpp)
-    void TravelToPoint(Vec3 position);
+    /// Sends the NPC to `position` at `speed` m/s (kept in speedAmt) in the gait the speed
+    /// picks; nothing moves while a shot cycle runs.
+    void TravelToPoint(Vec3 position, float speed);
     void SetSpeed(float speed);
 
     /// The routines, started by name (scripts, the move trigger). Each starts only when it does
@@ -237,12 +256,13 @@ public:
     void OnHit(const NPCDamage& hit, float hitPointsBefore, float initial) override;
     void OnDeath() override;
 
+    // FactionMember: the bot and the kit read the side here
+    int Faction() const override { return factionNum; }
+
     /// Game time as the routines count it.
     float Now() const;
     /// This NPC's eye: its position raised by eyeHeight along upVec.
     Vec3 EyePosition() const;
-    /// Whether `candidate` (an NPC's faction) is one this NPC fights.
-    static bool IsHostile(int faction, int candidate);
     /// Aim height on the player: a quarter of the body capsule's height (0 without a capsule).
     float PlayerAimHeight() const;
     /// The player's lean point, or null.
@@ -273,13 +293,22 @@ private:
     void IdlePose();
     void StandStill();
     /// The range for this pass, the collision set-up once per enable, then CanSeeTarget.
-    void Perceive();
+    Sight Perceive();
     /// The registry's closest-target search, which may set the target for the next pass.
     void AskRegistryForATarget();
+    /// SetSpeed's gait, animation and footstep interval, with `hasPath` saying whether the
+    /// agent is on its way.
+    void PickGait(float speed, bool hasPath);
     /// A moving gait's animator parameters: `on` on, `off`, "Idle" and "Attacking" off.
     void MovingPose(const char* on, const char* off);
     /// The target is seen, or the player or the target NPC was heard.
-    bool Engaged() const;
+    bool Engaged(const Sight& sight) const;
+    /// The body of CanSeeTarget, recording into the designer's fields.
+    void LookForTarget();
+    /// Whether anything but the target (under `targetRoot`) and this NPC stands on the sight
+    /// cast's line, nearest first; a friend's line through the player counts as blocked. The
+    /// hit on the target goes to attackHit.
+    bool SightLineBlocked(const GameObject& targetRoot);
     void UpdateRange();
     void IgnorePlayerCollisions();
     void MoveOnWatch();
@@ -294,10 +323,15 @@ private:
     void CrossFade(const char* clip, float fadeLength);
     void CrossFadeDefault(const char* clip);
     void StopAgent();
+    /// Speed 0 (speedAmt too), the standing gait, the agent stopped.
+    void StopMoving();
     void LogTargetMissing();
     bool Waiting(RoutineId id) const { return IsRoutineRunning(id); }
 
     RoutineId watch_{}, patrol_{}, attack_{}, turn_{}, footsteps_{}, modelYaw_{};
+    // Picks the footstep clips apart from the run's generator: a step that plays must not shift
+    // every later draw of the game (aim, spread, choices) away from what its seed replays.
+    std::minstd_rand footstepPicks_;
     DebugDrawList gizmos_;                       // capacity kept from frame to frame
     mutable std::vector<RaycastHit> gizmoHits_;  // the gizmo line cast's buffer, reused
 };

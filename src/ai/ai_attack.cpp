@@ -12,7 +12,16 @@ namespace fps {
 
 namespace {
 constexpr float kShotHeard = 2;  // seconds after a shot that others hear it and the NPC holds
-}
+// seconds after a level load before the first pass acts: the level's NPCs are still settling
+constexpr float kSettleAfterLoad = 1;
+// the turn to face the aim point before a shot: the fraction of the way a second (> 0) and
+// seconds at most
+constexpr float kAimTurnRate = 20;
+constexpr float kAimTurnSeconds = 2;
+constexpr float kShootFadeSeconds = 0.3f;  // the cross-fade into the legacy "shoot" clip
+// seconds an animator-driven shot may last beyond shotDuration (randShotDelay for the clips)
+constexpr float kAnimatorShotSpread = 0.75f;
+}  // namespace
 
 void AI::Taunt() {
     const float now = Now();
@@ -33,7 +42,8 @@ void AI::Taunt() {
 
 Routine AI::AttackTarget() {
     for (;;) {
-        if (world().time().timeSinceLevelLoad() < 1) co_await WaitSeconds{1};
+        if (world().time().timeSinceLevelLoad() < kSettleAfterLoad)
+            co_await WaitSeconds{kSettleAfterLoad};
 
         const AI* targetAI = TargetAIComponent.Get();
         if (!target || (targetAI && !targetAI->enabled() && !huntPlayer)) {
@@ -48,8 +58,8 @@ Routine AI::AttackTarget() {
 
         if (huntPlayer) {
             target = playerTransform;
-            speedAmt = runSpeed;
-            if (GameObject* chased = target.Get()) TravelToPoint(chased->transform().position());
+            if (GameObject* chased = target.Get())
+                TravelToPoint(chased->transform().position(), runSpeed);
         } else {
             if (heardPlayer && (TargetIsPlayer() || TargetIsLeanPoint())) {
                 speedAmt = runSpeed;
@@ -76,15 +86,16 @@ Routine AI::AttackTarget() {
             lastVisibleTargetPosition = aimed.position() + aimed.up() * targetEyeHeight;
         }
 
-        CanSeeTarget();
+        const Sight sight = CanSeeTarget();
 
-        if (targetVisible) {
+        if (sight.visible) {
             timeout = Now() + kSearchWindow;
             if (distance > shootRange) {
                 if (!huntPlayer) SearchTarget();
             } else {
-                if (!turning) StartRotateTowards(lastVisibleTargetPosition, 20, 2, true);
-                speedAmt = 0;
+                if (!turning)
+                    StartRotateTowards(lastVisibleTargetPosition, kAimTurnRate, kAimTurnSeconds,
+                                       true);
                 SetSpeed(0);
                 if (NavMeshAgent* navAgent = agent.Get()) navAgent->speed = 0;
             }
@@ -96,9 +107,7 @@ Routine AI::AttackTarget() {
                 if (attackFinished) {
                     co_await Shoot();
                 } else {
-                    speedAmt = 0;
-                    SetSpeed(0);
-                    StopAgent();
+                    StopMoving();
                 }
             }
         } else if (!huntPlayer && attackFinished) {
@@ -108,9 +117,7 @@ Routine AI::AttackTarget() {
                 SearchTarget();
             } else {
                 heardPlayer = heardTarget = alertTaunt = false;
-                speedAmt = 0;
-                SetSpeed(0);
-                StopAgent();
+                StopMoving();
                 LogTargetMissing();
             }
         }
@@ -128,11 +135,9 @@ Routine AI::Shoot() {
         SetAnimatorBool("Run", false);
         SetAnimatorBool("Attacking", true);
     } else {
-        CrossFade("shoot", 0.3f);
+        CrossFade("shoot", kShootFadeSeconds);
     }
-    speedAmt = 0;
-    SetSpeed(0);
-    StopAgent();
+    StopMoving();
     co_await WaitSeconds{delayShootTime};
 
     if (NPCGun* gun = gunComponent.Get()) gun->Fire();
@@ -143,7 +148,7 @@ Routine AI::Shoot() {
     Random& random = world().random();
     double wait = 0;
     if (useAnimator) {
-        wait = delayShootTime + random.Range(shotDuration, shotDuration + 0.75f);
+        wait = delayShootTime + random.Range(shotDuration, shotDuration + kAnimatorShotSpread);
     } else {
         const Animation* animation = AnimationComponent.Get();
         const float clipLength = animation ? animation->ClipLength("shoot") : 0;

@@ -13,7 +13,7 @@ constexpr float kTurnSeconds = 2;
 }  // namespace
 
 bool AI::AcceptsCommands() const {
-    return factionNum == 1 && followOnUse && enabled();
+    return factionNum == faction::kPlayerSide && followOnUse && enabled();
 }
 
 bool AI::JokePlaying() const {
@@ -29,7 +29,7 @@ const AudioClip& AI::PickReply(const AudioClip& first, const AudioClip& second) 
 }
 
 void AI::CommandNPC() {
-    if (factionNum != 1 || !followOnUse) return;
+    if (factionNum != faction::kPlayerSide || !followOnUse) return;
     const float now = Now();
     if (now - commandedTime > kCommandGate) {
         orderedMove = false;

@@ -73,7 +73,12 @@ void AI::TargetPlayer() {
     targetEyeHeight = PlayerAimHeight();
 }
 
-void AI::CanSeeTarget() {
+Sight AI::CanSeeTarget() {
+    LookForTarget();
+    return Sight{targetVisible, sightBlocked, playerIsBehind};
+}
+
+void AI::LookForTarget() {
     const float now = Now();
     if (now < spawnTime + kGraceSeconds) return;
 
@@ -93,7 +98,7 @@ void AI::CanSeeTarget() {
     const CapsuleCollider* body = walker ? walker->bodyCapsule.Get() : nullptr;
     GameObject* player = playerTransform.Get();
     GameObject* leanPoint = LeanPoint();
-    if ((factionNum != 1 || playerAttacked) && body && player) {
+    if ((factionNum != faction::kPlayerSide || playerAttacked) && body && player) {
         const Vec3 eye = EyePosition();
         const Vec3 playerAim = player->transform().position() + upVec * PlayerAimHeight();
         const float d = glm::distance(eye, playerAim);
@@ -181,31 +186,9 @@ void AI::CanSeeTarget() {
     }
 
     playerIsBehind = false;
-    bool blocked = false;
-    const GameObject* self = &gameObject();
-    const Collider* playerBody = body;
-    const Collider* leanCollider = PlayerLeanCollider();
-    const bool playerInTheWay = factionNum == 1 && !playerAttacked;
     // the lean point hangs under the player: his body beside it on the line is still him
-    const GameObject* targetRoot = towardsLean && player ? player : seen;
-    for (const RaycastHit& hit : hits) {
-        const GameObject* struck = hit.object.Get();
-        const bool onTarget = InHierarchyOf(struck, targetRoot);
-        if (!onTarget && !InHierarchyOf(struck, self)) {
-            blocked = true;
-            break;
-        }
-        const Collider* collider = hit.collider.Get();
-        if (playerInTheWay && collider && (collider == playerBody || collider == leanCollider)) {
-            blocked = true;
-            break;
-        }
-        if (onTarget) {
-            attackHit = hit;
-            break;
-        }
-    }
-    if (!blocked) {
+    const GameObject& targetRoot = towardsLean && player ? *player : *seen;
+    if (!SightLineBlocked(targetRoot)) {
         pursueTarget = towardsLean;
         targetVisible = true;
         return;
@@ -221,12 +204,32 @@ void AI::CanSeeTarget() {
     targetVisible = false;
 }
 
+bool AI::SightLineBlocked(const GameObject& targetRoot) {
+    const PlayerWalker* walker = playerWalker.Get();
+    const Collider* playerBody = walker ? walker->bodyCapsule.Get() : nullptr;
+    const Collider* leanCollider = PlayerLeanCollider();
+    const bool playerInTheWay = factionNum == faction::kPlayerSide && !playerAttacked;
+    const GameObject* self = &gameObject();
+    for (const RaycastHit& hit : hits) {
+        const GameObject* struck = hit.object.Get();
+        const bool onTarget = InHierarchyOf(struck, &targetRoot);
+        if (!onTarget && !InHierarchyOf(struck, self)) return true;
+        const Collider* collider = hit.collider.Get();
+        if (playerInTheWay && collider && (collider == playerBody || collider == leanCollider))
+            return true;
+        if (onTarget) {
+            attackHit = hit;
+            return false;
+        }
+    }
+    return false;
+}
+
 void AI::SearchTarget() {
     if (!attackFinished) return;
     if (TargetIsPlayer() || TargetIsLeanPoint() || TargetIsLiveNPC()) {
         if (huntPlayer) return;
-        speedAmt = runSpeed;
-        TravelToPoint(target->transform().position());
+        TravelToPoint(target->transform().position(), runSpeed);
         return;
     }
     timeout = 0;

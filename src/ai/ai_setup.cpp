@@ -22,6 +22,21 @@
 
 namespace fps {
 
+namespace {
+// a hit this long before the level began: every "hit in the last seconds" test starts false
+constexpr float kNeverHit = -16;  // seconds of game time
+// m/s²: the gait's speeds take hold within a few frames
+constexpr float kAgentAcceleration = 60;
+constexpr float kVoiceRange = 10;  // metres at which the footsteps and the voice fade out
+// a melee blow into the NPC's back: as good as a kill
+constexpr float kBlowFromBehind = 32;  // times the weapon's damage
+// a hit that leaves the NPC below this share of its first hit points turns it on the attacker
+constexpr float kTurnOnAttackerBelow = 0.65f;
+// a hunter knows where the player is anywhere in the level
+constexpr float kHuntRange = 2048;  // metres
+constexpr int kHunterFaction = 2;
+}  // namespace
+
 void AI::Describe(Builder<AI>& type) {
     type.Field("spawned", &AI::spawned)
         .Field("playerObj", &AI::playerObj)
@@ -149,7 +164,7 @@ void AI::Describe(Builder<AI>& type) {
         .Field("attackHit", &AI::attackHit)
         .Operation("SpawnNPC", &AI::SpawnNPC)
         .Operation("ChangeFaction", &AI::ChangeFaction)
-        .Operation("CanSeeTarget", &AI::CanSeeTarget)
+        .Operation("CanSeeTarget", &AI::LookForTarget)  // scripts read the fields it records
         .Operation("SearchTarget", &AI::SearchTarget)
         .Operation("GoToPosition", &AI::GoToPosition)
         .Operation("TravelToPoint", &AI::TravelToPoint)
@@ -171,23 +186,10 @@ Vec3 AI::EyePosition() const {
     return transform().position() + upVec * eyeHeight;
 }
 
-bool AI::IsHostile(int faction, int candidate) {
-    switch (faction) {
-        case 1:
-            return candidate == 2 || candidate == 3;
-        case 2:
-            return candidate == 1 || candidate == 3;
-        case 3:
-            return candidate == 1 || candidate == 2;
-        default:
-            return false;
-    }
-}
-
 void AI::OnEnable() {
     myTransform = &gameObject();
     upVec = math::kUp;
-    attackedTime = -16;
+    attackedTime = kNeverHit;
     startPosition = transform().position();
     timeout = 0;
     if (jokeFx) jokePlaying = -2 * jokeFx.length;
@@ -201,7 +203,7 @@ void AI::OnEnable() {
     agent = gameObject().GetComponent<NavMeshAgent>();
     if (NavMeshAgent* navAgent = agent.Get()) {
         navAgent->speed = runSpeed;
-        navAgent->acceleration = 60;
+        navAgent->acceleration = kAgentAcceleration;
     }
     std::vector<Collider*> found;
     gameObject().GetComponentsInChildren(found, true);
@@ -226,7 +228,7 @@ void AI::SetUpVoiceSources() {
         source.bypassEffects = true;
         source.bypassListenerEffects = true;
         source.bypassReverbZones = true;
-        source.maxDistance = 10;
+        source.maxDistance = kVoiceRange;
         source.rolloffMode = AudioRolloffMode::Linear;
         source.volume = volume;
     };
@@ -310,26 +312,24 @@ void AI::SpawnNPC() {
 
     if (huntPlayer) {
         FindPlayer();
-        factionNum = 2;
+        factionNum = kHunterFaction;
         TargetPlayer();
         if (GameObject* player = target.Get()) {
             const Transform& t = player->transform();
             lastVisibleTargetPosition = t.position() + t.up() * targetEyeHeight;
         }
-        attackRange = 2048;
+        attackRange = kHuntRange;
         StartAttackTarget();
-        speedAmt = runSpeed;
         if (GameObject* player = playerTransform.Get())
-            TravelToPoint(player->transform().position());
+            TravelToPoint(player->transform().position(), runSpeed);
         return;
     }
     WaypointGroup* route = patrolRoute.Get();
     if (!standWatch && route) {
         if (GameObject* waypoint = route->At(firstWaypoint - 1)) {
             curWayPoint = waypoint;
-            speedAmt = runSpeed;
             startPosition = waypoint->transform().position();
-            TravelToPoint(startPosition);
+            TravelToPoint(startPosition, runSpeed);
             StartPatrol();
             return;
         }
@@ -337,7 +337,8 @@ void AI::SpawnNPC() {
         Log::Error("AI on '" + gameObject().Path() + "': firstWaypoint " +
                    std::to_string(firstWaypoint) + " is not a waypoint of its route");
     }
-    TravelToPoint(startPosition);
+    // to its post at the speed it was given (the designer's speedAmt)
+    TravelToPoint(startPosition, speedAmt);
     StartStandWatch();
 }
 
@@ -356,13 +357,13 @@ float AI::ScaleDamage(const NPCDamage& hit) const {
     const PlayerWeaponSet* set = weaponSetComponent.Get();
     const Weapon* weapon = set ? set->CurrentWeapon() : nullptr;
     // a melee blow from behind the NPC's back
-    if (weapon && (weapon->isMelee || weapon->IsSwinging())) return hit.amount * 32;
+    if (weapon && (weapon->isMelee || weapon->IsSwinging())) return hit.amount * kBlowFromBehind;
     return hit.amount;
 }
 
 void AI::OnHit(const NPCDamage& hit, float hitPointsBefore, float initial) {
     attackedTime = Now();
-    if (huntPlayer || damaged || !(hitPointsBefore < 0.65f * initial)) return;
+    if (huntPlayer || damaged || !(hitPointsBefore < kTurnOnAttackerBelow * initial)) return;
     if (hit.source == DamageSource::Player) {
         if (ignoreFriendlyFire || !playerTransform) return;
         TargetPlayer();

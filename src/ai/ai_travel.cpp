@@ -13,19 +13,28 @@ namespace {
 constexpr float kModelYawSpeed = 180;  // degrees a second
 }
 
-void AI::TravelToPoint(Vec3 position) {
+void AI::TravelToPoint(Vec3 position, float speed) {
+    speedAmt = speed;
     if (!attackFinished) return;
+    bool underWay = false;
     if (NavMeshAgent* navAgent = agent.Get()) {
         navAgent->SetDestination(position);
         navAgent->Resume();
         navAgent->speed = speedAmt;
+        // A new destination's path is only searched at the next navigation stage; the NPC is on
+        // its way already, and the routines that follow or chase send it anew every pass, so
+        // waiting for the path would keep it in the standing gait for its whole walk.
+        underWay = navAgent->hasPath() || navAgent->pathPending();
     }
-    SetSpeed(speedAmt);
+    PickGait(speedAmt, underWay);
 }
 
 void AI::SetSpeed(float speed) {
     const NavMeshAgent* navAgent = agent.Get();
-    const bool hasPath = navAgent && navAgent->hasPath();
+    PickGait(speed, navAgent && navAgent->hasPath());
+}
+
+void AI::PickGait(float speed, bool hasPath) {
     if (speed > walkSpeed && hasPath) {
         if (useAnimator) {
             MovingPose("Run", "Walk");
@@ -69,14 +78,19 @@ void AI::StopAgent() {
     if (NavMeshAgent* navAgent = agent.Get()) navAgent->Stop();
 }
 
+void AI::StopMoving() {
+    speedAmt = 0;
+    SetSpeed(0);
+    StopAgent();
+}
+
 Routine AI::PlayFootSteps() {
     for (;;) {
         AudioSource* source = footstepsFx.Get();
         if (!footSteps.empty() && stepInterval > 0 && source) {
             source->pitch = 1;
             source->volume = footStepVol;
-            const auto pick = world().random().Range(0, static_cast<int>(footSteps.size()));
-            source->PlayOneShot(footSteps[static_cast<std::size_t>(pick)], 1.0f);
+            source->PlayOneShot(footSteps[footstepPicks_() % footSteps.size()], 1.0f);
         }
         // standing (-1) resumes at the next frame
         co_await WaitSeconds{stepInterval};

@@ -10,6 +10,10 @@
 
 namespace fps {
 
+namespace {
+constexpr float kRunOnAfterCatchingUp = 2;  // seconds a follower keeps running once close
+}
+
 void AI::UpdateRange() {
     attackRangeAmt = Now() < attackedTime + kHitMemory ? 6 * attackRange : attackRange;
 }
@@ -27,10 +31,10 @@ void AI::IgnorePlayerCollisions() {
     collisionState = true;
 }
 
-void AI::Perceive() {
+Sight AI::Perceive() {
     UpdateRange();
     IgnorePlayerCollisions();
-    CanSeeTarget();
+    return CanSeeTarget();
 }
 
 void AI::AskRegistryForATarget() {
@@ -38,14 +42,12 @@ void AI::AskRegistryForATarget() {
         registry->FindClosestTarget(*this, transform().position(), attackRangeAmt, factionNum);
 }
 
-bool AI::Engaged() const {
-    return (target && targetVisible) || heardPlayer || heardTarget;
+bool AI::Engaged(const Sight& sight) const {
+    return (target && sight.visible) || heardPlayer || heardTarget;
 }
 
 void AI::StandStill() {
-    speedAmt = 0;
-    StopAgent();
-    SetSpeed(0);
+    StopMoving();
     IdlePose();
 }
 
@@ -65,21 +67,22 @@ bool AI::FollowThePlayer() {
     Vec3 playerPosition = player->transform().position();
     float distance = glm::distance(transform().position(), playerPosition);
     if (!(distance > pickNextDestDist)) return false;
+    // runs to catch up, walks once it has kept close for a while, else keeps its gait
+    float speed = speedAmt;
     if (distance > 2 * pickNextDestDist) {
-        speedAmt = runSpeed;
+        speed = runSpeed;
         lastRunTime = Now();
-    } else if (Now() - lastRunTime > 2) {
-        speedAmt = walkSpeed;
+    } else if (Now() - lastRunTime > kRunOnAfterCatchingUp) {
+        speed = walkSpeed;
     }
-    TravelToPoint(playerPosition);
+    TravelToPoint(playerPosition, speed);
     return true;
 }
 
 void AI::MoveOnWatch() {
     if ((!followPlayer || orderedMove) &&
         glm::distance(transform().position(), startPosition) > pickNextDestDist) {
-        speedAmt = orderedMove ? runSpeed : walkSpeed;
-        TravelToPoint(startPosition);
+        TravelToPoint(startPosition, orderedMove ? runSpeed : walkSpeed);
         return;
     }
     if (followPlayer && !orderedMove && FollowThePlayer()) return;
@@ -92,8 +95,7 @@ Routine AI::StandWatch() {
             SpawnNPC();
             co_return;
         }
-        Perceive();
-        if (Engaged()) {
+        if (Engaged(Perceive())) {
             StartAttackTarget();
             co_await WaitRoutine{attack_};
         } else {
@@ -130,8 +132,7 @@ Routine AI::Patrol() {
             curWayPoint = PickNextWaypoint(waypoint, index);
             if (spawned) walkOnPatrol = true;
         }
-        Perceive();
-        if (Engaged()) {
+        if (Engaged(Perceive())) {
             StartAttackTarget();
             co_await WaitRoutine{attack_};
             co_await WaitSeconds{kPassSeconds};
@@ -141,8 +142,7 @@ Routine AI::Patrol() {
         if (Now() > attackTime) {
             if (orderedMove && !followPlayer) {
                 if (glm::distance(transform().position(), startPosition) > pickNextDestDist) {
-                    speedAmt = runSpeed;
-                    TravelToPoint(startPosition);
+                    TravelToPoint(startPosition, runSpeed);
                 } else {
                     StandStill();
                     StartStandWatch();
@@ -151,8 +151,7 @@ Routine AI::Patrol() {
             } else if (followPlayer && !orderedMove) {
                 if (!FollowThePlayer()) StandStill();
             } else {
-                speedAmt = walkOnPatrol ? walkSpeed : runSpeed;
-                TravelToPoint(goal);
+                TravelToPoint(goal, walkOnPatrol ? walkSpeed : runSpeed);
             }
         }
         co_await WaitSeconds{kPassSeconds};

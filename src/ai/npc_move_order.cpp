@@ -8,7 +8,7 @@ namespace fps {
 void NPCRegistry::MoveOrder(Vec3 point) {
     bool answered = false;
     for (AI* npc : npcs_) {
-        if (npc->factionNum != 1 || npc->leadPlayer) continue;
+        if (npc->factionNum != faction::kPlayerSide || npc->leadPlayer) continue;
         if (!npc->followPlayer && !npc->orderedMove) continue;
         npc->GoToPosition(point, true);
         npc->followPlayer = false;

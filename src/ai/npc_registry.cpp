@@ -46,33 +46,16 @@ void NPCRegistry::Refresh() {
     if (!snapshotStale_ && snapshotFrame_ == frame) return;
     snapshot_.resize(npcs_.size());
     for (std::size_t i = 0; i < npcs_.size(); ++i) {
-        const int faction = npcs_[i]->factionNum;
-        const std::uint32_t bit = faction >= 0 && faction < 32 ? 1u << faction : 0u;
-        snapshot_[i] = {npcs_[i]->transform().position(), bit, npcs_[i]};
+        snapshot_[i] = {npcs_[i]->transform().position(), faction::Bit(npcs_[i]->factionNum),
+                        npcs_[i]};
     }
     snapshotFrame_ = frame;
     snapshotStale_ = false;
 }
 
-namespace {
-/// The factions an NPC of `faction` fights, as bits (the factions table).
-std::uint32_t HostileBits(int faction) {
-    switch (faction) {
-        case 1:
-            return 1u << 2 | 1u << 3;
-        case 2:
-            return 1u << 1 | 1u << 3;
-        case 3:
-            return 1u << 1 | 1u << 2;
-        default:
-            return 0;
-    }
-}
-}  // namespace
-
 AI* NPCRegistry::ClosestHostile(const AI& seeker, Vec3 position, float range, int faction,
                                 float* distance) {
-    const std::uint32_t hostile = HostileBits(faction);
+    const std::uint32_t hostile = faction::HostileMask(faction);
     AI* closest = nullptr;
     float nearestSquared = range * range;
     if (hostile != 0 && range > 0) {

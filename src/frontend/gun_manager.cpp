@@ -124,7 +124,7 @@ void GunManager::Update() {
     if (world().input().GetKey("Escape")) world().scenes().LoadSceneAsync("MainMenu");
     SwitchWeapon(CurrentWeapon);
     SwitchPanel(CurrentWeapon);
-    TotalScore = ScoreManager::score;
+    TotalScore = ScoreManager::score(world());
     if (Text* text = scoreText.Get()) text->text = std::to_string(TotalScore);
     for (int gun = kFirstGunForSale; gun <= kLastGun; ++gun)
         ShowOwnership(gun);
@@ -164,7 +164,7 @@ void GunManager::Buy(int gun) {
         if (offer.needsPrevious) SetShown(this->*offer.needsPrevious, true);
         return;
     }
-    if (ScoreManager::score < offer.price) {
+    if (ScoreManager::score(world()) < offer.price) {
         SetShown(this->*offer.notEnough, true);
         return;
     }
@@ -197,8 +197,8 @@ void GunManager::BuyG5() {
 }
 
 void GunManager::Equip(int gun) {
-    Gun = gun;
-    Selected = true;
+    Gun(world().classWide()) = gun;
+    Selected(world().classWide()) = true;
 }
 
 void GunManager::GOne() {
@@ -222,7 +222,7 @@ void GunManager::GFive() {
 }
 
 void GunManager::Back() {
-    Selected = false;
+    Selected(world().classWide()) = false;
     world().scenes().LoadSceneAsync("MainMenu");
 }
 

@@ -17,9 +17,9 @@ namespace fps {
 class GunManager final : public Component {
 public:
     /// Gun number (1 to 5) recorded by the equip buttons; lives for the whole run.
-    static inline int& Gun = CrossSceneState::gun;
+    static int& Gun(ClassWideValues& values) { return CrossSceneState::Of(values).gun; }
     /// Set by the equip buttons, cleared by Back and by the gameplay controller's menu button.
-    static inline bool& Selected = CrossSceneState::selected;
+    static bool& Selected(ClassWideValues& values) { return CrossSceneState::Of(values).selected; }
 
     Ref<ScoreManager> scoreManager;  ///< found at start
     int TotalScore = 0;              ///< the balance, copied each frame

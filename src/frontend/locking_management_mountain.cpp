@@ -65,7 +65,7 @@ void LockingManagementMountain::ShowLock(int level) {
 }
 
 void LockingManagementMountain::LoadLevel(int level) {
-    LevelNumberM = level - 1;
+    LevelNumberM(world().classWide()) = level - 1;
     SetShown(LoadingSplash, true);
     world().scenes().LoadSceneAsync("Inventory");
 }

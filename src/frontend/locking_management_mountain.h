@@ -18,7 +18,9 @@ public:
     std::vector<Ref<GameObject>> LevelsNo;     ///< element n - 1: the button of level n
     std::vector<Ref<GameObject>> LevelLocked;  ///< element n - 2: the lock overlay of level n
     /// Level index to play, 0 to 19; lives for the whole run and is read by the gameplay scene.
-    static inline int& LevelNumberM = CrossSceneState::levelNumberM;
+    static int& LevelNumberM(ClassWideValues& values) {
+        return CrossSceneState::Of(values).levelNumberM;
+    }
     Ref<GameObject> LoadingSplash;  ///< shown while "Inventory" loads
 
     static void Describe(Builder<LockingManagementMountain>& type);

@@ -32,7 +32,7 @@ void MenuManager::Start() {
 }
 
 void MenuManager::Inventory() {
-    RequestMenuInterstitial("MenuManager.Inventory");
+    RequestMenuInterstitial(world(), "MenuManager.Inventory");
     world().scenes().LoadSceneAsync("Inventory");
 }
 
@@ -50,7 +50,7 @@ void MenuManager::No() {
 }
 
 void MenuManager::StopNativ() {
-    RequestMenuInterstitial("MenuManager.StopNativ");
+    RequestMenuInterstitial(world(), "MenuManager.StopNativ");
 }
 
 void MenuManager::ShowNativ() {}

@@ -18,7 +18,7 @@ void SettingAnimation::Describe(Builder<SettingAnimation>& type) {
 }
 
 void SettingAnimation::OnSetting() {
-    RequestMenuInterstitial("SettingAnimation.OnSetting");
+    RequestMenuInterstitial(world(), "SettingAnimation.OnSetting");
     PlayPanelClip("SettingF");
 }
 
@@ -31,7 +31,7 @@ void SettingAnimation::PlayAnim() {
 }
 
 void SettingAnimation::ShowPri(std::int32_t type) {
-    if (AdsMgr* ads = AdsMgr::ins.Get()) {
+    if (AdsMgr* ads = AdsMgr::ins(world()).Get()) {
         ads->ShowPrivacyDialog(type);
     } else {
         Log::Error("SettingAnimation.ShowPri: no ad manager to open the dialog");

@@ -98,13 +98,13 @@ void WeaponSwitch::preWeapon() {
 }
 
 void WeaponSwitch::Play() {
-    RequestMenuInterstitial("WeaponSwitch.Play");
+    RequestMenuInterstitial(world(), "WeaponSwitch.Play");
     world().prefs().SetInt("currentWeapon", currentWeapon);
     world().scenes().LoadSceneAsync("GamePlay");
 }
 
 void WeaponSwitch::back() {
-    RequestMenuInterstitial("WeaponSwitch.back");
+    RequestMenuInterstitial(world(), "WeaponSwitch.back");
     world().scenes().LoadSceneAsync("MainMenu");
 }
 

@@ -48,7 +48,7 @@ bool Game::Boot(std::string_view scene, std::string& error) {
     }
     device_.SetChannel(options_.channel);
     device_.SetReplyMode(options_.replies);
-    world_ = std::make_unique<World>(types(), *prefs_, &device_);
+    world_ = std::make_unique<World>(types(), *prefs_, &device_, &classWide_);
     World& world = *world_;
     world.random().Seed(options_.seed);
     world.application().SetPlatform(options_.android ? RuntimePlatform::Android
@@ -96,7 +96,7 @@ void Game::Shutdown() {
 
 void Game::Restart() {
     Shutdown();
-    GameTypes().ResetStatics();
+    classWide_.Reset();
     device_ = SimulatedDevice();
     device_.LoadPolicy(options_.contentDir + "/device.json");
     OpenPrefs();

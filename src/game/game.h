@@ -46,6 +46,9 @@ public:
     SimulatedDevice& device() { return device_; }
     const TypeRegistry& types() const;
     std::vector<FieldOverride>& overrides() { return overrides_; }
+    /// The class-wide values of this game (the level to play, the balance, ...): set before
+    /// Boot, kept across scene loads, back to their defaults on Restart.
+    ClassWideValues& classWide() { return classWide_; }
 
     /// Loads the scene (the build's first scene when empty) and runs its first frame.
     bool Boot(std::string_view scene, std::string& error);
@@ -68,6 +71,7 @@ private:
     std::unique_ptr<Preferences> prefs_;
     SimulatedDevice device_;
     std::vector<FieldOverride> overrides_;
+    ClassWideValues classWide_;
     std::unique_ptr<World> world_;
 };
 

@@ -24,7 +24,7 @@ void EnemyManager::Describe(Builder<EnemyManager>& type) {
 }
 
 void EnemyManager::Start() {
-    level = CrossSceneState::levelNumberM;
+    level = CrossSceneState::Of(world()).levelNumberM;
     if (GameObject* health = Health.Get()) {
         health->SetActive(level >= kFirstLevelWithHealth);
     } else {

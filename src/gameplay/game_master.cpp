@@ -72,7 +72,7 @@ void GameMaster::Awake() {
 }
 
 void GameMaster::Start() {
-    level = CrossSceneState::levelNumberM;
+    level = CrossSceneState::Of(world()).levelNumberM;
     PanelName = kGamePlayPanel;
     if (GameObject* splash = LoadingSplash.Get()) {
         splash->SetActive(false);
@@ -220,7 +220,7 @@ void GameMaster::SetTimeScale(float scale) {
 }
 
 AdsMgr* GameMaster::Ads() {
-    AdsMgr* ads = AdsMgr::ins.Get();
+    AdsMgr* ads = AdsMgr::ins(world()).Get();
     if (!ads) ReportMissing("the ad manager (AdsMgr.ins)");
     return ads;
 }

@@ -57,7 +57,7 @@ void GameMaster::MenuBack() {
     }
     EnableAllAudioListeners();
     SetTimeScale(1);
-    CrossSceneState::selected = false;
+    CrossSceneState::Of(world()).selected = false;
     world().scenes().LoadSceneAsync("MainMenu");
 }
 
@@ -66,7 +66,8 @@ void GameMaster::Next() {
         ads->RequestNativeInterstitialAd2({});
         ads->ClosePatchAd(ads->m_PatchAdParam1);
     }
-    CrossSceneState::levelNumberM = (CrossSceneState::levelNumberM + 1) % kLevelCount;
+    int& level = CrossSceneState::Of(world()).levelNumberM;
+    level = (level + 1) % kLevelCount;
     ReloadThisScene();
     SetTimeScale(1);
 }

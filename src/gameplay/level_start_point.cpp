@@ -16,7 +16,7 @@ void LevelStartPoint::Start() {
         return;
     }
     // the set-up reads the level in its own start, which may come after this one
-    const int level = CrossSceneState::levelNumberM;
+    const int level = CrossSceneState::Of(world()).levelNumberM;
     if (level < 0 || level >= static_cast<int>(setUp->playerSpwanpoint.size())) return;
     const GameObject* spawn = setUp->playerSpwanpoint[static_cast<std::size_t>(level)].Get();
     if (!spawn) {

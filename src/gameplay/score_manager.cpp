@@ -17,7 +17,7 @@ void ScoreManager::Describe(Builder<ScoreManager>& type) {
 }
 
 void ScoreManager::Start() {
-    score = world().prefs().GetInt(kScoreKey);
+    score() = world().prefs().GetInt(kScoreKey);
 }
 
 void ScoreManager::Update() {
@@ -25,24 +25,24 @@ void ScoreManager::Update() {
 }
 
 void ScoreManager::AddScore(int newScoreValue) {
-    score += newScoreValue;
+    score() += newScoreValue;
     UpdateScore();
 }
 
 void ScoreManager::MinusScore(int newvalue) {
-    score -= newvalue;
+    score() -= newvalue;
     UpdateScore();
 }
 
 void ScoreManager::UpdateScore() {
     if (Text* text = scoreText.Get()) {
-        text->text = std::to_string(score);
+        text->text = std::to_string(score());
     } else {
         // the balance is still stored; only its display is missing
         ReportMissing("scoreText");
     }
     Preferences& prefs = world().prefs();
-    prefs.SetInt(kScoreKey, score);
+    prefs.SetInt(kScoreKey, score());
     prefs.Save();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/core/class_wide_values.h"
 #include "platform/core/component.h"
+#include "platform/core/world.h"
 #include "platform/reflect/type_info.h"
 #include "platform/ui/text.h"
 
@@ -15,7 +17,9 @@ class ScoreManager final : public Component {
 public:
     static constexpr const char* kScoreKey = "HightScore";
 
-    static inline int score = 0;  ///< points; no lower bound
+    /// The balance in points, class-wide; no lower bound.
+    static int& score(ClassWideValues& values) { return values.Get<Balance>().score; }
+    static int& score(World& world) { return score(world.classWide()); }
     Ref<Text> scoreText;
 
     static void Describe(Builder<ScoreManager>& type);
@@ -27,6 +31,12 @@ public:
     void MinusScore(int newvalue);
     /// Shows the balance, stores it under "HightScore" and saves the store.
     void UpdateScore();
+
+private:
+    struct Balance {
+        int score = 0;
+    };
+    int& score() { return score(world()); }
 };
 
 }  // namespace fps

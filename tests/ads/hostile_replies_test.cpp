@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ads/ads_mgr.h"
-#include "gameplay/level_fixture.h"
+#include "support/level_fixture.h"
 
 namespace fps {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ai/ai_scene.h"
+#include "support/ai_scene.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/input/touch_input.h"
 #include "platform/kit/input_mapper.h"

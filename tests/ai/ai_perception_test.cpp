@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "ai/ai_scene.h"
+#include "support/ai_scene.h"
 
 namespace fps {
 namespace {
@@ -98,7 +98,10 @@ TEST(AiPerceptionTest, APlayerBehindTheBackIsNotSeenUnlessSomethingGivesHimAway)
         if (c.hitRecently) ai.attackedTime = scene.Now();
         scene.Frames(1);
         ai.TargetPlayer();
-        ai.CanSeeTarget();
+        const Sight sight = ai.CanSeeTarget();
+        EXPECT_EQ(sight.visible, c.seen);
+        EXPECT_EQ(sight.behind, !c.seen);
+        EXPECT_EQ(sight.blocked, !c.seen);
         EXPECT_EQ(ai.targetVisible, c.seen);
         EXPECT_EQ(ai.playerIsBehind, !c.seen);
     }

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ai/ai_scene.h"
+#include "support/ai_scene.h"
+#include "platform/animation/animation.h"
 
 namespace fps {
 namespace {
@@ -231,6 +232,58 @@ TEST(AiTravelTest, GaitTable) {
     }
 }
 
+// Sent by the routines themselves, as in play: the hunter is sent once at spawn and the watcher
+// again every pass, each time to a path that is only searched at the next navigation stage.
+TEST(AiTravelTest, NpcsSentOnTheirWayStepAndAnimateAtTheGaitOfTheirSpeed) {
+    struct Case {
+        const char* name;
+        bool hunter;
+        Vec3 post;  // where a watcher is sent back to; its spawn point for one that stays
+        float interval;
+        const char* clip;
+    };
+    const Case cases[] = {
+        {"a hunter runs at the player", true, {}, 0.3f, "run"},
+        {"a watcher walks back to its post", false, {-30, 0, -10}, 0.6f, "walk"},
+        {"an NPC at its post stands", false, {-30, 0, -30}, -1, "idle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AiScene scene;
+        AI& ai = scene.AddNpc("Walker", {-30, 0, -30}, 0, [&](AI& npc) {
+            npc.huntPlayer = c.hunter;
+            npc.factionNum = 1;
+            npc.walkStepTime = 0.6f;
+            npc.runStepTime = 0.3f;
+            npc.footSteps = {AudioClip{"Step", 0.2f}};
+            auto* animation = npc.gameObject().AddComponent<Animation>();
+            animation->playAutomatically = false;
+            for (const char* name : {"idle", "walk", "run"}) {
+                AnimationClip& clip = animation->clips.emplace_back();
+                clip.name = name;
+                clip.length = 1;
+            }
+        });
+        ai.startPosition = c.post;
+        scene.Seconds(1);
+        const int stepsBefore = ai.footstepsFx->oneShotsPlayed();
+        scene.Seconds(3);
+        const int steps = ai.footstepsFx->oneShotsPlayed() - stepsBefore;
+
+        EXPECT_FLOAT_EQ(ai.stepInterval, c.interval);
+        if (c.interval > 0) {
+            EXPECT_NEAR(steps, 3 / c.interval, 1);
+        } else {
+            EXPECT_EQ(steps, 0);
+        }
+        const float travelled = glm::distance(ai.transform().position(), Vec3(-30, 0, -30));
+        EXPECT_EQ(travelled > 2, c.interval > 0) << travelled << " m";
+        const Animation& animation = *ai.AnimationComponent;
+        for (const char* name : {"idle", "walk", "run"})
+            EXPECT_EQ(animation.IsPlaying(name), std::string(name) == c.clip) << name;
+    }
+}
+
 TEST(AiTravelTest, StoppingDuringAShotLeavesTheShootingPoseAndTravelIsIgnored) {
     AiScene scene;
     AI& ai = scene.AddNpc("Shooter", {-10, 0, -10}, 0, [](AI& npc) {
@@ -244,8 +297,7 @@ TEST(AiTravelTest, StoppingDuringAShotLeavesTheShootingPoseAndTravelIsIgnored) {
     ai.SetSpeed(0);
     EXPECT_TRUE(ai.AnimatorComponent->GetBool("Attacking"));
     EXPECT_FALSE(ai.AnimatorComponent->GetBool("Idle"));
-    ai.speedAmt = 6;
-    ai.TravelToPoint({10, 0, 10});
+    ai.TravelToPoint({10, 0, 10}, 6);
     scene.Frames(2);
     EXPECT_FALSE(ai.agent->hasPath());
     EXPECT_FLOAT_EQ(ai.stepInterval, -1);

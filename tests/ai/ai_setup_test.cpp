@@ -2,7 +2,7 @@
 // NPC, factions, the damage reaction and the death.
 #include <gtest/gtest.h>
 
-#include "ai/ai_scene.h"
+#include "support/ai_scene.h"
 #include "ai/npc_spawner.h"
 
 namespace fps {

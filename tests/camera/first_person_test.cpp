@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "camera/camera_scene.h"
+#include "support/camera_scene.h"
 
 namespace fps {
 namespace {

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "camera/camera_scene.h"
+#include "support/camera_scene.h"
 #include "platform/kit/mouse_look.h"
 
 namespace fps {

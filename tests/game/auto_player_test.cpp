@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ai/ai.h"
-#include "bot_level.h"
+#include "support/bot_level.h"
 #include "gameplay/enemy_manager.h"
 #include "gameplay/health_pickup.h"
 #include "platform/input/touch_input.h"
@@ -240,7 +240,6 @@ std::unique_ptr<Game> StartArenaWithFriends(const std::vector<Vec3>& friends) {
     GameOptions options;
     options.inMemoryPrefs = true;
     auto game = std::make_unique<Game>(options);
-    GameTypes().ResetStatics();
     std::string error;
     EXPECT_TRUE(game->Boot("Arena", error)) << error;
     for (std::size_t i = 0; i < friends.size(); ++i) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "bot_level.h"
+#include "support/bot_level.h"
 #include "game/autoplay/balance_report.h"
 #include "game/autoplay/front_end_pilot.h"
 #include "game/autoplay/round_pool.h"
@@ -114,7 +114,6 @@ TEST(FrontEndPilot, GoesThroughTheMenusToTheLevelAPlayerCanChoose) {
         GameOptions options;
         options.inMemoryPrefs = true;
         Game game(options);
-        GameTypes().ResetStatics();
         std::string error;
         ASSERT_TRUE(game.Boot("", error)) << error;
         FrontEndPilot pilot(c.level, c.weapon);
@@ -125,7 +124,7 @@ TEST(FrontEndPilot, GoesThroughTheMenusToTheLevelAPlayerCanChoose) {
         }
         ASSERT_EQ(status, c.status) << "level " << c.level << ": " << error;
         if (status == FrontEndPilot::Status::InLevel) {
-            EXPECT_EQ(CrossSceneState::levelNumberM, c.levelIndex);
+            EXPECT_EQ(CrossSceneState::Of(game.classWide()).levelNumberM, c.levelIndex);
             EXPECT_EQ(pilot.chosenLevel(), c.levelIndex + 1);
             EXPECT_EQ(game.prefs().GetInt("currentWeapon"), c.weapon);
         } else {

@@ -2,11 +2,12 @@
 
 #include <cmath>
 
-#include "bot_level.h"
+#include "support/bot_level.h"
 #include "game/autoplay/bot_senses.h"
 #include "game/autoplay/bot_steering.h"
+#include "platform/kit/faction.h"
 #include "platform/kit/npc_health.h"
-#include "platform/test_world.h"
+#include "support/test_world.h"
 #include "platform/ui/text.h"
 
 namespace fps {
@@ -161,13 +162,14 @@ TEST(BotSenses, SeesWhatTheScreenShows) {
     }
 }
 
-// An agent as the bot sees one: only its faction matters here.
-class FactionAgent final : public Component {
+// An agent as the bot sees one: only its side matters here, whatever its type is called.
+class FactionAgent final : public Component, public FactionMember {
 public:
     int factionNum = 1;
     static void Describe(Builder<FactionAgent>& type) {
         type.Field("factionNum", &FactionAgent::factionNum);
     }
+    int Faction() const override { return factionNum; }
 };
 
 TEST(BotSenses, TellsFriendsFromFoesByTheirSide) {
@@ -178,7 +180,7 @@ TEST(BotSenses, TellsFriendsFromFoesByTheirSide) {
     };
     const Case cases[] = {{false, 0, true}, {true, 1, false}, {true, 2, true}, {true, 3, true}};
     test::TestWorld world;
-    world.types.Register<FactionAgent>("AI");
+    world.types.Register<FactionAgent>("Sentry");
     for (const Case& c : cases) {
         GameObject* npc = world.world().CreateObject("NPC");
         if (c.agent) npc->AddComponent<FactionAgent>()->factionNum = c.faction;

@@ -1,10 +1,11 @@
 #include "game/content_location.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "platform/prefs/private_temp_folder.h"
 
 namespace fps {
 namespace {
@@ -12,9 +13,9 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ContentLocation, InstalledContentFirstThenTheSourceTreeOnlyFromItsBuildFolder) {
-    std::string pattern = (fs::temp_directory_path() / "fps_content_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path root = pattern;
+    const PrivateTempFolder folder("fps_content_");
+    ASSERT_FALSE(folder.path().empty());
+    const fs::path& root = folder.path();
     auto content = [&](const fs::path& folder) {
         fs::create_directories(root / folder);
         std::ofstream(root / folder / "scenes.json") << "{}";
@@ -40,8 +41,9 @@ TEST(ContentLocation, InstalledContentFirstThenTheSourceTreeOnlyFromItsBuildFold
     for (const Case& c : cases) {
         std::string looked;
         EXPECT_EQ(location.For(c.program.string(), looked), c.expected) << c.name;
-        if (c.expected.empty() && !c.program.empty())
+        if (c.expected.empty() && !c.program.empty()) {
             EXPECT_NE(looked.find("share/fpsgame"), std::string::npos) << c.name << ": " << looked;
+        }
     }
     // the build folder itself with installed content beside the program: installed wins
     const std::string besideBuild = content("build/share/fpsgame");
@@ -51,7 +53,6 @@ TEST(ContentLocation, InstalledContentFirstThenTheSourceTreeOnlyFromItsBuildFold
     std::string error;
     EXPECT_EQ(FindContentDir("/given", error), "/given");
     EXPECT_TRUE(error.empty());
-    fs::remove_all(root);
 }
 
 }  // namespace

@@ -8,9 +8,7 @@
 #include "game/autoplay/game_state_hash.h"
 #include "game/content_location.h"
 #include "game/game.h"
-#include "game/game_types.h"
 #include "game/recording/game_recorder.h"
-#include "gameplay/cross_scene_state.h"
 #include "platform/input/touch_input.h"
 #include "platform/kit/player_weapon_set.h"
 #include "platform/kit/weapon.h"
@@ -35,8 +33,6 @@ struct PlayedGame {
 /// between 1/60 and 1/45 s, as a window's do.
 PlayedGame PlayByHand(double seconds) {
     const std::string content = Content();
-    GameTypes().ResetStatics();
-    CrossSceneState::levelNumberM = 0;
     Game game(RecordedGameOptions(content, 5));
     std::string error;
     EXPECT_TRUE(game.Boot("GamePlay", error)) << error;
@@ -83,7 +79,6 @@ TEST(GameRecording, AGamePlayedByHandReplaysToTheSameStateEverySecond) {
     Recording back;
     std::string error;
     ASSERT_TRUE(DecodeRecording(EncodeRecording(played.recording), back, error)) << error;
-    GameTypes().ResetStatics();
     const PlaybackResult result = PlayRecording(back, Content(), kBuild);
     EXPECT_TRUE(result.same) << result.message;
     EXPECT_EQ(result.framesPlayed, played.recording.frames.size());
@@ -118,7 +113,6 @@ TEST(GameRecording, ARecordingEditedByOneByteIsRefusedOrCaughtAtAFrame) {
             EXPECT_EQ(error.rfind("byte ", 0), 0u) << offset << ": " << error;
             continue;
         }
-        GameTypes().ResetStatics();
         const PlaybackResult result = PlayRecording(recording, Content(), kBuild);
         EXPECT_FALSE(result.same) << "the edit at byte " << offset << " went unnoticed";
     }
@@ -127,7 +121,6 @@ TEST(GameRecording, ARecordingEditedByOneByteIsRefusedOrCaughtAtAFrame) {
     Recording changed = played.recording;
     ASSERT_GT(changed.frames.size(), 100u);
     changed.frames[100].axes.push_back({changed.NameIndex(touch::kLookX), 1.0f});
-    GameTypes().ResetStatics();
     const PlaybackResult result = PlayRecording(changed, Content(), kBuild);
     EXPECT_FALSE(result.same);
     EXPECT_GT(result.firstDifferentFrame, 100u);

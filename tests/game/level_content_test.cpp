@@ -14,7 +14,7 @@
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/navigation.h"
 #include "platform/scene/scene_loader.h"
-#include "platform/test_world.h"
+#include "support/test_world.h"
 
 namespace fps {
 namespace {
@@ -24,7 +24,7 @@ namespace {
 struct ShippedLevel {
     explicit ShippedLevel(int level) {
         RegisterGameTypes(env.types);
-        CrossSceneState::levelNumberM = level - 1;
+        CrossSceneState::Of(env.world()).levelNumberM = level - 1;
         std::string error;
         EXPECT_TRUE(SceneLoader::LoadInto(env.world(), FPS_CONTENT_DIR "/scenes/GamePlay.json",
                                           FPS_CONTENT_DIR, error))
@@ -32,7 +32,6 @@ struct ShippedLevel {
         env.Step(3, 1.0 / 60);
         area = env.world().FindByPath("Levels/Level" + std::to_string(level));
     }
-    ~ShippedLevel() { CrossSceneState::levelNumberM = 0; }
 
     test::TestWorld env;
     GameObject* area = nullptr;

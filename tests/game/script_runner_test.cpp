@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "game/scenario/script_runner.h"
+#include "platform/prefs/private_temp_folder.h"
 
 namespace fps {
 namespace {
@@ -155,21 +156,16 @@ class ContentWithWalker {
 public:
     ContentWithWalker() {
         namespace fs = std::filesystem;
-        std::string pattern = (fs::temp_directory_path() / "fps_content_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return;
-        folder_ = pattern;
+        if (folder_.empty()) return;
         fs::copy(FPS_CONTENT_DIR, folder_, fs::copy_options::recursive);
         std::ofstream(folder_ / "prefabs" / "Walker.json")
             << R"({"object": {"name": "Walker", "components": [{"type": "NavMeshAgent"}]}})";
     }
-    ~ContentWithWalker() {
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-    }
     std::string dir() const { return folder_.string(); }
 
 private:
-    std::filesystem::path folder_;
+    PrivateTempFolder temp_{"fps_content_"};
+    const std::filesystem::path& folder_ = temp_.path();
 };
 
 TEST(ScriptRunner, PlacingAnAgentWarpsItAndItWalksOnFromThere) {

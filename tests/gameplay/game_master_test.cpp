@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/level_fixture.h"
+#include "support/level_fixture.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/math.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "gameplay/enemy_manager.h"
-#include "gameplay/level_fixture.h"
+#include "support/level_fixture.h"
 #include "platform/core/math.h"
 #include "platform/scene/scene_loader.h"
 

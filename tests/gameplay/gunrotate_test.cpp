@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gameplay/level_fixture.h"
+#include "support/level_fixture.h"
 #include "platform/core/math.h"
 
 namespace fps {

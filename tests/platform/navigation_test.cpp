@@ -12,7 +12,7 @@
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/navigation_types.h"
 #include "platform/physics/physics_types.h"
-#include "platform/test_world.h"
+#include "support/test_world.h"
 
 namespace fps {
 namespace {

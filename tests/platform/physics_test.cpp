@@ -13,7 +13,7 @@
 #include "platform/core/world_read_context.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_types.h"
-#include "platform/test_world.h"
+#include "support/test_world.h"
 
 namespace fps {
 namespace {

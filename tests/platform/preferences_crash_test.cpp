@@ -17,6 +17,7 @@
 
 #include "platform/log/log.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/private_temp_folder.h"
 
 namespace fps {
 namespace {
@@ -65,17 +66,9 @@ std::string IntegrityCheck(const std::string& path) {
 }
 
 TEST(PreferencesCrashTest, AKillDuringSavesLeavesAnIntactStoreWithTheOldOrTheNewValues) {
-    std::string folder = (fs::temp_directory_path() / "fps_crash_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    // removed however the test ends, a failed assertion included
-    struct RemoveAtEnd {
-        const std::string& folder;
-        ~RemoveAtEnd() {
-            std::error_code ignored;
-            fs::remove_all(folder, ignored);
-        }
-    } removeAtEnd{folder};
-    const std::string path = folder + "/preferences.sqlite";
+    const PrivateTempFolder folder("fps_crash_test_");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string path = (folder.path() / "preferences.sqlite").string();
     std::mt19937 random(20261224);
     int finished = 0;  // the last generation a child reported as saved
 
@@ -125,7 +118,7 @@ TEST(PreferencesCrashTest, AKillDuringSavesLeavesAnIntactStoreWithTheOldOrTheNew
             << "stored " << stored << " after finishing " << finished;
         EXPECT_EQ(prefs->GetInt("weapon"), stored) << "one save is all or nothing";
         EXPECT_EQ(prefs->GetString("label"), std::to_string(stored));
-        for (const auto& entry : fs::directory_iterator(folder)) {
+        for (const auto& entry : fs::directory_iterator(folder.path())) {
             const std::string name = entry.path().filename().string();
             EXPECT_EQ(name.find(".corrupt"), std::string::npos) << name;
         }

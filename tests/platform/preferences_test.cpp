@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "platform/log/log.h"
-#include "platform/unprivileged.h"
+#include "platform/prefs/private_temp_folder.h"
+#include "support/unprivileged.h"
 
 namespace fps {
 namespace {
@@ -108,17 +109,14 @@ void SpoilKeyIndex(const std::string& path, const std::string& garbage) {
 class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "fps_prefs_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(folder_.path().empty());
+        dir_ = folder_.path();
         // A folder that does not exist yet, which Open must create.
         path_ = (dir_ / "fpsgame" / "preferences.sqlite").string();
     }
 
     void TearDown() override {
         EXPECT_TRUE(TakeErrors().empty()) << "unexpected error lines";
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
     }
 
     std::unique_ptr<Preferences> Open() {
@@ -157,6 +155,7 @@ protected:
         ExpectValue(*prefs, "volume", 3);
     }
 
+    PrivateTempFolder folder_{"fps_prefs_test_"};
     fs::path dir_;
     std::string path_;
     CaptureLogSink log_;
@@ -416,9 +415,9 @@ TEST_F(PreferencesTest, AStoreThatCannotBeWrittenIsReadAndLeftAsItIs) {
 TEST_F(PreferencesTest, SavesThatFailSaySoOnceAndTheChangesWaitForTheNextGoodSave) {
     test::RunUnprivileged([&] {
         // a folder of the running user's own, so that taking its write permission binds
-        std::string pattern = (fs::temp_directory_path() / "fps_prefs_owned_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        const fs::path folder = pattern;
+        const PrivateTempFolder owned("fps_prefs_owned_");
+        ASSERT_FALSE(owned.path().empty());
+        const fs::path& folder = owned.path();
         const std::string path = (folder / "preferences.sqlite").string();
         auto prefs = Preferences::Open(path);
         prefs->SetInt("HightScore", 1);
@@ -442,7 +441,6 @@ TEST_F(PreferencesTest, SavesThatFailSaySoOnceAndTheChangesWaitForTheNextGoodSav
         ASSERT_TRUE(Preferences::ReadSaved(path, "HightScore", saved, error)) << error;
         EXPECT_EQ(saved, "4");
         prefs.reset();
-        fs::remove_all(folder);
     });
 }
 

@@ -11,7 +11,7 @@
 #include "platform/reflect/codec.h"
 #include "platform/reflect/type_info.h"
 #include "platform/reflect/type_registry.h"
-#include "platform/test_world.h"
+#include "support/test_world.h"
 
 namespace fps {
 

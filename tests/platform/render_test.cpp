@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "fixtures/arena.h"
+#include "support/arena.h"
 #include "platform/kit/weapon.h"
 #include "platform/platform_types.h"
 #include "platform/render/primitive_mesh.h"
 #include "platform/scene_subjects.h"
 #include "platform/window/scene_renderer.h"
-#include "test_world.h"
+#include "support/test_world.h"
 
 namespace fps {
 namespace {

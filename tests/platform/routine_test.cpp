@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_world.h"
+#include "support/test_world.h"
 
 namespace fps {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/scene/scene_manager.h"
-#include "platform/test_world.h"
+#include "support/test_world.h"
 
 namespace fps {
 

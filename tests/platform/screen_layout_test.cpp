@@ -8,7 +8,7 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/window/game_window.h"
 #include "platform/window/screen_layout.h"
-#include "test_world.h"
+#include "support/test_world.h"
 
 namespace fps {
 namespace {

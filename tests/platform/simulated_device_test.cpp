@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/log/log.h"
+#include "platform/prefs/private_temp_folder.h"
 
 namespace fps {
 namespace {
@@ -227,9 +228,9 @@ TEST_F(SimulatedDeviceTest, PatchClosesOnlyWhileShowing) {
 }
 
 TEST(ReplyPolicyTest, BadFileFallsBackToDefaultsWithAnErrorNamingFileAndField) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("fps_device_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const PrivateTempFolder folder("fps_device_test_");
+    const std::filesystem::path& dir = folder.path();
+    ASSERT_FALSE(dir.empty());
     struct Case {
         const char* contents;  // null: no file at all
         const char* mentions;
@@ -276,7 +277,6 @@ TEST(ReplyPolicyTest, BadFileFallsBackToDefaultsWithAnErrorNamingFileAndField) {
     expected.failingPlacements = {2, 3};
     expected.payOutcome = "payCancel";
     EXPECT_EQ(loaded, expected);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

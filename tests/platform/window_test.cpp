@@ -13,7 +13,7 @@
 #include "platform/window/first_person_view.h"
 #include "platform/window/game_window.h"
 #include "platform/window/pixel_font.h"
-#include "test_world.h"
+#include "support/test_world.h"
 
 namespace fps {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/device_bridge.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/test_world.h"
+#include "support/test_world.h"
 
 namespace fps {
 namespace {

@@ -7,9 +7,9 @@
 #include "gameplay/health_pickup.h"
 #include "platform/core/world.h"
 #include "platform/kit/ammo_pickup.h"
+#include "platform/kit/faction.h"
 #include "platform/kit/npc_health.h"
 #include "platform/physics/physics_world.h"
-#include "platform/reflect/type_info.h"
 #include "platform/ui/text.h"
 
 namespace fps {
@@ -42,15 +42,9 @@ HudReading ReadHud(const Text* health, const Text* enemies, const Text* ammo) {
 }
 
 bool LooksHostile(const GameObject& npc) {
-    // a friend wears the player's side's colours: faction 1 of the agent that drives it
-    for (const auto& component : npc.components()) {
-        const TypeInfo* type = component->type();
-        if (!type || type->name != "AI") continue;
-        const FieldInfo* faction = type->FindField("factionNum");
-        const void* agent = static_cast<const Component*>(component.get());
-        if (faction && faction->write(agent) == "1") return false;
-    }
-    return true;
+    // a friend wears the player's side's colours; a body of no side is taken for a foe
+    const FactionMember* side = npc.GetComponent<FactionMember>();
+    return !side || side->Faction() != faction::kPlayerSide;
 }
 
 namespace {

@@ -120,8 +120,8 @@ private:
     std::vector<AmmoPickup*> boxes_;
 };
 
-/// Whether the body on screen belongs to the other side: every NPC but those whose agent (`AI`)
-/// is of the player's faction, 1, as their look shows a player.
+/// Whether the body on screen belongs to the other side: every NPC but those whose side
+/// (`FactionMember`) is the player's, as their look shows a player.
 bool LooksHostile(const GameObject& npc);
 
 }  // namespace fps

@@ -169,9 +169,8 @@ RoundResult PlayRound(const RoundSetup& setup, const RoundProgressFn& progress,
     options.seed = setup.seed;
     options.contentDir = setup.contentDir;
     Game game(options);
-    GameTypes().ResetStatics();
     game.prefs().SetInt("currentWeapon", setup.weapon);
-    CrossSceneState::levelNumberM = setup.level - 1;
+    CrossSceneState::Of(game.classWide()).levelNumberM = setup.level - 1;
     RoundResult result;
     result.level = setup.level;
     result.seed = setup.seed;

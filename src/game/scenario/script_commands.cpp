@@ -105,8 +105,9 @@ Outcome Static(ScriptSession& session, const ScriptLine& line) {
     if (Outcome found = FindStatic(game.types(), line[1], field); !found.ok()) return found;
     std::string error;
     FieldValue value = FieldValue::FromText(ValueText(line, 2));
-    bool ok = game.IsBooted() ? field->read(value, WorldReadContext(game.world()), error)
-                              : field->read(value, EmptyReadContext(game.types()), error);
+    ClassWideValues& values = game.classWide();
+    bool ok = game.IsBooted() ? field->read(values, value, WorldReadContext(game.world()), error)
+                              : field->read(values, value, EmptyReadContext(game.types()), error);
     if (!ok) return ScriptError(line[1] + ": " + error);
     return Ok();
 }

@@ -133,7 +133,7 @@ Outcome ExpectStatic(ScriptSession& session, const ScriptLine& line) {
     std::string expected;
     double tolerance = 0;
     if (Outcome parsed = ExpectedValue(line, 3, expected, tolerance); !parsed.ok()) return parsed;
-    std::string actual = field->write();
+    std::string actual = field->write(session.game().classWide());
     if (!ValuesMatch(expected, actual, tolerance))
         return Failed(line[2] + ": expected " + expected + ", got " + actual);
     return Ok();

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "game/game.h"
-#include "game/scenario/private_temp_folder.h"
+#include "platform/prefs/private_temp_folder.h"
 #include "game/scenario/script_line.h"
 #include "game/scenario/script_outcome.h"
 #include "platform/log/log.h"

@@ -36,7 +36,6 @@ void Application::Quit() {
 void Application::OpenURL(std::string_view address) {
     std::string text(address);
     Log::Info("open address: {}", text);
-    opened_.push_back(text);
     if (!openExternally_) return;
     if (!IsOpenableAddress(address)) {
         Log::Error("not opening an address that is not http, https or market: {}", text);

@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace fps {
 
@@ -15,11 +14,10 @@ public:
     void Quit();
     bool IsQuitRequested() const { return quitRequested_; }
 
-    /// Opens a store page or web address. Always logged and recorded; handed to the desktop's
+    /// Opens a store page or web address. Always logged; handed to the desktop's
     /// opener only when external opening was switched on (the player asked for it), and only
     /// for http, https and market addresses.
     void OpenURL(std::string_view address);
-    const std::vector<std::string>& OpenedAddresses() const { return opened_; }
     void SetOpenExternally(bool open) { openExternally_ = open; }
 
     RuntimePlatform platform() const { return platform_; }
@@ -30,7 +28,6 @@ private:
     bool quitRequested_ = false;
     bool openExternally_ = false;
     RuntimePlatform platform_ = RuntimePlatform::Android;
-    std::vector<std::string> opened_;
 };
 
 }  // namespace fps

@@ -7,9 +7,6 @@
 namespace fps::math {
 
 namespace {
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
-constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
-
 float WrapDegrees(float degrees) {
     float wrapped = std::fmod(degrees, 360.0f);
     if (wrapped < 0) wrapped += 360.0f;
@@ -19,7 +16,7 @@ float WrapDegrees(float degrees) {
 }  // namespace
 
 Quat AngleAxis(float degrees, Vec3 axis) {
-    return glm::angleAxis(degrees * kDegToRad, Normalized(axis));
+    return glm::angleAxis(glm::radians(degrees), Normalized(axis));
 }
 
 Quat FromEuler(Vec3 d) {
@@ -41,7 +38,8 @@ Vec3 ToEuler(Quat q) {
         y = std::atan2(-m[0][2], m[0][0]);
         z = 0.0f;
     }
-    return {WrapDegrees(x * kRadToDeg), WrapDegrees(y * kRadToDeg), WrapDegrees(z * kRadToDeg)};
+    return {WrapDegrees(glm::degrees(x)), WrapDegrees(glm::degrees(y)),
+            WrapDegrees(glm::degrees(z))};
 }
 
 Quat LookRotation(Vec3 forward, Vec3 up) {
@@ -77,10 +75,6 @@ Quat Slerp(Quat a, Quat b, float t) {
     return glm::normalize(glm::slerp(a, b, t));
 }
 
-float InverseLerp(float a, float b, float value) {
-    return a == b ? 0.0f : (value - a) / (b - a);
-}
-
 float MoveTowards(float current, float target, float maxDelta) {
     float diff = target - current;
     if (std::abs(diff) <= maxDelta) return target;
@@ -109,16 +103,6 @@ float DeltaAngle(float current, float target) {
     return delta;
 }
 
-float MoveTowardsAngle(float current, float target, float maxDelta) {
-    float delta = DeltaAngle(current, target);
-    if (-maxDelta < delta && delta < maxDelta) return target;
-    return MoveTowards(current, current + delta, maxDelta);
-}
-
-float LerpAngle(float a, float b, float t) {
-    return a + DeltaAngle(a, b) * Clamp01(t);
-}
-
 float Magnitude(Vec3 v) {
     return glm::length(v);
 }
@@ -139,18 +123,12 @@ float Angle(Vec3 a, Vec3 b) {
     float denominator = std::sqrt(glm::dot(a, a) * glm::dot(b, b));
     if (denominator < 1e-15f) return 0.0f;
     float cosine = Clamp(glm::dot(a, b) / denominator, -1.0f, 1.0f);
-    return std::acos(cosine) * kRadToDeg;
-}
-
-float SignedAngle(Vec3 a, Vec3 b, Vec3 axis) {
-    float unsignedAngle = Angle(a, b);
-    float sign = glm::dot(axis, glm::cross(a, b)) < 0.0f ? -1.0f : 1.0f;
-    return unsignedAngle * sign;
+    return glm::degrees(std::acos(cosine));
 }
 
 float Angle(Quat a, Quat b) {
     float d = std::min(std::abs(glm::dot(a, b)), 1.0f);
-    return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * kRadToDeg;
+    return d > 1.0f - 1e-6f ? 0.0f : glm::degrees(std::acos(d) * 2.0f);
 }
 
 Quat RotateTowards(Quat from, Quat to, float maxDegrees) {
@@ -181,18 +159,8 @@ Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, flo
             SmoothDamp(current.z, target.z, velocity.z, smoothTime, dt)};
 }
 
-float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt) {
-    target = current + DeltaAngle(current, target);
-    return SmoothDamp(current, target, velocity, smoothTime, dt);
-}
-
 float Sign(float value) {
     return value >= 0.0f ? 1.0f : -1.0f;
-}
-
-bool Approximately(float a, float b) {
-    return std::abs(b - a) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)),
-                                      std::numeric_limits<float>::epsilon() * 8.0f);
 }
 
 }  // namespace fps::math

@@ -34,8 +34,6 @@ Quat AngleAxis(float degrees, Vec3 axis);
 float Lerp(float a, float b, float t);
 Vec3 Lerp(Vec3 a, Vec3 b, float t);
 Quat Slerp(Quat a, Quat b, float t);
-/// Unclamped fraction of `value` between a and b; 0 when a == b.
-float InverseLerp(float a, float b, float value);
 
 float Clamp(float value, float lo, float hi);
 float Clamp01(float value);
@@ -43,12 +41,8 @@ float MoveTowards(float current, float target, float maxDelta);
 Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta);
 /// Wraps an angle difference into (-180, 180].
 float DeltaAngle(float current, float target);
-float MoveTowardsAngle(float current, float target, float maxDelta);
-float LerpAngle(float a, float b, float t);
 /// Degrees in [0, 180]; 0 when either vector is zero.
 float Angle(Vec3 a, Vec3 b);
-/// Angle from a to b about `axis`, in (-180, 180].
-float SignedAngle(Vec3 a, Vec3 b, Vec3 axis);
 float Angle(Quat a, Quat b);
 Quat RotateTowards(Quat from, Quat to, float maxDegrees);
 Vec3 Normalized(Vec3 v);
@@ -61,14 +55,11 @@ float FlatDistance(Vec3 a, Vec3 b);
 /// smoothTime and deltaTime in seconds. No top speed.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime);
 Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime);
-float SmoothDampAngle(float current, float target, float& velocity, float smoothTime,
-                      float deltaTime);
 
 /// Repeats t in [0, length).
 float Repeat(float t, float length);
 float PingPong(float t, float length);
 float Sign(float value);  ///< 1 for zero and positive values, like the engine the logic targets
-bool Approximately(float a, float b);
 
 }  // namespace math
 }  // namespace fps

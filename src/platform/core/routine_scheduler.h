@@ -37,7 +37,6 @@ public:
     /// The routine stage of a frame: resumes every routine whose wait is over.
     void ResumeDue();
 
-    std::size_t RunningCount() const { return slots_.LiveCount(); }
     Component* OwnerOf(std::uint32_t slot) const { return slots_[slot].owner; }
 
     // Called by the awaitables; the common waits are inline, they run on every resume.

@@ -52,6 +52,8 @@ void Transform::LookAt(Vec3 worldPoint, Vec3 up) {
     SetRotation(math::LookRotation(worldPoint - position(), up));
 }
 
+Transform::Transform(GameObject& owner) : owner_(&owner), clock_(&owner.world().transformStamps_) {}
+
 void Transform::QueueAsMoved() {
     queuedAsMoved_ = owner_->world().NoteMoved(*owner_);
 }

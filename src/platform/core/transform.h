@@ -12,7 +12,7 @@ class GameObject;
 /// computed from the parent chain when asked for, so moving a parent moves its children.
 class Transform {
 public:
-    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    explicit Transform(GameObject& owner);
 
     GameObject& gameObject() const { return *owner_; }
     Transform* parent() const;
@@ -50,8 +50,6 @@ public:
 
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
-    Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
-    Vec3 InverseTransformDirection(Vec3 world) const { return glm::inverse(rotation()) * world; }
 
     /// Turns by Euler angles in local space.
     void Rotate(Vec3 degrees) { SetLocalRotation(localRotation_ * math::FromEuler(degrees)); }
@@ -59,11 +57,11 @@ public:
     void LookAt(Vec3 worldPoint, Vec3 up = math::kUp);
 
     /// Change tracking for caches of world poses (the physics bodies): every change of a local
-    /// value, or of the parent, takes a new stamp from one ever-growing counter.
+    /// value, or of the parent, takes a new stamp from its world's ever-growing counter.
     using Stamp = std::uint64_t;
-    static Stamp CurrentStamp() { return clock_; }
+    Stamp CurrentStamp() const { return *clock_; }
     void MarkChanged() {
-        changed_ = ++clock_;
+        changed_ = ++*clock_;
         if (!queuedAsMoved_) QueueAsMoved();
     }
     /// Whether this transform or one up its parent chain changed after `stamp`.
@@ -73,9 +71,8 @@ private:
     friend class PhysicsWorld;  // takes the moved transforms off its list
     void QueueAsMoved();
 
-    static inline Stamp clock_ = 0;  // the game runs its frames on one thread
-
     GameObject* owner_;
+    Stamp* clock_;  // the world's
     Stamp changed_ = 0;
     bool queuedAsMoved_ = false;  // on the physics world's list of moved objects
     Vec3 localPosition_{0.0f};

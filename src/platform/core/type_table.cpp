@@ -56,11 +56,4 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
     return it == byType_.end() ? nullptr : it->second;
 }
 
-void TypeRegistry::ResetStatics() const {
-    for (const auto& type : types_) {
-        for (const StaticInfo& field : type->statics)
-            field.reset();
-    }
-}
-
 }  // namespace fps

@@ -14,6 +14,8 @@
 
 namespace fps {
 
+class ClassWideValues;
+
 class Component;
 class GameObject;
 
@@ -59,13 +61,12 @@ struct OperationInfo {
     bool receivesMessages = false;
 };
 
-/// A class-wide field: lives as long as the process, across scene loads.
+/// A class-wide field: one value per game, in its ClassWideValues, kept across scene loads.
 struct StaticInfo {
     std::string name;
-    std::function<bool(const FieldValue&, const ReadContext&, std::string& error)> read;
-    std::function<std::string()> write;
-    /// Puts back the value the field had when the type was registered (a restart of the game).
-    std::function<void()> reset;
+    std::function<bool(ClassWideValues&, const FieldValue&, const ReadContext&, std::string& error)>
+        read;
+    std::function<std::string(ClassWideValues&)> write;
 };
 
 /// Everything the engine knows of one component or record type, registered once.
@@ -102,8 +103,6 @@ public:
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* Find(std::type_index type) const;
     const std::vector<std::unique_ptr<TypeInfo>>& All() const { return types_; }
-    /// Puts every class-wide field back to its value at registration (a restart of the game).
-    void ResetStatics() const;
 
 private:
     TypeInfo& Add(std::string name, std::type_index type);

@@ -14,8 +14,13 @@ constexpr float kSmoothingWeight = 0.2f;
 
 }  // namespace
 
-World::World(const TypeRegistry& types, Preferences& prefs, DeviceBridge* device)
-    : types_(&types), prefs_(&prefs), device_(device) {
+World::World(const TypeRegistry& types, Preferences& prefs, DeviceBridge* device,
+             ClassWideValues* classWide)
+    : types_(&types),
+      prefs_(&prefs),
+      device_(device),
+      ownClassWide_(classWide ? nullptr : std::make_unique<ClassWideValues>()),
+      classWide_(classWide ? classWide : ownClassWide_.get()) {
     updaters_.reserve(1024);
     lateUpdaters_.reserve(256);
     pendingStarts_.reserve(256);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/class_wide_values.h"
 #include "platform/core/field_value.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -38,8 +39,10 @@ struct TypeInfo;
 /// from the device are delivered.
 class World {
 public:
-    /// The world does not own the registry, the store or the device; they must outlive it.
-    World(const TypeRegistry& types, Preferences& prefs, DeviceBridge* device = nullptr);
+    /// The world does not own the registry, the store, the device or the class-wide values; they
+    /// must outlive it. Without class-wide values of a game the world keeps its own.
+    World(const TypeRegistry& types, Preferences& prefs, DeviceBridge* device = nullptr,
+          ClassWideValues* classWide = nullptr);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -63,6 +66,8 @@ public:
     Random& random() { return random_; }
     RoutineScheduler& routines() { return routines_; }
     const TypeRegistry& types() const { return *types_; }
+    /// The game's class-wide values: they outlive scene loads, and the world.
+    ClassWideValues& classWide() { return *classWide_; }
     /// Scene loads and the scene catalog, created on first use. Defined by the scene target.
     SceneManager& scenes();
     const SceneManager& scenes() const;
@@ -178,6 +183,10 @@ private:
     const TypeRegistry* types_;
     Preferences* prefs_;
     DeviceBridge* device_;
+    std::unique_ptr<ClassWideValues> ownClassWide_;  // when no game gave its own
+    ClassWideValues* classWide_;
+    friend class Transform;
+    Transform::Stamp transformStamps_ = 0;  // the last change stamp a transform took
     Time time_;
     Input input_;
     Random random_;

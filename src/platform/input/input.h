@@ -36,7 +36,6 @@ public:
 
     bool GetKey(std::string_view name) const { return GetButton(name); }
     bool GetKeyDown(std::string_view name) const { return GetButtonDown(name); }
-    bool GetKeyUp(std::string_view name) const { return GetButtonUp(name); }
 
 private:
     struct ButtonState {

@@ -51,10 +51,6 @@ public:
     /// How many calls were forgotten before Calls().front(): call n of the run (from 0) is
     /// Calls()[n - ForgottenCalls()] while it is kept.
     std::size_t ForgottenCalls() const { return forgottenCalls_; }
-    void ClearCalls() {
-        forgottenCalls_ += calls_.size();
-        calls_.clear();
-    }
 
     /// Switching to Manual also drops the policy's replies that are still pending; replies
     /// given to Send stay.

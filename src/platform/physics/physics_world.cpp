@@ -453,7 +453,7 @@ void PhysicsWorld::SyncBody(Collider& collider) {
     // the world pose costs a walk up the parent chain: take it only when something moved
     const bool posed = body.inWorld && !transform.ChangedSince(body.synced);
     if (posed && shape == body.builtFrom) return;
-    body.synced = Transform::CurrentStamp();
+    body.synced = transform.CurrentStamp();
     Vec3 scale = AbsScale(transform);
     bool rebuild = !body.shape || shape != body.builtFrom || scale != body.builtScale;
     if (rebuild) {

@@ -24,7 +24,7 @@ concept Describable = requires(Builder<T>& builder) {
 ///     static void Describe(Builder<AdsMgr>& type) {
 ///         type.Field("isDemoAPK", &AdsMgr::isDemoAPK)
 ///             .Operation("RequestAds", &AdsMgr::RequestAds)
-///             .Static("ins", &AdsMgr::ins);
+///             .Static("ins", &AdsMgr::ins);  // Ref<AdsMgr>& ins(ClassWideValues&)
 ///     }
 template <class T>
 class Builder {
@@ -102,16 +102,16 @@ public:
         return *this;
     }
 
+    /// A class-wide value, reached in a game's values by the class's accessor.
     template <class V>
-    Builder& Static(std::string name, V* variable) {
-        V initial = *variable;
+    Builder& Static(std::string name, V& (*accessor)(ClassWideValues&)) {
         info_.statics.push_back(StaticInfo{
             std::move(name),
-            [variable](const FieldValue& value, const ReadContext& context, std::string& error) {
-                return Codec<V>::Read(value, *variable, context, error);
+            [accessor](ClassWideValues& values, const FieldValue& value, const ReadContext& context,
+                       std::string& error) {
+                return Codec<V>::Read(value, accessor(values), context, error);
             },
-            [variable]() { return Codec<V>::Write(*variable); },
-            [variable, initial]() { *variable = initial; }});
+            [accessor](ClassWideValues& values) { return Codec<V>::Write(accessor(values)); }});
         return *this;
     }
 

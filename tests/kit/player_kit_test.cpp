@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gameplay/level_fixture.h"
+#include "support/level_fixture.h"
 #include "platform/kit/npc_health.h"
 #include "platform/kit/player_vitals.h"
 #include "platform/kit/player_weapon_set.h"

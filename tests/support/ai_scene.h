@@ -21,7 +21,7 @@
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/test_world.h"
+#include "support/test_world.h"
 
 namespace fps::test {
 

@@ -14,7 +14,7 @@
 #include "platform/kit/visible_body.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/test_world.h"
+#include "support/test_world.h"
 
 namespace fps::test {
 

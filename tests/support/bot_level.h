@@ -32,9 +32,8 @@ inline std::unique_ptr<Game> StartLevel(int level, std::uint32_t seed = 1, bool 
     options.inMemoryPrefs = true;
     options.seed = seed;
     auto game = std::make_unique<Game>(options);
-    GameTypes().ResetStatics();
     game->prefs().SetInt("currentWeapon", weapon);
-    CrossSceneState::levelNumberM = level - 1;
+    CrossSceneState::Of(game->classWide()).levelNumberM = level - 1;
     std::string error;
     EXPECT_TRUE(game->Boot("GamePlay", error)) << error;
     if (withBot) {

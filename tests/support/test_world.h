@@ -13,6 +13,7 @@
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/private_temp_folder.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/scene_manager.h"
 
@@ -70,14 +71,10 @@ public:
         : prefs_(Preferences::InMemory()), logGuard_(&log) {
         Journal().clear();
         types.Register<Recorder>("Recorder");
-        std::string pattern = (std::filesystem::temp_directory_path() / "fps_test_XXXXXX").string();
-        if (mkdtemp(pattern.data())) folder_ = pattern;
         world_ = std::make_unique<World>(types, *prefs_, device);
     }
     ~TestWorld() {
         world_.reset();
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
     }
     TestWorld(const TestWorld&) = delete;
     TestWorld& operator=(const TestWorld&) = delete;
@@ -96,7 +93,7 @@ public:
 
     /// Writes a scene file and puts it in the build under `name`; returns the file's path.
     std::string AddScene(const std::string& name, std::string_view json) {
-        std::string path = (folder_ / (name + ".json")).string();
+        std::string path = (folder_.path() / (name + ".json")).string();
         std::ofstream(path) << json;
         world_->scenes().catalog().Add(name, path);
         return path;
@@ -128,7 +125,7 @@ public:
 private:
     std::unique_ptr<Preferences> prefs_;
     ScopedLogSink logGuard_;
-    std::filesystem::path folder_;
+    PrivateTempFolder folder_{"fps_test_"};
     std::unique_ptr<World> world_;
 };
 

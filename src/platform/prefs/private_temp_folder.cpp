@@ -1,4 +1,4 @@
-#include "game/scenario/private_temp_folder.h"
+#include "platform/prefs/private_temp_folder.h"
 
 #include <signal.h>
 #include <stdlib.h>

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "camera/camera_scene.h"
+#include "support/camera_scene.h"
 #include "platform/kit/player_mover.h"
 #include "platform/kit/water_zone.h"
 #include "platform/physics/physics_world.h"

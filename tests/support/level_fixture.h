@@ -5,7 +5,7 @@
 
 #include "game/game_types.h"
 #include "gameplay/cross_scene_state.h"
-#include "platform/test_world.h"
+#include "support/test_world.h"
 
 namespace fps::test {
 
@@ -71,9 +71,8 @@ class GameplayWorld : public TestWorld {
 public:
     explicit GameplayWorld(int levelIndex = 0) {
         RegisterGameTypes(types);
-        CrossSceneState::levelNumberM = levelIndex;
+        CrossSceneState::Of(world()).levelNumberM = levelIndex;
     }
-    ~GameplayWorld() { CrossSceneState::levelNumberM = 0; }
     GameplayWorld(const GameplayWorld&) = delete;
     GameplayWorld& operator=(const GameplayWorld&) = delete;
 
