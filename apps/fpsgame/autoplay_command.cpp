@@ -31,6 +31,7 @@ CLI::App* AddAutoplayCommand(CLI::App& app, AutoplayOptions& options) {
         ->add_option("--weapon", options.weapon,
                      "weapon as on the selection screen: 0 pistol ... 5 sniper rifle")
         ->check(CLI::Range(0, 5));
+    command->add_option("--skill", options.skill, "the bot's skill: novice, average or expert");
     command
         ->add_option("--max-seconds", options.maxSeconds,
                      "game seconds after which an undecided level counts as lost")
@@ -57,6 +58,11 @@ int RunAutoplay(const AutoplayOptions& options, const std::string& contentDir) {
 
     fps::RoundSetup base;
     base.weapon = options.weapon;
+    if (!fps::ParseSkill(options.skill, base.skill)) {
+        std::fprintf(stderr, "error: --skill: '%s' is none of novice, average, expert\n",
+                     options.skill.c_str());
+        return 2;
+    }
     base.maxSeconds = options.maxSeconds;
     base.contentDir = contentDir;
     const std::vector<fps::RoundSetup> setups =

@@ -15,6 +15,7 @@ struct AutoplayOptions {
     std::uint32_t seed = 1;
     int jobs = 0;  ///< 0: one per processor, at most 8
     int weapon = 0;
+    std::string skill = "average";  ///< the bot's: novice, average or expert
     double maxSeconds = 300;
     std::string outDir = "autoplay-report";
 };
