@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ai/ai.h"
-#include "support/bot_level.h"
+#include "ai/npc_gun.h"
 #include "gameplay/enemy_manager.h"
 #include "gameplay/health_pickup.h"
 #include "platform/input/touch_input.h"
@@ -18,6 +18,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/text.h"
+#include "support/bot_level.h"
 
 namespace fps {
 namespace {
@@ -46,7 +47,25 @@ TEST(AutoPlayer, WinsLevelOneWithThePistolWithinThreeMinutes) {
         EXPECT_EQ(result.outcome, RoundOutcome::Won) << "seed " << seed << " " << result.error;
         EXPECT_LE(result.seconds, 180) << "seed " << seed;
         EXPECT_EQ(result.kills, 2) << "seed " << seed;
-        EXPECT_GE(result.shots, 8) << "seed " << seed;  // four pistol hits to a body
+        EXPECT_GE(result.shots, 8) << "seed " << seed;    // four pistol hits to a body
+        EXPECT_GT(result.seconds, 3) << "seed " << seed;  // a fight, not a shooting gallery
+    }
+}
+
+TEST(AutoPlayer, LevelOnesEnemiesFireBackWithinTenSeconds) {
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        auto game = test::StartLevel(1, seed);
+        World& world = game->world();
+        std::vector<NPCGun*> guns;
+        world.FindObjectsOfType(guns);
+        ASSERT_EQ(guns.size(), 2u);
+        bool fired = false;
+        for (int frame = 0; frame < 10 * 60 && !fired; ++frame) {
+            game->RunFrame();
+            for (const NPCGun* gun : guns)
+                fired = fired || gun->shotsFired > 0;
+        }
+        EXPECT_TRUE(fired) << "seed " << seed;
     }
 }
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "support/bot_level.h"
 #include "game/autoplay/balance_report.h"
 #include "game/autoplay/front_end_pilot.h"
 #include "game/autoplay/round_pool.h"
 #include "platform/scene/scene_manager.h"
+#include "support/bot_level.h"
 
 namespace fps {
 namespace {
@@ -96,6 +96,42 @@ TEST(Balance, EveryLevelIsWonAndTheLevelsGetNoEasier) {
     // two rounds in five either way is what chance alone gives with so few rounds
     std::string why;
     EXPECT_TRUE(WinRatesHoldOrFall(report, 0.4, why)) << why;
+}
+
+// The expert finishes every level with every weapon, as the ammunition laid out in the levels
+// allows: a first round each, and for the few it loses two more (the hardest levels are won by
+// the expert in a few rounds of five, not in every one). Two processes, as CI has two cores.
+TEST(Balance, TheExpertFinishesEveryLevelWithEveryWeapon) {
+    std::vector<RoundSetup> setups;
+    for (int weapon = 0; weapon <= 5; ++weapon) {
+        RoundSetup base;
+        base.weapon = weapon;
+        base.skill = BotSkill::Expert;
+        for (const RoundSetup& setup : BuildRounds(1, 20, 1, 1, base))
+            setups.push_back(setup);
+    }
+    std::vector<RoundResult> results = PlayRounds(setups, 2);
+    ASSERT_EQ(results.size(), setups.size());
+    for (int retry = 1; retry <= 2; ++retry) {
+        std::vector<RoundSetup> again;
+        std::vector<std::size_t> where;
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            if (results[i].won()) continue;
+            RoundSetup next = setups[i];
+            next.seed += static_cast<std::uint32_t>(1000 * retry);
+            again.push_back(next);
+            where.push_back(i);
+        }
+        if (again.empty()) break;
+        const std::vector<RoundResult> second = PlayRounds(again, 2);
+        for (std::size_t k = 0; k < where.size(); ++k)
+            if (second[k].won()) results[where[k]] = second[k];
+    }
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        EXPECT_TRUE(results[i].won())
+            << "level " << setups[i].level << " weapon " << setups[i].weapon << ": "
+            << OutcomeName(results[i].outcome) << " in three rounds";
+    }
 }
 
 TEST(FrontEndPilot, GoesThroughTheMenusToTheLevelAPlayerCanChoose) {

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "support/bot_level.h"
 #include "game/autoplay/bot_senses.h"
 #include "game/autoplay/bot_steering.h"
 #include "platform/kit/faction.h"
 #include "platform/kit/npc_health.h"
-#include "support/test_world.h"
 #include "platform/ui/text.h"
+#include "support/bot_level.h"
+#include "support/test_world.h"
 
 namespace fps {
 namespace {
