@@ -41,30 +41,22 @@ std::unique_ptr<Game> BootLevel(int levelIndex, std::uint32_t seed, bool withBot
     return game;
 }
 
+// The game's own state hash, with what the bot's score and the class-wide values hold beside it.
 std::uint64_t HashOf(World& world) {
     StateHash hash;
+    hash.Add(HashGameState(world));
     std::vector<AI*> npcs;
     world.FindObjectsOfType(npcs);
-    hash.Add(npcs.size());
-    for (const AI* npc : npcs) {
-        hash.Add(npc->transform().position());
-        hash.Add(npc->transform().rotation());
-        hash.Add(npc->gameObject().GetComponent<NPCHealth>()->hitPoints);
-        hash.Add(npc->gunComponent->shotsFired);
+    for (const AI* npc : npcs)
         hash.Add(npc->targetVisible);
-    }
-    const auto* vitals = world.FindObjectOfType<PlayerVitals>();
-    hash.Add(vitals->hitPoints);
     if (const auto* tally = world.FindObjectOfType<RoundTally>()) {
         hash.Add(tally->shots);
         hash.Add(tally->hits);
         hash.Add(tally->kills);
         hash.Add(tally->clearedTime);
     }
-    hash.Add(world.FindObjectOfType<EnemyManager>()->totalEnemy);
     hash.Add(ScoreManager::score(world));
     hash.Add(CrossSceneState::Of(world).levelNumberM);
-    hash.Add(world.random().Value());
     return hash.value();
 }
 

@@ -1,7 +1,7 @@
 #include "platform/kit/ammo_pickup.h"
 
-#include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
+#include "platform/kit/pickup_use.h"
 #include "platform/kit/weapon.h"
 #include "platform/log/log.h"
 
@@ -43,11 +43,7 @@ bool AmmoPickup::PickUp() {
     }
     if (!took) return false;
     isUsed = true;
-    if (pickupSnd) {
-        if (AudioSource* source = gameObject().GetComponent<AudioSource>())
-            source->PlayOneShot(pickupSnd, 1.0f);
-    }
-    gameObject().SetActive(false);
+    ShowPickupTaken(*this, pickupSnd);
     return true;
 }
 
