@@ -14,6 +14,7 @@
 #include "platform/physics/physics_types.h"
 #include "platform/prefs/preferences.h"
 #include "platform/reflect/type_registry.h"
+#include "shipped_level.h"
 
 namespace fps {
 namespace {
@@ -126,17 +127,32 @@ void BM_NavigationFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_NavigationFrame)->Arg(50)->Arg(100);
 
-// The cost of the first need after a scene load: collecting the colliders and baking.
-void BM_BakeLevel(benchmark::State& state) {
-    Level level;
-    for (auto _ : state) {
-        level.world().navigation().Rebake();
-        benchmark::DoNotOptimize(level.world().navigation().mesh());
+enum class MeshFrom { Bake, File };
+
+// A real level's mesh made anew (level 10): baked, as a load does when the area's file is
+// missing or stale and as `fpsgame bake` does for each area; or as a load makes it now,
+// finding the areas, collecting the played one's geometry for its hash and reading its file.
+template <MeshFrom from>
+void BM_LevelMesh(benchmark::State& state) {
+    std::string error;
+    std::unique_ptr<Game> game = bench::BootShippedLevel(10, error);
+    if (!game || !game->world().navigation().mesh()) {
+        state.SkipWithError(error.empty() ? "the level has no navigation mesh" : error.c_str());
+        return;
     }
-    state.counters["polygons"] =
-        static_cast<double>(level.world().navigation().mesh()->polygonCount());
+    Navigation& navigation = game->world().navigation();
+    for (auto _ : state) {
+        if (from == MeshFrom::Bake) {
+            navigation.Rebake();
+        } else {
+            navigation.Invalidate();
+        }
+        benchmark::DoNotOptimize(navigation.mesh());
+    }
+    state.counters["polygons"] = static_cast<double>(navigation.mesh()->polygonCount());
 }
-BENCHMARK(BM_BakeLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelMesh<MeshFrom::Bake>)->Name("BM_BakeLevel")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelMesh<MeshFrom::File>)->Name("BM_LoadLevelMesh")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace fps

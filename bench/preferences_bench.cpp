@@ -56,9 +56,7 @@ public:
         prefs_->Save();
     }
 
-    ~BenchStore() {
-        prefs_.reset();
-    }
+    ~BenchStore() { prefs_.reset(); }
 
     Preferences& Prefs() { return *prefs_; }
 

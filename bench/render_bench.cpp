@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "support/arena.h"
 #include "per_item.h"
+#include "platform/kit/npc_health.h"
 #include "platform/platform_types.h"
 #include "platform/prefs/preferences.h"
 #include "platform/render/render_scene.h"
@@ -11,6 +11,7 @@
 #include "platform/window/game_window.h"
 #include "platform/window/scene_renderer.h"
 #include "platform/window/screen_layout.h"
+#include "support/arena.h"
 
 namespace fps {
 namespace {
@@ -58,6 +59,41 @@ void BM_BuildFrame100Npcs(benchmark::State& state) {
     state.counters["instances"] = static_cast<double>(scene.InstanceCount());
 }
 BENCHMARK(BM_BuildFrame100Npcs);
+
+// CPU time to build the 3D view of 100 soldier figures walking (each moved a little every frame,
+// so every figure's walk cycle and limbs are worked out anew), with its draw calls and
+// allocations a frame.
+void BM_AnimateFigures100Npcs(benchmark::State& state) {
+    Arena arena;
+    SceneRenderer renderer;
+    SceneSubjects subjects;
+    RenderScene scene;
+    std::vector<NPCHealth*> npcs;
+    arena.world().FindObjectsOfType(npcs);
+    auto walk = [&] {
+        // every NPC a step along its own heading, at a walking pace
+        for (NPCHealth* npc : npcs)
+            npc->transform().SetPosition(npc->transform().position() +
+                                         npc->transform().forward() * (1.6f / 60));
+        arena.world().Step(1.0 / 60);
+    };
+    walk();
+    FindSceneSubjects(arena.world(), subjects);
+    renderer.Build(arena.world(), subjects, scene);
+    const std::size_t before = bench::AllocationCount();
+    for (auto _ : state) {
+        state.PauseTiming();
+        walk();
+        FindSceneSubjects(arena.world(), subjects);
+        state.ResumeTiming();
+        renderer.Build(arena.world(), subjects, scene);
+        benchmark::DoNotOptimize(scene.batches.data());
+    }
+    bench::ReportAllocationsPerFrame(state, before);
+    state.counters["draw_calls"] = static_cast<double>(scene.DrawCalls());
+    state.counters["instances"] = static_cast<double>(scene.InstanceCount());
+}
+BENCHMARK(BM_AnimateFigures100Npcs);
 
 // CPU time to build and submit a whole frame of 100 NPCs to OpenGL (scene and UI), on the
 // display there is (run under scripts/with-xvfb for Mesa's software OpenGL); the buffers are

@@ -2,6 +2,9 @@
 # program finds its content from its own folder, so the prefix may be moved or packaged.
 install(TARGETS fpsgame RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/content/ DESTINATION ${FPS_INSTALL_CONTENT_DIR})
+# the sounds the bank made at build time, where the program looks beside its content
+install(DIRECTORY ${FPS_SOUND_BANK_DIR}/ DESTINATION ${FPS_INSTALL_CONTENT_DIR}/audio/sounds
+    FILES_MATCHING PATTERN "*.wav")
 
 # A Debian package (`cpack -G DEB` in a build folder) installing under /usr; the libraries it
 # needs are taken from the program by dpkg-shlibdeps.

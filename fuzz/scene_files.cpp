@@ -1,6 +1,8 @@
 // A scene file and a prefab it may use ("prefabs/Fuzz.json"), split at the input's first NUL
-// byte, loaded with every game type and run for a frame. A refused file must leave the running
-// scene as it was.
+// byte, loaded with every game type and run for half a second: far enough for the first
+// contacts, casts, tree rebuilds and the NPCs' first decision pass. A refused file must leave
+// the running scene as it was. scene_files.dict holds the keys, the types and the large and
+// special numbers.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +22,9 @@ namespace {
 
 using namespace fps;
 namespace fs = std::filesystem;
+
+// NPCs decide every 0.3 s; half a second sees their first pass
+constexpr int kFramesPlayed = 30;
 
 struct Folder {
     Folder() {
@@ -49,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GameObject* keeper = world.CreateObject("Keeper");
     std::string error;
     if (SceneLoader::LoadInto(world, scene, folder.path.string(), error)) {
-        world.Step(1.0 / 60.0);
+        for (int frame = 0; frame < kFramesPlayed; ++frame)
+            world.Step(1.0 / 60.0);
     } else {
         if (error.empty()) fuzz::Fault("a refused scene gave no reason");
         if (world.roots().size() != 1 || world.roots()[0] != keeper)

@@ -6,12 +6,14 @@
 #include <thread>
 
 #include "autoplay_command.h"
+#include "bake_command.h"
 #include "game/autoplay/headless_play.h"
 #include "game/content_location.h"
 #include "game/game.h"
 #include "game/recording/game_recorder.h"
 #include "game/scenario/script_runner.h"
 #include "platform/app/application.h"
+#include "platform/audio/openal_output.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene_subjects.h"
@@ -31,6 +33,7 @@ struct PlayOptions {
     bool secondsGiven = false;
     bool headless = false;
     bool openUrls = false;
+    bool touch = false;
     std::string scene;
     std::string logFile;
     std::string screenshot;
@@ -88,7 +91,9 @@ int Play(fps::GameOptions options, const PlayOptions& play) {
 
     std::unique_ptr<fps::GameWindow> window;
     std::string why = "asked for";
-    if (!play.headless) window = fps::GameWindow::Open("fpsgame", 1280, 720, why);
+    fps::WindowOptions windowOptions;
+    windowOptions.touchControls = play.touch;
+    if (!play.headless) window = fps::GameWindow::Open("fpsgame", 1280, 720, why, windowOptions);
     if (window) window->SetSubjectFinder(fps::FindSceneSubjects);
     if (!window) std::printf("headless (%s)\n", why.c_str());
     std::unique_ptr<fps::GameRecorder> recorder;
@@ -106,7 +111,18 @@ int Play(fps::GameOptions options, const PlayOptions& play) {
             play.record.c_str());
     }
 
-    fps::Game game(options);
+    // the sound card plays only for a window; it outlives the game, whose sources it plays
+    std::unique_ptr<fps::OpenAlOutput> sound;
+    if (window) {
+        std::string noSound;
+        sound = fps::OpenAlOutput::Open(fps::SoundBankDir(options.contentDir), noSound);
+        if (!sound) fps::Log::Info("no sound: " + noSound);
+    }
+    fps::GameOptions withSound = options;
+    withSound.audio = sound.get();
+    fps::Game game(withSound);
+    // the window shows the device's own dialogs (its exit dialog) over the game
+    game.device().SetDialogsShown(window != nullptr);
     std::string error;
     if (!game.Boot(play.scene, error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
@@ -174,6 +190,8 @@ int main(int argc, char** argv) {
                      "headless: the bot's weapon, 0 pistol ... 5 sniper rifle")
         ->check(CLI::Range(0, 5));
     play->add_flag("--headless", playOptions.headless, "never open a window");
+    play->add_flag("--touch", playOptions.touch,
+                   "in a window, the phone's on-screen controls (the mouse drives them)");
     play->add_flag("--open-urls", playOptions.openUrls,
                    "hand store and web pages to the desktop's browser (otherwise only logged)");
     play->add_option("--scene", playOptions.scene,
@@ -193,9 +211,13 @@ int main(int argc, char** argv) {
     script->add_flag("--verbose", verbose, "echo the game's log while the script runs");
 
     AutoplayOptions autoplayOptions;
-    CLI::App* autoplay = AddAutoplayCommand(app, autoplayOptions);
+    CLI::App* autoplayMerge = nullptr;
+    CLI::App* autoplay = AddAutoplayCommand(app, autoplayOptions, autoplayMerge);
     ReplayOptions replayOptions;
     CLI::App* replay = AddReplayCommand(app, replayOptions);
+
+    CLI::App* bake = app.add_subcommand(
+        "bake", "bake every level area's navigation mesh into the content (after level edits)");
 
     CLI11_PARSE(app, argc, argv);
     std::string contentError;
@@ -211,8 +233,10 @@ int main(int argc, char** argv) {
         runner.SetVerbose(verbose);
         return runner.RunFile(scriptFile);
     }
+    if (*autoplayMerge) return RunAutoplayMerge(autoplayOptions, common.content);
     if (*autoplay) return RunAutoplay(autoplayOptions, common.content);
     if (*replay) return RunReplay(replayOptions, options.contentDir, FPS_VERSION);
+    if (*bake) return RunBake(options);
     playOptions.secondsGiven = play->count("--seconds") > 0;
     return Play(options, playOptions);
 }

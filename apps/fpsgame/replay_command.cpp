@@ -103,11 +103,13 @@ int RunReplay(const ReplayOptions& options, const std::string& contentDir,
               const std::string& build) {
     if (!options.file.empty()) return ReplayRecording(options, contentDir, build);
     fps::RoundSetup setup;
-    if (!fps::ParseSkill(options.skill, setup.skill)) {
+    fps::BotSkill skill = fps::BotSkill::Average;
+    if (!fps::ParseSkill(options.skill, skill)) {
         std::fprintf(stderr, "error: --skill: '%s' is none of novice, average, expert\n",
                      options.skill.c_str());
         return 2;
     }
+    setup.skill = fps::SkillName(skill);
     setup.level = options.level;
     setup.seed = options.seed;
     setup.weapon = options.weapon;
@@ -116,7 +118,7 @@ int RunReplay(const ReplayOptions& options, const std::string& contentDir,
 
     std::unique_ptr<fps::GameWindow> window = OpenWatchWindow(options.headless);
     std::printf("replay of level %d seed %u weapon %d skill %s%s\n", setup.level, setup.seed,
-                setup.weapon, fps::SkillName(setup.skill), window ? " in a window" : "");
+                setup.weapon, setup.skill.c_str(), window ? " in a window" : "");
 
     // the round runs in the same fixed frames either way; the window only shows each one, at
     // the pace of real time

@@ -6,7 +6,7 @@ FPS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 FPS_PACKAGES=(g++ cmake make pkg-config libglm-dev nlohmann-json3-dev libsqlite3-dev libcli11-dev
     libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev librecast-dev libsdl2-dev
     libstb-dev libepoxy-dev libimgui-dev libgl1-mesa-dri xvfb xauth fonts-dejavu-core
-    fonts-wqy-microhei clang libclang-rt-14-dev libfuzzer-14-dev dpkg-dev)
+    fonts-wqy-microhei clang libclang-rt-14-dev libfuzzer-14-dev dpkg-dev libopenal-dev espeak-ng)
 
 fps_install_packages() {
     local missing=()

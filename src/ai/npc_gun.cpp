@@ -13,15 +13,15 @@
 namespace fps {
 
 void NPCGun::Describe(Builder<NPCGun>& type) {
-    type.Field("burstSize", &NPCGun::burstSize)
-        .Field("burstExtra", &NPCGun::burstExtra)
-        .Field("fireInterval", &NPCGun::fireInterval)
-        .Field("spread", &NPCGun::spread)
+    type.Field("burstSize", &NPCGun::burstSize, Limit::AtLeast(1))
+        .Field("burstExtra", &NPCGun::burstExtra, Limit::AtLeast(0))
+        .Field("fireInterval", &NPCGun::fireInterval, Limit::Above(0))
+        .Field("spread", &NPCGun::spread, Limit::AtLeast(0))
         .Field("damage", &NPCGun::damage)
         .Field("range", &NPCGun::range)
-        .Field("bulletsPerClip", &NPCGun::bulletsPerClip)
+        .Field("bulletsPerClip", &NPCGun::bulletsPerClip, Limit::AtLeast(1))
         .Field("bulletsLeft", &NPCGun::bulletsLeft)
-        .Field("reloadTime", &NPCGun::reloadTime)
+        .Field("reloadTime", &NPCGun::reloadTime, Limit::AtLeast(0))
         .Field("isReloading", &NPCGun::isReloading)
         .Field("hitMask", &NPCGun::hitMask)
         .Field("fireSnd", &NPCGun::fireSnd)
@@ -105,7 +105,15 @@ void NPCGun::ShootOnce(AI& ai) {
     }
     lastHit = nearest ? nearest->object : Ref<GameObject>();
     GameObject* struck = lastHit.Get();
+    lastShot_ = {origin,
+                 nearest ? nearest->point : origin + direction * range,
+                 nearest ? nearest->normal : math::kUp,
+                 w.time().time,
+                 struck != nullptr,
+                 false};
     if (!struck) return;
+    lastShot_.struckBody = struck->GetComponentInParent<PlayerVitals>() != nullptr ||
+                           struck->GetComponentInParent<NPCHealth>() != nullptr;
     if (auto* vitals = struck->GetComponentInParent<PlayerVitals>()) {
         vitals->ApplyDamage(damage);
     } else if (auto* health = struck->GetComponentInParent<NPCHealth>()) {

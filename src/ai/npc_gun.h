@@ -7,6 +7,7 @@
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/raycast_hit.h"
 #include "platform/reflect/type_info.h"
+#include "platform/render/shot_trace.h"
 
 namespace fps {
 
@@ -20,7 +21,7 @@ class AI;
 /// takes `damage` from the player's vitals or from another NPC's health (that NPC learns who
 /// shot it). The magazine empties by one a shot and refills after `reloadTime`. Values per NPC
 /// template.
-class NPCGun final : public Component {
+class NPCGun final : public Component, public ShotSource {
 public:
     int burstSize = 3;           ///< shots of a burst, >= 1 (the first included)
     int burstExtra = 2;          ///< up to this many more, drawn per burst, >= 0
@@ -47,6 +48,10 @@ public:
     /// empty magazine (which starts the reload).
     bool Fire();
 
+    /// Where the last shot went, for the window's tracers and the player's damage direction.
+    const ShotTrace& LastShot() const override { return lastShot_; }
+    bool IsGun() const override { return true; }
+
 private:
     Routine Burst(int shots);
     Routine ReloadRoutine();
@@ -55,6 +60,7 @@ private:
 
     std::vector<RaycastHit> hits_;  // reused between shots
     RoutineId burst_{};
+    ShotTrace lastShot_;
 };
 
 }  // namespace fps

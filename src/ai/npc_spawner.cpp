@@ -16,7 +16,7 @@ void NPCSpawner::Describe(Builder<NPCSpawner>& type) {
     type.Field("npcPrefab", &NPCSpawner::npcPrefab)
         .Field("huntPlayer", &NPCSpawner::huntPlayer)
         .Field("patrolRoute", &NPCSpawner::patrolRoute)
-        .Field("firstWaypoint", &NPCSpawner::firstWaypoint)
+        .Field("firstWaypoint", &NPCSpawner::firstWaypoint, Limit::AtLeast(1))
         .Field("spawnedNpcs", &NPCSpawner::spawnedNpcs)
         .Field("spawnCount", &NPCSpawner::spawnCount)
         .Field("spawnDelay", &NPCSpawner::spawnDelay)

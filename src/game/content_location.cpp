@@ -58,4 +58,11 @@ std::string FindContentDir(const std::string& given, std::string& error) {
     return found;
 }
 
+std::string SoundBankDir(const std::string& contentDir) {
+    std::error_code ignored;
+    const fs::path installed = fs::path(contentDir) / "audio" / "sounds";
+    if (fs::is_directory(installed, ignored)) return installed.string();
+    return (fs::path(FPS_BUILD_DIR) / "sounds").string();
+}
+
 }  // namespace fps

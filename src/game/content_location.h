@@ -29,4 +29,8 @@ std::string ExecutablePath();
 /// error naming the folders looked at when there is none.
 std::string FindContentDir(const std::string& given, std::string& error);
 
+/// The folder of the made sounds for a content folder: its audio/sounds as installed, else the
+/// sound bank of the build folder this program was built in.
+std::string SoundBankDir(const std::string& contentDir);
+
 }  // namespace fps

@@ -50,6 +50,7 @@ bool Game::Boot(std::string_view scene, std::string& error) {
     device_.SetReplyMode(options_.replies);
     world_ = std::make_unique<World>(types(), *prefs_, &device_, &classWide_);
     World& world = *world_;
+    if (options_.audio) world.SetAudioBackend(options_.audio);
     world.random().Seed(options_.seed);
     world.application().SetPlatform(options_.android ? RuntimePlatform::Android
                                                      : RuntimePlatform::Desktop);

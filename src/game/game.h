@@ -12,6 +12,8 @@
 
 namespace fps {
 
+class AudioBackend;
+
 class TypeRegistry;
 
 /// How a run of the game is set up before it boots.
@@ -23,6 +25,7 @@ struct GameOptions {
     std::string channel = "xiaomi";  ///< what the device reports as its distribution channel
     bool android = true;             ///< the game believes it runs on the phone
     ReplyMode replies = ReplyMode::Auto;
+    AudioBackend* audio = nullptr;  ///< the sound output, outliving the game; silent when null
 };
 
 /// Field values given to every component of a type when it is created.

@@ -23,6 +23,7 @@ public:
 
     static void Describe(Builder<EnemyManager>& type);
 
+    void Awake() override { EnemyCounter::Announce(*this); }
     void Start() override;
 
     void EnableLevel();

@@ -32,6 +32,13 @@ struct DeviceMessage {
     std::string text;
 };
 
+/// A dialog the native layer shows over the game, as a phone shows its own dialogs above the
+/// game's view (the exit dialog): the question and its answers, in order.
+struct DeviceDialog {
+    std::string question;
+    std::vector<std::string> answers;
+};
+
 /// The bridge to the device's native layer. The game reaches the native side only through this
 /// interface; the backend is the simulated device (platform/native) on desktop machines.
 class DeviceBridge {
@@ -51,6 +58,11 @@ public:
     /// Moves the messages that are due after `realSeconds` more of real time into `out`.
     /// The engine calls it once a frame, between frames, and delivers them in order.
     virtual void PollMessages(double realSeconds, std::vector<DeviceMessage>& out) = 0;
+
+    /// The dialog the native layer shows now, or null; the game runs on behind it.
+    virtual const DeviceDialog* ShowingDialog() const { return nullptr; }
+    /// The player's answer to the dialog showing, an index into its answers; it then closes.
+    virtual void AnswerDialog(std::size_t /*answer*/) {}
 };
 
 /// Renders an argument as the scenario runner and the logs show it: ints in decimal, strings as

@@ -175,6 +175,25 @@ TEST(AiPerceptionTest, TheWallHidesThePlayerAndAFriendSeesNoEnemyThroughThePlaye
     EXPECT_TRUE(friendly.targetVisible);
 }
 
+// A friend's line to the player stops at the player's own body until the player has hurt
+// it; from then on the player is a target it sees like any other.
+TEST(AiPerceptionTest, AFriendSeesThePlayerOnlyOnceThePlayerHasAttackedIt) {
+    const struct {
+        bool playerAttacked;
+        bool seen;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.playerAttacked ? "attacked" : "never attacked");
+        AiScene scene;
+        AI& friendly = QuietNpc(scene, {0, 0, -5}, 0, 1);
+        friendly.playerAttacked = c.playerAttacked;
+        friendly.TargetPlayer();
+        friendly.CanSeeTarget();
+        EXPECT_EQ(friendly.targetVisible, c.seen);
+        EXPECT_EQ(friendly.sightBlocked, !c.seen);
+    }
+}
+
 TEST(AiPerceptionTest, AVanishedTargetNPCIsDroppedAndTheSearchEnds) {
     AiScene scene;
     AI& ai = QuietNpc(scene, {0, 0, -5}, 0);

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "support/ai_scene.h"
 #include "platform/animation/animation.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "support/ai_scene.h"
 
 namespace fps {
 namespace {
@@ -504,6 +506,30 @@ TEST(NPCGunTest, ABurstFiresWhileTheTargetHoldsAndTheMagazineRefillsAfterItsRelo
 
 namespace fps {
 namespace {
+
+// A shot leaves from the eye and passes over the shooter's own colliders, even one the eye
+// lies outside of (an arm held out in front of it).
+TEST(NPCGunTest, AShotPassesOverTheShootersOwnColliderInFrontOfItsEye) {
+    test::AiScene scene;
+    AI& ai = scene.AddNpc("Gunner", {0, 0, -10}, 0, [](AI& npc) { npc.factionNum = 2; });
+    ai.StopAllRoutines();
+    NPCGun& gun = *ai.gunComponent;
+    gun.spread = 0;
+    ai.TargetPlayer();
+    ai.lastVisibleTargetPosition = scene.player->transform().position() + Vec3(0, 1, 0);
+    const Vec3 eye = ai.EyePosition();
+    GameObject* arm = scene.env.world().CreateObject("Arm", &ai.gameObject());
+    arm->SetLayer(layers::kNPC);
+    arm->transform().SetPosition(eye + math::Normalized(ai.lastVisibleTargetPosition - eye) * 0.6f);
+    arm->AddComponent<BoxCollider>()->size = Vec3(0.4f);
+    RaycastHit first;
+    ASSERT_TRUE(scene.env.world().physics().Raycast(
+        eye, ai.lastVisibleTargetPosition - eye, 20, gun.hitMask, &first));
+    ASSERT_EQ(first.object.Get(), arm) << "the arm is the first thing on the shot's line";
+    ASSERT_TRUE(gun.Fire());
+    EXPECT_EQ(gun.lastHit.Get(), scene.player);
+    EXPECT_FLOAT_EQ(scene.vitals->hitPoints, 100 - gun.damage);
+}
 
 TEST(NPCGunTest, AReloadCutShortByADisableLeavesAGunThatReloadsAgainBeforeItFires) {
     test::AiScene scene;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "game/autoplay/balance_report.h"
 #include "game/autoplay/front_end_pilot.h"
 #include "game/autoplay/round_pool.h"
@@ -13,8 +15,11 @@ TEST(RoundPool, ResultsSurviveTheWayBackFromAChildProcess) {
     RoundResult sent;
     sent.level = 14;
     sent.seed = 4000000001u;
+    sent.weapon = 3;
+    sent.skill = "expert";
+    sent.round = 17;
     sent.outcome = RoundOutcome::OutOfTime;
-    sent.seconds = 123.456789;
+    sent.seconds = 123.456;
     sent.damageTaken = 42.5f;
     sent.shots = 77;
     sent.hits = 61;
@@ -24,25 +29,66 @@ TEST(RoundPool, ResultsSurviveTheWayBackFromAChildProcess) {
     sent.cpuSeconds = 0.0625;
     sent.stateHash = 0xfedcba9876543210ull;
     sent.error = "two words\nand a line";
+    sent.record.firstDamageSeconds = 4.5;
+    sent.record.damagePositions = {{1.5f, -2.5f}, {3, 4}};
+    sent.record.modeSeconds[2] = 7.25;
     RoundResult back;
     ASSERT_TRUE(DecodeRound(EncodeRound(sent), back));
     EXPECT_EQ(back.level, 14);
     EXPECT_EQ(back.seed, 4000000001u);
+    EXPECT_EQ(back.weapon, 3);
+    EXPECT_EQ(back.skill, "expert");
+    EXPECT_EQ(back.round, 17);
     EXPECT_EQ(back.outcome, RoundOutcome::OutOfTime);
-    EXPECT_DOUBLE_EQ(back.seconds, 123.456789);
+    EXPECT_DOUBLE_EQ(back.seconds, 123.456);
     EXPECT_FLOAT_EQ(back.damageTaken, 42.5f);
     EXPECT_EQ(back.frames, 12345678901ull);
     EXPECT_EQ(back.stateHash, 0xfedcba9876543210ull);
+    EXPECT_DOUBLE_EQ(back.cpuSeconds, 0.0625);
+    EXPECT_DOUBLE_EQ(back.record.firstDamageSeconds, 4.5);
+    EXPECT_EQ(back.record.damagePositions.size(), 2u);
+    EXPECT_DOUBLE_EQ(back.record.modeSeconds[2], 7.25);
     EXPECT_EQ(back.error, "two words and a line");
-    for (const char* broken : {"", "1 2", "1 2 9 0 0 0 0 0 0 0 0", "x 2 0 0 0 0 0 0 0 0 0"})
+    for (const char* broken : {"", "1 2", "1 2 3 4,0", "x 2 0 \t"})
         EXPECT_FALSE(DecodeRound(broken, back)) << '"' << broken << '"';
 }
 
+TEST(RoundPool, EachRoundHasASeedOfItsOwnAndShardsShareTheSweep) {
+    // two sweeps a thousand apart used to share all but one round
+    std::set<std::uint32_t> seeds;
+    std::size_t rounds = 0;
+    for (std::uint32_t sweep : {1u, 1001u}) {
+        for (const RoundSetup& setup : BuildRounds({1, 20, 50, sweep})) {
+            seeds.insert(setup.seed);
+            ++rounds;
+        }
+    }
+    EXPECT_EQ(seeds.size(), rounds);
+    // weapon and skill tell rounds apart as well
+    EXPECT_NE(RoundSeed(1, 1, 0, "average", 0), RoundSeed(1, 1, 1, "average", 0));
+    EXPECT_NE(RoundSeed(1, 1, 0, "average", 0), RoundSeed(1, 1, 0, "expert", 0));
+
+    const std::vector<RoundSetup> sweep = BuildRounds({1, 3, 3, 9, 0, 1});
+    ASSERT_EQ(sweep.size(), 18u);
+    EXPECT_EQ(sweep[3].weapon, 1);  // round 0: level 1-3 with weapon 0, then with weapon 1
+    std::multiset<std::uint32_t> shared;
+    for (int shard = 1; shard <= 4; ++shard) {
+        for (const RoundSetup& setup : ShardOf(sweep, shard, 4))
+            shared.insert(setup.seed);
+    }
+    std::multiset<std::uint32_t> whole;
+    for (const RoundSetup& setup : sweep)
+        whole.insert(setup.seed);
+    EXPECT_EQ(shared, whole);
+    EXPECT_TRUE(ShardOf(sweep, 5, 4).empty());
+}
+
 TEST(RoundPool, RoundsPlayedInChildProcessesMatchThoseInThisOne) {
-    const std::vector<RoundSetup> setups = BuildRounds(1, 2, 2, 5);
+    const std::vector<RoundSetup> setups = BuildRounds({1, 2, 2, 5});
     ASSERT_EQ(setups.size(), 4u);
-    EXPECT_EQ(setups[0].seed, 6u);     // round 0, level 1
-    EXPECT_EQ(setups[3].seed, 1007u);  // round 1, level 2
+    EXPECT_EQ(setups[0].seed, RoundSeed(5, 1, 0, "average", 0));
+    EXPECT_EQ(setups[3].seed, RoundSeed(5, 2, 0, "average", 1));
+    EXPECT_EQ(setups[3].round, 1);
     const auto here = PlayRounds(setups, 1);
     int reported = 0;
     const auto apart = PlayRounds(setups, 2, [&](const RoundResult&, int done, int total) {
@@ -68,7 +114,7 @@ TEST(Replay, ARoundAutoplayDidNotWinPlaysAgainToTheSameState) {
     RoundSetup setup;
     setup.level = 20;
     setup.seed = 7;
-    setup.skill = BotSkill::Novice;
+    setup.skill = "novice";
     setup.maxSeconds = 40;
     const auto apart = PlayRounds({setup, setup}, 2);
     ASSERT_EQ(apart.size(), 2u);
@@ -79,13 +125,13 @@ TEST(Replay, ARoundAutoplayDidNotWinPlaysAgainToTheSameState) {
     EXPECT_EQ(again.frames, apart[0].frames);
     EXPECT_EQ(again.stateHash, apart[0].stateHash);
     EXPECT_EQ(apart[1].stateHash, apart[0].stateHash);
-    setup.skill = BotSkill::Expert;  // the skill is part of the round
+    setup.skill = "expert";  // the skill is part of the round
     EXPECT_NE(PlayRound(setup).stateHash, again.stateHash);
 }
 
 // The balance check of the twenty levels: five rounds each, two processes (CI has two cores).
 TEST(Balance, EveryLevelIsWonAndTheLevelsGetNoEasier) {
-    const auto results = PlayRounds(BuildRounds(1, 20, 5, 1), 2);
+    const auto results = PlayRounds(BuildRounds({1, 20, 5, 1}), 2);
     const BalanceReport report = SummariseRounds(results);
     EXPECT_EQ(report.failedRounds, 0);
     ASSERT_EQ(report.levels.size(), 20u);
@@ -93,44 +139,43 @@ TEST(Balance, EveryLevelIsWonAndTheLevelsGetNoEasier) {
         EXPECT_EQ(row.rounds, 5) << "level " << row.level;
         EXPECT_GE(row.wins, 1) << "level " << row.level << " was never won";
     }
-    // two rounds in five either way is what chance alone gives with so few rounds
+    // with so few rounds only a later level whose interval lies wholly above an earlier one's
+    // is easier beyond chance
     std::string why;
-    EXPECT_TRUE(WinRatesHoldOrFall(report, 0.4, why)) << why;
+    EXPECT_TRUE(WinRatesHoldOrFallWithinIntervals(report, why)) << why;
 }
 
 // The expert finishes every level with every weapon, as the ammunition laid out in the levels
 // allows: a first round each, and for the few it loses two more (the hardest levels are won by
 // the expert in a few rounds of five, not in every one). Two processes, as CI has two cores.
 TEST(Balance, TheExpertFinishesEveryLevelWithEveryWeapon) {
-    std::vector<RoundSetup> setups;
-    for (int weapon = 0; weapon <= 5; ++weapon) {
-        RoundSetup base;
-        base.weapon = weapon;
-        base.skill = BotSkill::Expert;
-        for (const RoundSetup& setup : BuildRounds(1, 20, 1, 1, base))
-            setups.push_back(setup);
-    }
-    std::vector<RoundResult> results = PlayRounds(setups, 2);
-    ASSERT_EQ(results.size(), setups.size());
-    for (int retry = 1; retry <= 2; ++retry) {
-        std::vector<RoundSetup> again;
-        std::vector<std::size_t> where;
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            if (results[i].won()) continue;
-            RoundSetup next = setups[i];
-            next.seed += static_cast<std::uint32_t>(1000 * retry);
-            again.push_back(next);
-            where.push_back(i);
+    RoundSetup expert;
+    expert.skill = "expert";
+    // three rounds of each level and weapon, round by round: round 0 of all first
+    const std::vector<RoundSetup> all = BuildRounds({1, 20, 3, 1, 0, 5}, expert);
+    const std::size_t pairs = all.size() / 3;
+    ASSERT_EQ(pairs, 120u);
+    std::vector<bool> won(pairs, false);
+    std::vector<std::string> how(pairs);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<RoundSetup> setups;
+        std::vector<std::size_t> pair;
+        for (std::size_t i = 0; i < pairs; ++i) {
+            if (won[i]) continue;
+            setups.push_back(all[round * pairs + i]);
+            pair.push_back(i);
         }
-        if (again.empty()) break;
-        const std::vector<RoundResult> second = PlayRounds(again, 2);
-        for (std::size_t k = 0; k < where.size(); ++k)
-            if (second[k].won()) results[where[k]] = second[k];
+        if (setups.empty()) break;
+        const std::vector<RoundResult> results = PlayRounds(setups, 2);
+        ASSERT_EQ(results.size(), setups.size());
+        for (std::size_t k = 0; k < results.size(); ++k) {
+            won[pair[k]] = results[k].won();
+            how[pair[k]] = OutcomeName(results[k].outcome);
+        }
     }
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        EXPECT_TRUE(results[i].won())
-            << "level " << setups[i].level << " weapon " << setups[i].weapon << ": "
-            << OutcomeName(results[i].outcome) << " in three rounds";
+    for (std::size_t i = 0; i < pairs; ++i) {
+        EXPECT_TRUE(won[i]) << "level " << all[i].level << " weapon " << all[i].weapon << ": "
+                            << how[i] << " in three rounds";
     }
 }
 

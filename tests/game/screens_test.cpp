@@ -12,9 +12,6 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-bool Overlap(const ScreenRect& a, const ScreenRect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
 bool OnScreen(const ScreenRect& r) {
     return r.x < kWidth && r.y < kHeight && r.x + r.w > 0 && r.y + r.h > 0;
 }

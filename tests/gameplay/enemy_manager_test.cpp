@@ -120,6 +120,7 @@ TEST(EnemyManager, AnEnemyOutsideTheShownGroupStillCounts) {
 // Records, when the count is lowered, whether the dying NPC's death sound has already played.
 class CountWitness final : public Component, public EnemyCounter {
 public:
+    void Awake() override { EnemyCounter::Announce(*this); }
     void LowerEnemyCount() override {
         const auto* body = world().FindByPath("DeadBody");
         soundBeforeCount = body && body->GetComponent<AudioSource>()->oneShotsPlayed() == 1;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -376,6 +378,57 @@ TEST(NavMeshBuildTest, BadInputIsRefusedWithTheReason) {
     auto mesh = NavMesh::Build(quad, quadTriangles, {}, error);
     ASSERT_NE(mesh, nullptr) << error;
     EXPECT_GT(mesh->polygonCount(), 0);
+}
+
+// A baked tile read back from a file is checked before Detour sees it: a damaged one (a count, a
+// size, an index that leads outside it) is refused with a reason, never read past its end.
+TEST_F(NavigationTest, ADamagedTileIsRefusedWithAReason) {
+    LoadScene("Walled", kWalledFloor);
+    ASSERT_NE(navigation().mesh(), nullptr);
+    const auto baked = navigation().mesh()->tileData();
+    const std::vector<unsigned char> tile(baked.begin(), baked.end());
+    const NavMeshBuildSettings settings = navigation().mesh()->settings();
+    std::string error;
+    ASSERT_NE(NavMesh::FromTile(tile, settings, error), nullptr) << error;
+
+    // offsets into Detour's tile header: magic, version, x, y, layer, userId, polyCount, ...
+    auto setInt = [](std::vector<unsigned char>& bytes, std::size_t at, int value) {
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+    };
+    // Detour's tile header is 100 bytes (version 7); the vertices follow, then the polygons
+    constexpr std::size_t kHeaderBytes = 100;
+    int vertexCount;
+    std::memcpy(&vertexCount, tile.data() + 28, sizeof vertexCount);
+    const std::size_t firstPolygon = kHeaderBytes + 12 * static_cast<std::size_t>(vertexCount);
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<unsigned char>&)> damage;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"empty", [](auto& bytes) { bytes.clear(); }, "shorter than a tile header"},
+        {"cut short", [](auto& bytes) { bytes.resize(bytes.size() - 4); }, "bytes where"},
+        {"not a tile", [&](auto& bytes) { setInt(bytes, 0, 0x12345678); }, "not a Detour tile"},
+        {"other version", [&](auto& bytes) { setInt(bytes, 4, 99); }, "version 99"},
+        {"a count too large", [&](auto& bytes) { setInt(bytes, 28, vertexCount + 1); },
+         "bytes where"},
+        {"a negative count", [&](auto& bytes) { setInt(bytes, 28, -5); }, "out of range"},
+        {"a corner beyond the vertices",
+         [&](auto& bytes) {
+             // dtPoly: firstLink (4 bytes), then its corners' vertex indices
+             const unsigned short far = 0xfff0;
+             std::memcpy(bytes.data() + firstPolygon + 4, &far, sizeof far);
+         },
+         "names a missing vertex"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> damaged = tile;
+        c.damage(damaged);
+        error.clear();
+        EXPECT_EQ(NavMesh::FromTile(damaged, settings, error), nullptr);
+        EXPECT_THAT(error, HasSubstr(c.said));
+    }
 }
 
 }  // namespace

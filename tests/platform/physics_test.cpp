@@ -180,13 +180,18 @@ TEST_F(PhysicsTest, QueriesSeeMovesShapeChangesAndDisabledColliders) {
     ASSERT_FALSE(hits.empty());
     EXPECT_NEAR(hits[0].distance, 1.5f, 1e-3);
 
-    // a shape edited in code is taken at once when marked, and by the next frame anyway
+    // a shape edited in code is taken when marked; one set by name (a script) marks itself
     near->size = {1, 1, 3};
     near->MarkChanged();
     hits = ByDistance(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20));
     EXPECT_NEAR(hits[0].distance, 0.5f, 1e-3);
-    near->size = {1, 1, 2};
     env.Step();
+    const FieldInfo* size = near->type()->FindField("size");
+    ASSERT_NE(size, nullptr);
+    std::string error;
+    ASSERT_TRUE(size->read(static_cast<Component*>(near), FieldValue::FromText("[1, 1, 2]"),
+                           WorldReadContext(env.world()), error))
+        << error;
     hits = ByDistance(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20));
     EXPECT_NEAR(hits[0].distance, 1.0f, 1e-3);
 
@@ -223,6 +228,41 @@ TEST_F(PhysicsTest, CapsulesSpheresAndMeshesAreHit) {
     ASSERT_TRUE(physics().Raycast({0, 0, 0}, {0, -1, 0}, 20, LayerMask::All(), &hit));
     EXPECT_EQ(hit.collider.Get(), mesh);
     EXPECT_NEAR(hit.distance, 2, 1e-3);
+}
+
+// A closed mesh is met twice by a cast that passes through it, going in and coming out: the
+// all-hit casts report each collider once, where the cast first meets it.
+TEST_F(PhysicsTest, AllHitCastsMeetAClosedMeshWhereTheyEnterIt) {
+    GameObject* crate = env.Create("Crate");
+    crate->transform().SetPosition({0, 0, 20});
+    auto* mesh = crate->AddComponent<MeshCollider>();
+    // a cube 2 m across, two triangles a face
+    mesh->vertices = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                      {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+    mesh->triangles = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                       3, 6, 2, 3, 7, 6, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5};
+    mesh->MarkChanged();
+    struct Case {
+        const char* name;
+        float radius;  // 0: a ray
+        float entry;   // the distance at which the cast enters the cube's near face
+    };
+    const Case cases[] = {{"ray", 0, 19}, {"sphere", 0.25f, 18.75f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<RaycastHit> hits =
+            c.radius > 0 ? physics().SphereCastAll({0, 0, 0}, c.radius, {0, 0, 1}, 40,
+                                                   LayerMask::All())
+                         : physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 40, LayerMask::All());
+        std::vector<RaycastHit> onCrate;
+        for (const RaycastHit& hit : hits) {
+            if (hit.collider.Get() == mesh) onCrate.push_back(hit);
+        }
+        ASSERT_EQ(onCrate.size(), 1u);
+        EXPECT_NEAR(onCrate[0].distance, c.entry, 1e-3);
+        EXPECT_NEAR(onCrate[0].point.z, 19, 1e-3);
+        EXPECT_NEAR(onCrate[0].normal.z, -1, 1e-3);
+    }
 }
 
 TEST_F(PhysicsTest, AMeshNamingAMissingVertexIsReportedAndTheRestStays) {

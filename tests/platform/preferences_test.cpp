@@ -356,6 +356,8 @@ TEST_F(PreferencesTest, UnreadableFileIsMovedAside) {
 // the file is never moved or changed.
 TEST_F(PreferencesTest, AStoreThatCannotBeWrittenIsReadAndLeftAsItIs) {
     const fs::path folder = dir_ / "fpsgame";
+    constexpr fs::perms kOwnedWritable = fs::perms::owner_read | fs::perms::owner_write |
+                                         fs::perms::group_read | fs::perms::others_read;
     struct Case {
         const char* name;
         fs::perms file;
@@ -364,9 +366,7 @@ TEST_F(PreferencesTest, AStoreThatCannotBeWrittenIsReadAndLeftAsItIs) {
     const Case cases[] = {
         {"read-only file", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
          fs::perms::all},
-        {"read-only folder",
-         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-             fs::perms::others_read,
+        {"read-only folder", kOwnedWritable,
          fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec},
     };
@@ -385,6 +385,10 @@ TEST_F(PreferencesTest, AStoreThatCannotBeWrittenIsReadAndLeftAsItIs) {
                                   fs::perms::others_read | fs::perms::others_exec);
         fs::permissions(path_, c.file);
         fs::permissions(folder, c.folder);
+        // As root the store file is root's, which alone would keep the unprivileged child from
+        // writing it: the child is given the file, so that only the folder's permissions bind.
+        if (geteuid() == 0 && c.file == kOwnedWritable)
+            ASSERT_EQ(chown(path_.c_str(), test::kUnprivilegedId, test::kUnprivilegedId), 0);
 
         test::RunUnprivileged([&] {
             auto prefs = Open();

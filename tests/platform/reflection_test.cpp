@@ -198,6 +198,9 @@ TEST_F(ReflectionTest, FieldsReadValuesAndPrintThemBack) {
         {"speed", "16777216", "16777216"},
         {"precise", "0.30000000000000004", "0.30000000000000004"},
         {"count", "-42", "-42"},
+        {"count", "2147483647", "2147483647"},
+        {"count", "-2147483648", "-2147483648"},
+        {"speed", "3.4e38", "3.4e+38"},
         {"on", "false", "false"},
         {"name", R"("Hero")", "Hero"},
         {"offset", "[0.1, -2, 1e-3]", "[0.1,-2,0.001]"},
@@ -228,11 +231,54 @@ TEST_F(ReflectionTest, ValuesOfTheWrongShapeAreRefusedWithAReason) {
         {"target", R"("Base/Window")"},
         {"spread", R"({"bullets": 3})"},
         {"weights", "0.5"},
+        // numbers the field's type cannot hold: a cast of them is undefined behaviour
+        {"count", "2147483648"},
+        {"count", "-2147483649"},
+        {"count", "1e300"},
+        {"mode", "1e300"},
+        {"limit", "-1e300"},
+        {"spread", R"({"pellets": 1e20})"},
+        {"speed", "1e39"},
+        {"offset", "[1e39, 0, 0]"},
     };
     for (const auto& [field, json] : cases) {
         std::string readError;
         EXPECT_FALSE(Read(field, Json(json), readError)) << field << " " << json;
         EXPECT_FALSE(readError.empty()) << field << " " << json;
+    }
+}
+
+// A script's "nan" and "inf" (and 1e39, infinite as a float) are refused like 1e400.
+TEST_F(ReflectionTest, ScriptNumbersThatAreNoFiniteValueAreRefused) {
+    for (const char* text : {"nan", "-nan", "inf", "-infinity", "1e400", "1e39"}) {
+        for (const char* field : {"speed", "count"}) {
+            std::string readError;
+            EXPECT_FALSE(Read(field, FieldValue::FromText(text), readError)) << field << " " << text;
+        }
+    }
+    std::string readError;
+    EXPECT_FALSE(Read("precise", FieldValue::FromText("nan"), readError));
+    EXPECT_TRUE(Read("precise", FieldValue::FromText("1e39"), readError)) << readError;
+}
+
+// JSON nests at most kMaxJsonDepth deep, lists and objects alike.
+TEST(JsonDepthTest, TwoHundredFiftySixLevelsAreReadAndOneMoreIsRefused) {
+    for (const bool objects : {false, true}) {
+        for (const int depth : {kMaxJsonDepth, kMaxJsonDepth + 1}) {
+            SCOPED_TRACE((objects ? "objects " : "lists ") + std::to_string(depth));
+            std::string text;
+            for (int i = 0; i < depth; ++i)
+                text += objects ? R"({"a":)" : "[";
+            text += "0";
+            for (int i = 0; i < depth; ++i)
+                text += objects ? "}" : "]";
+            FieldValue value;
+            std::string error;
+            EXPECT_EQ(ParseJson(text, value, error), depth <= kMaxJsonDepth) << error;
+            if (depth > kMaxJsonDepth) {
+                EXPECT_NE(error.find("256"), std::string::npos) << error;
+            }
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/kit/weapon.h"
 #include "platform/platform_types.h"
 #include "platform/render/primitive_mesh.h"
+#include "platform/render/surface_textures.h"
 #include "platform/scene_subjects.h"
 #include "platform/window/scene_renderer.h"
 #include "support/test_world.h"
@@ -66,6 +67,36 @@ TEST(PrimitiveMesh, TriangleMeshLeavesOutTrianglesWithMissingCorners) {
         EXPECT_GT(vertex.normal.y, 0.9f) << "the ramp faces up";
 }
 
+// Each surface's texture repeats without a seam, keeps the block's colour about as bright as
+// before (a mean near 0.8 that the shader lifts back), and looks unlike the others.
+TEST(SurfaceTextures, EachWrapsWithoutASeamAtAModestMeanAndDiffersFromTheOthers) {
+    constexpr int n = kSurfaceTextureSize;
+    std::vector<std::vector<std::uint8_t>> textures;
+    for (Surface surface : {Surface::FloorTiles, Surface::Concrete, Surface::Wood}) {
+        SCOPED_TRACE(static_cast<int>(surface));
+        const std::vector<std::uint8_t> rgba = MakeSurfaceTexture(surface);
+        ASSERT_EQ(rgba.size(), static_cast<std::size_t>(n) * n * 4);
+        auto grey = [&](int x, int y) {
+            const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * n + x) * 4];
+            return (p[0] + p[1] + p[2]) / (3 * 255.0f);
+        };
+        double sum = 0, seam = 0, inside = 0;
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n; ++x)
+                sum += grey(x, y);
+            seam += std::abs(grey(n - 1, y) - grey(0, y));  // across the wrap
+            // across the middle, where a tile meets the next as the right edge meets the left
+            inside += std::abs(grey(n / 2 - 1, y) - grey(n / 2, y));
+        }
+        EXPECT_NEAR(sum / (n * n), 0.8, 0.1);
+        EXPECT_LT(seam, inside * 2 + n * 0.02) << "the right edge runs on into the left";
+        textures.push_back(rgba);
+    }
+    EXPECT_NE(textures[0], textures[1]);
+    EXPECT_NE(textures[1], textures[2]);
+    EXPECT_NE(textures[0], textures[2]);
+}
+
 class SceneRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,14 +111,25 @@ protected:
         }
         return nullptr;
     }
-    // the body colour of each NPC figure, in the order the NPCs were found
+    // the torso of each figure (its widest block, as tall as it is wide), in the order the
+    // NPCs were found
+    std::vector<const Instance*> Torsos() const {
+        std::vector<const Instance*> torsos;
+        const Batch* boxes = Find(MeshKind::Box, Material::Lit);
+        if (!boxes) return torsos;
+        for (const Instance& instance : boxes->instances) {
+            const float wide = glm::length(Vec3(instance.model[0]));
+            const float tall = glm::length(Vec3(instance.model[1]));
+            const float deep = glm::length(Vec3(instance.model[2]));
+            if (std::abs(tall / wide - 1.1f) < 0.01f && std::abs(deep / wide - 0.6f) < 0.01f)
+                torsos.push_back(&instance);
+        }
+        return torsos;
+    }
     std::vector<Color> FigureColours() const {
         std::vector<Color> colours;
-        for (const Batch& batch : scene.batches) {
-            if (batch.mesh.kind != MeshKind::Capsule) continue;
-            for (const Instance& instance : batch.instances)
-                colours.push_back(instance.color);
-        }
+        for (const Instance* torso : Torsos())
+            colours.push_back(torso->color);
         return colours;
     }
 
@@ -144,16 +186,15 @@ TEST_F(SceneRendererTest, AFallenNpcLeavesItsBodyLyingWhereItStood) {
         Build();
         ASSERT_EQ(FigureColours().size(), 2u) << "the living one and the body";
     }
-    // the body is the capsule whose axis lies flat, beside where the NPC stood
+    // the body is the figure whose torso lies flat once it has fallen, beside where it stood
+    w.world().Step(1.0);
+    Build();
     bool lying = false;
-    for (const Batch& batch : scene.batches) {
-        if (batch.mesh.kind != MeshKind::Capsule) continue;
-        for (const Instance& instance : batch.instances) {
-            const Vec3 axis = glm::normalize(Vec3(instance.model[1]));
-            const Vec3 centre(instance.model[3]);
-            if (std::abs(axis.y) < 0.1f && glm::distance(Vec3{centre.x, 0, centre.z}, where) < 1.5f)
-                lying = true;
-        }
+    for (const Instance* torso : Torsos()) {
+        const Vec3 axis = glm::normalize(Vec3(torso->model[1]));
+        const Vec3 centre(torso->model[3]);
+        if (std::abs(axis.y) < 0.1f && glm::distance(Vec3{centre.x, 0, centre.z}, where) < 1.5f)
+            lying = true;
     }
     EXPECT_TRUE(lying);
 }
@@ -164,7 +205,8 @@ TEST_F(SceneRendererTest, LevelBoxesAreOneBatchAndAHundredNpcsStayWithinFiftyDra
     Build();
     const Batch* boxes = Find(MeshKind::Box, Material::Lit);
     ASSERT_TRUE(boxes);
-    EXPECT_GE(boxes->instances.size(), 4u + 100u) << "floor, wall, fences and a visor each";
+    EXPECT_GE(boxes->instances.size(), 4u + 100u * 10u)
+        << "floor, wall, fences and each figure's blocks";
     EXPECT_EQ(FigureColours().size(), 100u);
     EXPECT_LE(scene.DrawCalls(), 50u);
     EXPECT_FALSE(scene.lines.empty()) << "the floor grid";

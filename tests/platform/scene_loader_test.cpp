@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -45,8 +46,9 @@ public:
     }
 
     static void Describe(Builder<Settings>& type) {
-        type.Field("speed", &Settings::speed)
-            .Field("lives", &Settings::lives)
+        type.Field("speed", &Settings::speed, Limit::Above(0))
+            .Field("lives", &Settings::lives, Limit::Between(0, 9))
+            .Field("reach", &Settings::reach, Limit::AtLeast(0))
             .Field("god", &Settings::god)
             .Field("title", &Settings::title)
             .Field("team", &Settings::team)
@@ -56,6 +58,7 @@ public:
 
     float speed = 1;
     int lives = 3;
+    Vec3 reach{1.0f};
     bool god = false;
     std::string title;
     Team team = Team::Red;
@@ -140,15 +143,8 @@ std::string WithBase(const char* base) {
 }
 
 const BadScene kBadScenes[] = {
-    {"UnknownComponentType", WithDoorComponent(R"({"type": "Bogus"})"), {"Base/Door", "Bogus"}},
-    {"UnknownComponentField",
-     WithDoorComponent(R"({"type": "Settings", "sped": 2})"),
-     {"Base/Door", "sped"}},
     {"WrongFieldType",
      WithDoorComponent(R"({"type": "Settings", "lives": "many"})"),
-     {"Base/Door", "lives"}},
-    {"FractionForWholeNumber",
-     WithDoorComponent(R"({"type": "Settings", "lives": 2.5})"),
      {"Base/Door", "lives"}},
     {"UnknownEnumName",
      WithDoorComponent(R"({"type": "Settings", "team": "Green"})"),
@@ -162,9 +158,10 @@ const BadScene kBadScenes[] = {
     {"WrongTypeForEnabled",
      WithDoorComponent(R"({"type": "Recorder", "enabled": 1})"),
      {"Base/Door", "enabled"}},
-    {"UnknownObjectField",
-     WithBase(R"({"name": "Base", "colour": [1, 0, 0]})"),
-     {"Base", "colour"}},
+    {"LayerBeyondAnInt", WithBase(R"({"name": "Base", "layer": -1e300})"), {"Base", "layer"}},
+    {"PositionBeyondAFloat",
+     WithBase(R"({"name": "Base", "position": [0, 1e39, 0]})"),
+     {"Base", "position", "finite"}},
     {"WrongTypeForActive",
      WithBase(R"({"name": "Base", "children": [{"name": "Door", "active": "yes"}]})"),
      {"Base/Door", "active"}},
@@ -216,6 +213,97 @@ TEST_P(BadSceneTest, FailsWithOneErrorAndLeavesTheRunningScene) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, BadSceneTest, ::testing::ValuesIn(kBadScenes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A slip that leaves the scene playable is said in one line naming the file, the object and
+// the field (and the limit, for a value outside it), and the scene plays on.
+TEST_F(SceneLoaderTest, SlipsAreSaidInOneLineAndTheScenePlaysOn) {
+    struct Case {
+        const char* name;
+        std::string json;
+        std::vector<const char*> mentions;  // besides the file
+        std::function<void(World&)> expect;
+    };
+    auto settings = [](World& world) {
+        GameObject* door = world.FindByPath("Base/Door");
+        return door ? door->GetComponent<Settings>() : nullptr;
+    };
+    const Case cases[] = {
+        {"UnknownComponentType",
+         WithDoorComponent(R"({"type": "Bogus"}, {"type": "Bogus"}, {"type": "Settings"})"),
+         {"Base/Door", "component 'Bogus'", "unknown component type"},
+         [&](World& world) { EXPECT_NE(settings(world), nullptr); }},
+        {"UnknownComponentField",
+         WithDoorComponent(R"({"type": "Settings", "sped": 2, "lives": 4})"),
+         {"Base/Door", "field 'sped'", "unknown field"},
+         [&](World& world) { EXPECT_EQ(settings(world)->lives, 4); }},
+        {"UnknownObjectFieldOnTwoObjects",
+         WithBase(R"({"name": "Base", "colour": [1, 0, 0], "children": [
+             {"name": "Door", "colour": [0, 1, 0]}]})"),
+         {"Base", "field 'colour'", "unknown field"},
+         [](World& world) { EXPECT_NE(world.FindByPath("Base/Door"), nullptr); }},
+        {"SiblingsOfOneName",
+         WithBase(R"({"name": "Base", "children": [{"name": "Door", "layer": 1},
+             {"name": "Door", "layer": 2}]})"),
+         {"Base/Door", "same name"},
+         [](World& world) { EXPECT_EQ(world.FindByPath("Base/Door")->layer(), 1); }},
+        {"SpeedAtItsOpenEnd", WithDoorComponent(R"({"type": "Settings", "speed": 0})"),
+         {"Base/Door", "field 'speed'", "[Limit: > 0]", "1 is used"},
+         [&](World& world) { EXPECT_EQ(settings(world)->speed, 1.0f) << "the default stays"; }},
+        {"LivesAboveTheTop", WithDoorComponent(R"({"type": "Settings", "lives": 12})"),
+         {"Base/Door", "field 'lives'", "[Limit: 0 to 9]", "9 is used"},
+         [&](World& world) { EXPECT_EQ(settings(world)->lives, 9) << "clamped"; }},
+        {"ReachBelowZeroInOneCoordinate",
+         WithDoorComponent(R"({"type": "Settings", "reach": [2, -3, 4]})"),
+         {"Base/Door", "field 'reach'", "[Limit: >= 0]"},
+         [&](World& world) { EXPECT_EQ(settings(world)->reach, Vec3(2, 0, 4)); }},
+        {"PositionFarOut", WithBase(R"({"name": "Base", "position": [1e20, 0, 1e20]})"),
+         {"Base", "field 'position'", "[Limit: -100000 to 100000]"},
+         [](World& world) {
+             EXPECT_EQ(world.FindByPath("Base")->transform().localPosition(), Vec3(0.0f));
+         }},
+        {"LivesBeyondAnInt", WithDoorComponent(R"({"type": "Settings", "lives": 1e300})"),
+         {"Base/Door", "field 'lives'", "whole number", "3 is used"},
+         [&](World& world) { EXPECT_EQ(settings(world)->lives, 3); }},
+        {"FractionForWholeNumber", WithDoorComponent(R"({"type": "Settings", "lives": 2.5})"),
+         {"Base/Door", "field 'lives'", "whole number", "3 is used"},
+         [&](World& world) { EXPECT_EQ(settings(world)->lives, 3); }},
+        {"ScaleFarOut", WithBase(R"({"name": "Base", "scale": [1, 1e30, 1]})"),
+         {"Base", "field 'scale'"},
+         [](World& world) {
+             EXPECT_EQ(world.FindByPath("Base")->transform().localScale(), Vec3(1.0f));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = env.AddScene(c.name, c.json);
+        env.log.Clear();
+        env.Load(c.name);
+        ASSERT_EQ(env.Errors().size(), 1u) << testing::PrintToString(env.Errors());
+        const std::string error = env.Errors()[0];
+        EXPECT_THAT(error, HasSubstr(file));
+        for (const char* mention : c.mentions)
+            EXPECT_THAT(error, HasSubstr(mention));
+        EXPECT_EQ(world.scenes().activeSceneName(), c.name);
+        c.expect(world);
+    }
+}
+
+// The values inside every limit stay as written, the limit's own ends included.
+TEST_F(SceneLoaderTest, ValuesWithinTheLimitsAreKeptAsWritten) {
+    env.AddScene("Edges", R"({"objects": [{"name": "Base", "position": [-100000, 0, 100000],
+        "scale": [-1, 0, 2], "components": [
+        {"type": "Settings", "speed": 1e-6, "lives": 0, "reach": [0, 0, 0]}]}]})");
+    env.Load("Edges");
+    GameObject* base = world.FindByPath("Base");
+    ASSERT_NE(base, nullptr);
+    const auto* settings = base->GetComponent<Settings>();
+    EXPECT_EQ(settings->speed, 1e-6f);
+    EXPECT_EQ(settings->lives, 0);
+    EXPECT_EQ(settings->reach, Vec3(0.0f));
+    EXPECT_EQ(base->transform().localPosition(), Vec3(-100000, 0, 100000));
+    EXPECT_EQ(base->transform().localScale(), Vec3(-1, 0, 2));
+    EXPECT_THAT(env.Errors(), IsEmpty());
+}
 
 TEST_F(SceneLoaderTest, AsyncLoadReplacesTheSceneOnALaterFrame) {
     env.AddScene("A", R"({"objects": [{"name": "Old", "components": [{"type": "Recorder"}]}]})");
@@ -367,6 +455,32 @@ TEST_F(PrefabTest, AnInstanceTakesThePrefabWithItsOwnValuesOnTop) {
     EXPECT_NE(world.FindByPath("Enemies/Boss/Body"), nullptr);
 }
 
+// A prefab is parsed once for the process (spawns mid-fight read nothing), but one rewritten
+// since is read anew: the next instance has the new content, the earlier ones keep theirs.
+TEST_F(PrefabTest, APrefabIsReadOnceUntilItsFileChanges) {
+    AddPrefab("prefabs/Enemy.json", kEnemyPrefab);
+    auto spawn = [&](const char* name) {
+        FieldValue entry;
+        std::string error;
+        EXPECT_TRUE(
+            ParseJson(std::string(R"({"prefab": "prefabs/Enemy.json", "name": ")") + name + "\"}",
+                      entry, error));
+        GameObject* made = SceneLoader::Instantiate(world, entry, Folder().string(), error);
+        EXPECT_NE(made, nullptr) << error;
+        return made ? made->GetComponent<Settings>()->lives : -1;
+    };
+    std::string error;
+    ASSERT_TRUE(LoadScene(R"({"objects": []})", error)) << error;
+    EXPECT_EQ(spawn("E1"), 4);
+    EXPECT_EQ(spawn("E2"), 4);
+    std::string changed = kEnemyPrefab;
+    const std::string lives = "\"lives\": 4";
+    changed.replace(changed.find(lives), lives.size(), "\"lives\": 7");
+    AddPrefab("prefabs/Enemy.json", changed);
+    EXPECT_EQ(spawn("E3"), 7);
+    EXPECT_EQ(world.FindByPath("E1")->GetComponent<Settings>()->lives, 4);
+}
+
 TEST_F(PrefabTest, AFaultInAPrefabNamesTheSceneTheInstanceAndThePrefabFile) {
     struct Case {
         const char* name;
@@ -463,7 +577,7 @@ TEST_F(SceneLoaderTest, AFaultyInstanceAddsNothingAndSaysWhy) {
         // the scene has no "Post" for the prefab's peer
         {R"({"prefab": "Guard.json", "name": "G1"})", "the path 'Post' leads nowhere"},
         {R"({"prefab": "Missing.json", "name": "G1"})", "Missing.json"},
-        {R"({"prefab": "Guard.json", "name": "G1", "speed": 2})", "field 'speed': unknown field"},
+        {R"({"prefab": "Guard.json", "name": "G1", "layer": 40})", "field 'layer'"},
     };
     for (const Case& c : cases) {
         FieldValue entry;

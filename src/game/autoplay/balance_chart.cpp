@@ -4,91 +4,121 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
-#include "platform/window/pixel_font.h"
+#include "game/autoplay/chart_canvas.h"
 
 namespace fps {
 
 namespace {
 
-struct Rgb {
-    std::uint8_t r, g, b;
-};
+using Layout = BalanceChartLayout;
 
-constexpr Rgb kPaper{250, 250, 247};
-constexpr Rgb kInk{40, 40, 40};
-constexpr Rgb kGrid{215, 215, 210};
+constexpr Rgb kWhisker{30, 30, 90};
+constexpr int kBelowPlot = 112;  // level numbers, round counts, the axis title, the legend
 
-constexpr int kBarWidth = 24;
-constexpr int kBarGap = 12;
-constexpr int kLeft = 48;
-constexpr int kTop = 52;
-constexpr int kPlotHeight = 240;
-constexpr int kBottom = 36;
-constexpr int kTextScale = 2;
+std::string Percent(double rate) {
+    return std::to_string(static_cast<int>(std::lround(rate * 100)));
+}
 
-class Canvas {
-public:
-    explicit Canvas(RgbImage& image) : image_(image) {}
-
-    void Fill(int x, int y, int w, int h, Rgb colour) {
-        for (int py = std::max(0, y); py < std::min(image_.height, y + h); ++py) {
-            for (int px = std::max(0, x); px < std::min(image_.width, x + w); ++px) {
-                std::uint8_t* pixel =
-                    &image_.pixels[static_cast<std::size_t>(py * image_.width + px) * 3];
-                pixel[0] = colour.r;
-                pixel[1] = colour.g;
-                pixel[2] = colour.b;
-            }
-        }
-    }
-    /// Text centred on x, its top at y, `scale` pixels a font pixel.
-    void Label(int x, int y, const std::string& text, Rgb colour, int scale = kTextScale) {
-        int width = static_cast<int>(text.size()) * pixel_font::kAdvance * scale;
-        int left = x - width / 2;
-        pixel_font::Layout(text, [&](int px, int py) {
-            Fill(left + px * scale, y + py * scale, scale, scale, colour);
-        });
-    }
-
-private:
-    RgbImage& image_;
-};
-
-Rgb RateColour(double rate) {
-    rate = std::clamp(rate, 0.0, 1.0);
-    return {static_cast<std::uint8_t>(200 - 160 * rate), static_cast<std::uint8_t>(60 + 120 * rate),
-            60};
+// the interval as a whisker with caps, from the low to the high rate
+void Whisker(Canvas& canvas, int centre, double low, double high) {
+    const int base = Layout::kTop + Layout::kPlotHeight;
+    const int top = base - static_cast<int>(std::lround(high * Layout::kPlotHeight));
+    const int bottom = base - static_cast<int>(std::lround(low * Layout::kPlotHeight));
+    canvas.Fill(centre - 1, top, 2, std::max(1, bottom - top), kWhisker);
+    canvas.Fill(centre - 5, top, 10, 2, kWhisker);
+    canvas.Fill(centre - 5, bottom - 1, 10, 2, kWhisker);
 }
 
 }  // namespace
 
 RgbImage DrawBalanceChart(const BalanceReport& report) {
     RgbImage image;
-    const int bars = std::max<int>(1, static_cast<int>(report.levels.size()));
-    image.width = kLeft + bars * (kBarWidth + kBarGap) + kBarGap;
-    image.height = kTop + kPlotHeight + kBottom;
-    image.pixels.assign(static_cast<std::size_t>(image.width * image.height) * 3, 0);
-    Canvas canvas(image);
-    canvas.Fill(0, 0, image.width, image.height, kPaper);
-    canvas.Label(image.width / 2, 12, "WIN RATE PER LEVEL (%)", kInk);
+    const int bars = static_cast<int>(report.levels.size());
+    const int width =
+        std::max(Layout::kMinWidth, Layout::kLeft + bars * Layout::kPitch + Layout::kBarGap);
+    const int base = Layout::kTop + Layout::kPlotHeight;
+    Canvas canvas(image, width, base + kBelowPlot);
+    canvas.Label(width / 2, 14, "WIN RATE PER LEVEL", kInk);
+    canvas.LabelUpwards(10, Layout::kTop + Layout::kPlotHeight / 2, "WIN RATE (%)", kInk);
     for (int quarter = 0; quarter <= 4; ++quarter) {
-        int y = kTop + kPlotHeight - quarter * kPlotHeight / 4;
-        canvas.Fill(kLeft - 4, y, image.width - kLeft, 1, kGrid);
-        canvas.Label(kLeft / 2 - 2, y - 7, std::to_string(quarter * 25), kInk);
+        const int y = base - quarter * Layout::kPlotHeight / 4;
+        canvas.Fill(Layout::kLeft - 4, y, width - Layout::kLeft, 1, kGrid);
+        const std::string tick = std::to_string(quarter * 25);
+        canvas.LabelFrom(Layout::kLeft - 8 - Canvas::TextWidth(tick), y - 7, tick, kInk);
     }
-    canvas.Fill(kLeft - 4, kTop + kPlotHeight, image.width - kLeft, 2, kInk);
-    for (std::size_t i = 0; i < report.levels.size(); ++i) {
-        const LevelBalance& row = report.levels[i];
-        int x = kLeft + kBarGap / 2 + static_cast<int>(i) * (kBarWidth + kBarGap);
-        int height = static_cast<int>(std::lround(row.winRate * kPlotHeight));
+    canvas.Fill(Layout::kLeft - 4, base, width - Layout::kLeft, 2, kInk);
+    for (int i = 0; i < bars; ++i) {
+        const LevelBalance& row = report.levels[static_cast<std::size_t>(i)];
+        const int x = Layout::kLeft + Layout::kBarGap / 2 + i * Layout::kPitch;
+        const int centre = x + Layout::kBarWidth / 2;
         // a level never won still shows a sliver, so its place on the chart is plain
-        canvas.Fill(x, kTop + kPlotHeight - std::max(height, 2), kBarWidth, std::max(height, 2),
-                    RateColour(row.winRate));
-        canvas.Label(x + kBarWidth / 2, kTop + kPlotHeight + 8, std::to_string(row.level), kInk);
-        canvas.Label(x + kBarWidth / 2, kTop + kPlotHeight - std::max(height, 2) - 10,
-                     std::to_string(static_cast<int>(std::lround(row.winRate * 100))), kInk, 1);
+        const int height =
+            std::max(2, static_cast<int>(std::lround(row.winRate * Layout::kPlotHeight)));
+        canvas.Fill(x, base - height, Layout::kBarWidth, height, RateColour(row.winRate));
+        Whisker(canvas, centre, row.winRateLow, row.winRateHigh);
+        const int above =
+            base - static_cast<int>(std::lround(row.winRateHigh * Layout::kPlotHeight));
+        canvas.Label(centre, above - 10, Percent(row.winRate), kInk, 1);
+        canvas.Label(centre, base + 8, std::to_string(row.level), kInk);
+        canvas.Label(centre, base + 28, std::to_string(row.rounds), kInk, 1);
     }
+    canvas.Label(width / 2, base + 44, "LEVEL (ROUNDS PLAYED UNDER EACH)", kInk);
+    // the legend: what a bar, a whisker and the small number mean
+    const int legend = base + 78;
+    int x = Layout::kLeft;
+    canvas.Fill(x, legend, 16, 14, RateColour(0.75));
+    canvas.LabelFrom(x + 22, legend, "WIN RATE", kInk);
+    x += 22 + Canvas::TextWidth("WIN RATE") + 28;
+    Whisker(canvas, x + 6,
+            1 - static_cast<double>(legend + 14 - Layout::kTop) / Layout::kPlotHeight,
+            1 - static_cast<double>(legend - Layout::kTop) / Layout::kPlotHeight);
+    canvas.LabelFrom(x + 18, legend, "95 % WILSON INTERVAL", kInk);
+    return image;
+}
+
+RgbImage DrawWeaponGrid(const BalanceReport& report) {
+    std::set<int> levels, weapons;
+    for (const WeaponBalance& cell : report.weapons) {
+        levels.insert(cell.level);
+        weapons.insert(cell.weapon);
+    }
+    constexpr int kCellWidth = 72, kCellHeight = 26, kLeft = 110, kTop = 84;
+    const int columns = std::max<int>(1, static_cast<int>(weapons.size()));
+    const int rows = std::max<int>(1, static_cast<int>(levels.size()));
+    const int width = std::max(560, kLeft + columns * kCellWidth + 20);
+    RgbImage image;
+    Canvas canvas(image, width, kTop + rows * kCellHeight + 48);
+    canvas.Label(width / 2, 14, "WIN RATE BY LEVEL AND WEAPON (%)", kInk);
+    canvas.Label(kLeft + columns * kCellWidth / 2, 40, "WEAPON (0 PISTOL ... 5 SNIPER RIFLE)",
+                 kInk);
+    canvas.LabelUpwards(10, kTop + rows * kCellHeight / 2, "LEVEL", kInk);
+    auto column = [&](int weapon) {
+        return static_cast<int>(std::distance(weapons.begin(), weapons.find(weapon)));
+    };
+    auto row = [&](int level) {
+        return static_cast<int>(std::distance(levels.begin(), levels.find(level)));
+    };
+    for (int weapon : weapons)
+        canvas.Label(kLeft + column(weapon) * kCellWidth + kCellWidth / 2, kTop - 20,
+                     std::to_string(weapon), kInk);
+    for (int level : levels) {
+        const std::string name = std::to_string(level);
+        canvas.LabelFrom(kLeft - 12 - Canvas::TextWidth(name), kTop + row(level) * kCellHeight + 6,
+                         name, kInk);
+    }
+    for (const WeaponBalance& cell : report.weapons) {
+        const double rate = static_cast<double>(cell.wins) / cell.rounds;
+        const int x = kLeft + column(cell.weapon) * kCellWidth;
+        const int y = kTop + row(cell.level) * kCellHeight;
+        canvas.Fill(x + 1, y + 1, kCellWidth - 2, kCellHeight - 2, RateColour(rate));
+        canvas.Label(x + kCellWidth / 2, y + 6, Percent(rate), kPaper);
+        canvas.LabelFrom(x + kCellWidth - 4 - Canvas::TextWidth(std::to_string(cell.rounds), 1),
+                         y + kCellHeight - 10, std::to_string(cell.rounds), kPaper, 1);
+    }
+    canvas.LabelFrom(kLeft, kTop + rows * kCellHeight + 16,
+                     "SMALL NUMBER: ROUNDS PLAYED IN THE CELL", kInk, 1);
     return image;
 }
 

@@ -155,6 +155,7 @@ RoundResult PlayAttachedRound(World& world, const std::function<void()>& step, d
     result.shots = tally->shots;
     result.hits = tally->hits;
     result.kills = tally->kills;
+    result.record = tally->record();
     result.frames = world.time().frameCount - firstFrame;
     result.gameSeconds = world.time().time - firstTime;
     result.cpuSeconds = CpuSeconds() - cpuStart;
@@ -172,14 +173,25 @@ RoundResult PlayRound(const RoundSetup& setup, const RoundProgressFn& progress,
     game.prefs().SetInt("currentWeapon", setup.weapon);
     CrossSceneState::Of(game.classWide()).levelNumberM = setup.level - 1;
     RoundResult result;
-    result.level = setup.level;
-    result.seed = setup.seed;
+    auto identify = [&setup](RoundResult& r) {
+        r.level = setup.level;
+        r.seed = setup.seed;
+        r.weapon = setup.weapon;
+        r.skill = setup.skill;
+        r.round = setup.round;
+    };
+    identify(result);
+    BotSkill skill = BotSkill::Average;
+    if (!ParseSkill(setup.skill, skill)) {
+        result.error = "no skill named '" + setup.skill + "' (novice, average, expert)";
+        return result;
+    }
     std::string error;
     if (!game.Boot("GamePlay", error)) {
         result.error = error;
         return result;
     }
-    if (!AttachAutoPlayer(game.world(), setup.skill)) {
+    if (!AttachAutoPlayer(game.world(), skill)) {
         result.error = "the gameplay scene has no player";
         return result;
     }
@@ -190,8 +202,7 @@ RoundResult PlayRound(const RoundSetup& setup, const RoundProgressFn& progress,
             if (afterFrame) afterFrame(game.world());
         },
         setup.maxSeconds, progress);
-    result.level = setup.level;
-    result.seed = setup.seed;
+    identify(result);
     game.Shutdown();
     return result;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/autoplay/bot_skill.h"
+#include "game/autoplay/round_record.h"
 
 namespace fps {
 
@@ -15,9 +16,10 @@ struct RoundSetup {
     int level = 1;           ///< 1 to 20
     int weapon = 0;          ///< weapon index as on the selection screen: 0 pistol ... 5 sniper
     std::uint32_t seed = 1;  ///< the run's random seed
-    BotSkill skill = BotSkill::Average;
-    double maxSeconds = 300;  ///< game seconds after which an undecided level counts as lost
-    std::string contentDir;   ///< empty: the build's content
+    std::string skill = "average";  ///< the bot's profile: "novice", "average" or "expert"
+    int round = 0;                  ///< which of a sweep's rounds of the level, from 0
+    double maxSeconds = 300;        ///< game seconds after which an undecided level counts as lost
+    std::string contentDir;         ///< empty: the build's content
 };
 
 /// Stuck: nothing came nearer to an end for `kStuckSeconds` (no hit, no kill, the player no
@@ -30,6 +32,9 @@ const char* OutcomeName(RoundOutcome outcome);
 struct RoundResult {
     int level = 0;
     std::uint32_t seed = 0;
+    int weapon = 0;
+    std::string skill = "average";
+    int round = 0;
     RoundOutcome outcome = RoundOutcome::Failed;
     double seconds = 0;     ///< game seconds from the start to the last kill or the fatal hit
     float damageTaken = 0;  ///< hit points lost
@@ -41,6 +46,7 @@ struct RoundResult {
     double cpuSeconds = 0;        ///< processor time the round took
     std::uint64_t stateHash = 0;  ///< of the game as the round ended (HashGameState)
     std::string error;            ///< why a round failed to run
+    RoundRecord record;           ///< what else the round showed: where, to whom, how it was spent
 
     bool won() const { return outcome == RoundOutcome::Won; }
 };

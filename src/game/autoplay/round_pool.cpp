@@ -10,42 +10,85 @@
 #include <sstream>
 #include <string>
 
+#include "game/autoplay/rounds_csv.h"
+
 namespace fps {
 
-std::vector<RoundSetup> BuildRounds(int first, int last, int rounds, std::uint32_t seed,
-                                    const RoundSetup& base) {
+namespace {
+
+std::uint64_t Mix(std::uint64_t value) {
+    // splitmix64's finaliser: every input bit moves about half of the output bits
+    value += 0x9e3779b97f4a7c15ull;
+    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ull;
+    value = (value ^ (value >> 27)) * 0x94d049bb133111ebull;
+    return value ^ (value >> 31);
+}
+
+}  // namespace
+
+std::uint32_t RoundSeed(std::uint32_t seed, int level, int weapon, std::string_view skill,
+                        int round) {
+    std::uint64_t hash = Mix(seed);
+    for (std::int64_t part : {static_cast<std::int64_t>(level), static_cast<std::int64_t>(weapon),
+                              static_cast<std::int64_t>(round)})
+        hash = Mix(hash ^ static_cast<std::uint64_t>(part));
+    for (char letter : skill)
+        hash = Mix(hash ^ static_cast<unsigned char>(letter));
+    return static_cast<std::uint32_t>(hash >> 32);
+}
+
+std::vector<RoundSetup> BuildRounds(const SweepRange& range, const RoundSetup& base) {
     std::vector<RoundSetup> setups;
-    for (int round = 0; round < rounds; ++round) {
-        for (int level = first; level <= last; ++level) {
-            RoundSetup& setup = setups.emplace_back(base);
-            setup.level = level;
-            setup.seed = seed + static_cast<std::uint32_t>(round * 1000 + level);
+    for (int round = 0; round < range.rounds; ++round) {
+        for (int weapon = range.firstWeapon; weapon <= range.lastWeapon; ++weapon) {
+            for (int level = range.firstLevel; level <= range.lastLevel; ++level) {
+                RoundSetup& setup = setups.emplace_back(base);
+                setup.level = level;
+                setup.weapon = weapon;
+                setup.round = round;
+                setup.seed = RoundSeed(range.seed, level, weapon, base.skill, round);
+            }
         }
     }
     return setups;
 }
 
+std::vector<RoundSetup> ShardOf(const std::vector<RoundSetup>& setups, int shard, int shards) {
+    std::vector<RoundSetup> share;
+    if (shard < 1 || shard > shards) return share;
+    for (std::size_t i = static_cast<std::size_t>(shard - 1); i < setups.size();
+         i += static_cast<std::size_t>(shards))
+        share.push_back(setups[i]);
+    return share;
+}
+
 std::string EncodeRound(const RoundResult& r) {
     std::ostringstream line;
     line.precision(17);
-    line << r.level << ' ' << r.seed << ' ' << static_cast<int>(r.outcome) << ' ' << r.seconds
-         << ' ' << r.damageTaken << ' ' << r.shots << ' ' << r.hits << ' ' << r.kills << ' '
-         << r.frames << ' ' << r.gameSeconds << ' ' << r.cpuSeconds << ' ' << r.stateHash;
+    line << r.frames << ' ' << r.gameSeconds << ' ' << r.cpuSeconds << ' ' << r.stateHash << ' ';
+    WriteRoundRow(r, line);
     std::string error = r.error;
     std::replace(error.begin(), error.end(), '\n', ' ');
-    line << ' ' << error;
+    line << '\t' << error;
     return line.str();
 }
 
 bool DecodeRound(const std::string& text, RoundResult& r) {
     std::istringstream line(text);
-    int outcome = 0;
-    if (!(line >> r.level >> r.seed >> outcome >> r.seconds >> r.damageTaken >> r.shots >> r.hits >>
-          r.kills >> r.frames >> r.gameSeconds >> r.cpuSeconds >> r.stateHash))
-        return false;
-    if (outcome < 0 || outcome > static_cast<int>(RoundOutcome::Failed)) return false;
-    r.outcome = static_cast<RoundOutcome>(outcome);
-    std::getline(line >> std::ws, r.error);
+    std::uint64_t frames = 0, stateHash = 0;
+    double gameSeconds = 0, cpuSeconds = 0;
+    if (!(line >> frames >> gameSeconds >> cpuSeconds >> stateHash)) return false;
+    line.get();
+    // the row ends at a tab; the reason a round failed follows
+    std::string row, error;
+    RoundResult decoded;
+    if (!std::getline(line, row, '\t') || !ParseRoundRow(row, decoded, error)) return false;
+    std::getline(line >> std::ws, decoded.error);
+    decoded.frames = frames;
+    decoded.gameSeconds = gameSeconds;
+    decoded.cpuSeconds = cpuSeconds;
+    decoded.stateHash = stateHash;
+    r = std::move(decoded);
     return true;
 }
 
@@ -84,13 +127,16 @@ std::vector<RoundResult> PlayRounds(const std::vector<RoundSetup>& setups, int j
     for (std::size_t i = 0; i < setups.size(); ++i) {
         results[i].level = setups[i].level;
         results[i].seed = setups[i].seed;
+        results[i].weapon = setups[i].weapon;
+        results[i].skill = setups[i].skill;
+        results[i].round = setups[i].round;
         results[i].error = "its process ended before it reported";
     }
     int done = 0;
     jobs = std::min(jobs, total);
     if (jobs <= 1) {
         for (std::size_t i = 0; i < setups.size(); ++i) {
-            results[i] = PlayRound(setups[i]);
+            DecodeRound(EncodeRound(PlayRound(setups[i])), results[i]);
             if (onDone) onDone(results[i], ++done, total);
         }
         return results;
@@ -121,7 +167,7 @@ std::vector<RoundResult> PlayRounds(const std::vector<RoundSetup>& setups, int j
         for (std::size_t i = 0; i < setups.size(); ++i) {
             if (static_cast<int>(i % static_cast<std::size_t>(jobs)) >=
                 static_cast<int>(workers.size())) {
-                results[i] = PlayRound(setups[i]);
+                DecodeRound(EncodeRound(PlayRound(setups[i])), results[i]);
                 if (onDone) onDone(results[i], ++done, total);
             }
         }

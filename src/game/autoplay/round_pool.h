@@ -2,17 +2,37 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "game/autoplay/level_round.h"
 
 namespace fps {
 
-/// Every level from `first` to `last`, `rounds` times each, round by round; round r of level n
-/// plays the seed `seed` + 1000 r + n, so each round has a seed of its own and a report is
-/// replayed exactly from its first seed.
-std::vector<RoundSetup> BuildRounds(int first, int last, int rounds, std::uint32_t seed,
-                                    const RoundSetup& base = {});
+/// What a sweep plays: every level of a range with every weapon of a range, a number of
+/// rounds each.
+struct SweepRange {
+    int firstLevel = 1;  ///< 1 to 20
+    int lastLevel = 20;  ///< >= firstLevel
+    int rounds = 5;      ///< rounds of each level and weapon, >= 1
+    std::uint32_t seed = 1;
+    int firstWeapon = 0;  ///< weapon indices as on the selection screen, 0 to 5
+    int lastWeapon = 0;   ///< >= firstWeapon
+};
+
+/// A round's own seed: a hash of the sweep's seed and everything that tells the round apart, so
+/// that two sweeps share a round only when they play the same one.
+std::uint32_t RoundSeed(std::uint32_t seed, int level, int weapon, std::string_view skill,
+                        int round);
+
+/// The rounds of a sweep, round by round, each weapon in turn, each level in turn; every round
+/// plays its `RoundSeed`, so a report is replayed exactly from its seed. `base` gives the rest
+/// (skill, time limit, content).
+std::vector<RoundSetup> BuildRounds(const SweepRange& range, const RoundSetup& base = {});
+
+/// Shard `shard` (1 to `shards`) of a sweep's rounds: every `shards`-th round from the
+/// `shard`-th, so shards of any count share the work evenly and together are the sweep.
+std::vector<RoundSetup> ShardOf(const std::vector<RoundSetup>& setups, int shard, int shards);
 
 /// Called as each round ends, with how many of the total have ended.
 using RoundDoneFn = std::function<void(const RoundResult&, int done, int total)>;
@@ -24,7 +44,8 @@ using RoundDoneFn = std::function<void(const RoundResult&, int done, int total)>
 std::vector<RoundResult> PlayRounds(const std::vector<RoundSetup>& setups, int jobs,
                                     const RoundDoneFn& onDone = {});
 
-/// One result as a line of text for the way back from a child process, and back again.
+/// One result as a line of text for the way back from a child process, and back again; a round
+/// played in this process takes the same way, so results never depend on where they were played.
 std::string EncodeRound(const RoundResult& result);
 bool DecodeRound(const std::string& line, RoundResult& result);
 

@@ -21,7 +21,8 @@ void RoundTally::Describe(Builder<RoundTally>& type) {
         .Field("damageTaken", &RoundTally::damageTaken)
         .Field("startTime", &RoundTally::startTime)
         .Field("clearedTime", &RoundTally::clearedTime)
-        .Field("downTime", &RoundTally::downTime);
+        .Field("downTime", &RoundTally::downTime)
+        .Field("keepRecord", &RoundTally::keepRecord);
 }
 
 void RoundTally::Start() {
@@ -34,6 +35,7 @@ void RoundTally::Start() {
         for (const Ref<Weapon>& weapon : weaponSet_->weaponOrder)
             lastShotTimes_.push_back(weapon ? weapon->shootStartTime : 0.0);
     }
+    recorder_.Begin(world(), vitals_, weaponSet_, startTime);
 }
 
 void RoundTally::LateUpdate() {
@@ -49,16 +51,25 @@ void RoundTally::LateUpdate() {
             const NPCHealth* npc = struck ? struck->GetComponentInParent<NPCHealth>() : nullptr;
             if (!npc) continue;
             ++hits;
+            if (keepRecord) recorder_.PlayerStruck(*npc);
             if (npc->isDead) ++kills;
         }
     }
     if (vitals_) {
-        if (vitals_->hitPoints < lastHitPoints_) damageTaken += lastHitPoints_ - vitals_->hitPoints;
+        if (vitals_->hitPoints < lastHitPoints_) {
+            damageTaken += lastHitPoints_ - vitals_->hitPoints;
+            if (keepRecord) recorder_.PlayerHurt(now);
+        }
         lastHitPoints_ = vitals_->hitPoints;
     }
     const bool undecided = clearedTime < 0 && downTime < 0;
     if (undecided && enemies_ && enemies_->totalEnemy <= 0) clearedTime = now;
-    if (undecided && vitals_ && vitals_->hitPoints < kLossHitPoints) downTime = now;
+    if (undecided && vitals_ && vitals_->hitPoints < kLossHitPoints) {
+        downTime = now;
+        if (keepRecord) recorder_.PlayerDown(now);
+    }
+    // the end panels' slow motion is no part of the round
+    if (undecided && keepRecord) recorder_.EndFrame(now, world().time().deltaTime);
 }
 
 double RoundTally::DecidedAfter() const {

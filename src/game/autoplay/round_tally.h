@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/autoplay/round_record.h"
 #include "platform/core/component.h"
 #include "platform/reflect/type_info.h"
 
@@ -25,6 +26,7 @@ public:
     double startTime = -1;    ///< game time of the level's first frame
     double clearedTime = -1;  ///< game time the enemy count reached 0; -1 not yet
     double downTime = -1;  ///< game time the hit points first fell below the loss line; -1 not yet
+    bool keepRecord = true;  ///< fill the round's record too; off only to measure what it costs
 
     static void Describe(Builder<RoundTally>& type);
 
@@ -33,6 +35,8 @@ public:
 
     /// Seconds of game time from the start to the decision (or to now, undecided).
     double DecidedAfter() const;
+    /// The round's record so far, with what the level shows at the end counted in.
+    const RoundRecord& record() { return recorder_.Finish(); }
 
 private:
     PlayerVitals* vitals_ = nullptr;
@@ -40,6 +44,7 @@ private:
     EnemyManager* enemies_ = nullptr;
     float lastHitPoints_ = -1;
     std::vector<double> lastShotTimes_;
+    RoundRecorder recorder_;
 };
 
 }  // namespace fps

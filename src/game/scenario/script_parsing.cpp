@@ -9,7 +9,9 @@ namespace fps {
 
 bool ParseDouble(std::string_view text, double& out) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size() && !text.empty();
+    // from_chars reads "nan" and "inf", which no wait, tolerance or position can mean
+    return error == std::errc() && end == text.data() + text.size() && !text.empty() &&
+           std::isfinite(out);
 }
 
 bool ParseInt(std::string_view text, long long& out) {

@@ -5,6 +5,11 @@
 
 namespace fps {
 
+class AudioListener;
+class AudioSource;
+struct AudioClip;
+class World;
+
 /// What an audio source asks of the sound output.
 struct AudioEvent {
     enum class Kind { Play, PlayOneShot, Stop, Pause, UnPause, Mute, Unmute };
@@ -15,24 +20,32 @@ struct AudioEvent {
     float pitch = 1;
 };
 
-/// The sound output behind every audio source: silent in headless runs, the sound card when a
-/// window is open.
+/// The sound output behind every audio source: silent in headless runs and tests, OpenAL Soft
+/// when a window is open. Sources reach it by reference (each keeps the handle the output gave
+/// it); what it plays follows the sources' fields and objects once a frame, in Update.
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
-    virtual void Submit(const AudioEvent& event) = 0;
-    /// False while events would be dropped unseen: sources then skip building them (an event
-    /// names its source by path, which costs an allocation).
-    virtual bool IsTakingEvents() const { return true; }
+    /// `clip` is what plays: the source's clip, or the one-shot's; `volumeScale` a one-shot's.
+    virtual void Request(AudioEvent::Kind kind, AudioSource& source, const AudioClip& clip,
+                         float volumeScale) = 0;
+    /// Once a frame, after the frame's moves and destructions.
+    virtual void Update(World& world) { (void)world; }
+
+    /// Enabled listeners, in the order they were enabled; the first active one hears.
+    const std::vector<AudioListener*>& listeners() const { return listeners_; }
+    void ListenerEnabled(AudioListener& listener, bool enabled);
+    void TakeListenersFrom(AudioBackend& other) { listeners_ = std::move(other.listeners_); }
+
+private:
+    std::vector<AudioListener*> listeners_;
 };
 
 /// Plays nothing and records what would have played, for tests and headless runs.
 class SilentAudioBackend final : public AudioBackend {
 public:
-    void Submit(const AudioEvent& event) override {
-        if (recording_) events_.push_back(event);
-    }
-    bool IsTakingEvents() const override { return recording_; }
+    void Request(AudioEvent::Kind kind, AudioSource& source, const AudioClip& clip,
+                 float volumeScale) override;
     const std::vector<AudioEvent>& Events() const { return events_; }
     void Clear() { events_.clear(); }
     /// Recording is off by default so that long runs do not grow without end.

@@ -28,6 +28,8 @@ public:
     static void Set(std::string name, float length);
     /// 0 for a clip the library does not know.
     static float LengthOf(std::string_view name);
+    /// Every clip the library knows, with its length.
+    static const std::map<std::string, float, std::less<>>& All() { return Lengths(); }
 
 private:
     static std::map<std::string, float, std::less<>>& Lengths();

@@ -5,12 +5,16 @@
 
 namespace fps {
 
-/// The ears of the scene; sound is heard while an enabled listener is active.
+/// The ears of the scene; sound is heard while an enabled listener is active. With none, the
+/// game is silent.
 class AudioListener final : public Component {
 public:
     static void Describe(Builder<AudioListener>& type) {
         type.ReadOnly("enabled", &AudioListener::enabled);
     }
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace fps

@@ -34,9 +34,7 @@ void AudioSource::Describe(Builder<AudioSource>& type) {
 }
 
 void AudioSource::Send(AudioEvent::Kind kind, const AudioClip& what, float volumeScale) {
-    AudioBackend& audio = world().audio();
-    if (!audio.IsTakingEvents()) return;
-    audio.Submit({kind, gameObject().Path(), what.name, volume * volumeScale, pitch});
+    world().audio().Request(kind, *this, what, volumeScale);
 }
 
 void AudioSource::OnEnable() {

@@ -56,6 +56,10 @@ public:
     float time() const { return time_; }  ///< seconds into the clip
     int oneShotsPlayed() const { return oneShots_; }
 
+    /// The sound output's own number for this source (its voice), -1 before it has one; only
+    /// the output reads and writes it.
+    int outputHandle = -1;
+
 private:
     void Send(AudioEvent::Kind kind, const AudioClip& what, float volumeScale = 1.0f);
 

@@ -4,12 +4,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/field_limit.h"
 #include "platform/core/field_value.h"
 
 namespace fps {
@@ -29,6 +31,11 @@ public:
     virtual const struct TypeInfo* FindType(std::string_view name) const = 0;
     /// Unknown members of a record are an error in scene files and ignored in replies.
     virtual bool IsStrict() const { return true; }
+    /// Scene files hold fields to their limits; scripts and replies set what they say.
+    virtual bool ChecksLimits() const { return false; }
+    /// A value outside its field's limit was read and brought back within it; `what` names
+    /// the field, the value, the limit and the value kept. The reader says where.
+    virtual void OutsideLimit(const std::string& what) const { (void)what; }
 };
 
 // The type table is what the world runs on: how to create a component, whether it takes part
@@ -46,6 +53,8 @@ struct FieldInfo {
     std::function<std::string(const void* target)> writeNested;
     /// For a float field: its address in the target, so animation curves can drive it.
     std::function<float*(void* target)> floatAddress;
+    /// The values the field may hold, when it registers a limit.
+    std::optional<FieldLimit> limit;
 };
 
 /// A public operation callable by name: button handlers, native replies, scripts, delayed calls.

@@ -409,6 +409,18 @@ GameObject* World::Find(std::string_view name) const {
     return found;
 }
 
+void World::ListInRole(std::type_index role, Component& component) {
+    roles_.emplace_back(role, &component);
+}
+
+Component* World::FindInRole(std::type_index role) const {
+    std::erase_if(roles_, [](const auto& entry) { return entry.second.IsNone(); });
+    for (const auto& [listed, component] : roles_) {
+        if (listed == role && component->gameObject().activeInHierarchy()) return component.Get();
+    }
+    return nullptr;
+}
+
 GameObject* World::FindByPath(std::string_view path) const {
     return GameObject::FindAmong(roots_, path);
 }

@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/core/class_wide_values.h"
@@ -63,6 +65,7 @@ public:
     Preferences& prefs() { return *prefs_; }
     /// Null when the game runs without a device bridge.
     DeviceBridge* device() { return device_; }
+    const DeviceBridge* device() const { return device_; }
     Random& random() { return random_; }
     RoutineScheduler& routines() { return routines_; }
     const TypeRegistry& types() const { return *types_; }
@@ -104,6 +107,12 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const;
     template <class T>
     void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
+    /// Components that serve the whole scene in a role (the level's enemy count) list
+    /// themselves when they wake, so that thousands of others find one without a walk of the
+    /// scene each.
+    void ListInRole(std::type_index role, Component& component);
+    /// The first component listed in the role that is live on an active object; null when none.
+    Component* FindInRole(std::type_index role) const;
     /// Visits the objects depth first in scene order (active ones only, unless asked) until
     /// `visit` returns true. `visit` must not change the hierarchy.
     template <class F>
@@ -209,6 +218,8 @@ private:
     bool anyDestroyed_ = false;
     std::vector<Override> overrides_;
     std::vector<DeviceMessage> messages_;
+    // destroyed components read none and are dropped at the next look-up
+    mutable std::vector<std::pair<std::type_index, Ref<Component>>> roles_;
 };
 
 template <class F>

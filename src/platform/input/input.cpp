@@ -40,7 +40,7 @@ const Input::ButtonState* Input::Find(std::string_view name) const {
 
 bool Input::GetButton(std::string_view name) const {
     const ButtonState* state = Find(name);
-    return state && state->held;
+    return state && (state->held || state->down);
 }
 
 bool Input::GetButtonDown(std::string_view name) const {

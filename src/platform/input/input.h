@@ -9,7 +9,9 @@ namespace fps {
 
 /// Keys and the touch-input kit's named buttons and axes ("Escape", "Toggle Camera",
 /// "Mouse Scroll Wheel", ...). Events queued between frames are applied when the next frame
-/// samples its input, so "went down this frame" holds for exactly one frame.
+/// samples its input, so "went down this frame" holds for exactly one frame. A press is kept
+/// apart from the held state: a tap pressed and let go between two frames still went down, and
+/// reads as held for that one frame, so a gun that fires while its button is held fires once.
 class Input {
 public:
     /// Queues a press or release; applied at the next BeginFrame.
@@ -20,7 +22,7 @@ public:
     /// Samples the queued events; the frame loop calls it first in every frame.
     void BeginFrame();
 
-    bool GetButton(std::string_view name) const;      ///< held
+    bool GetButton(std::string_view name) const;      ///< held, or went down in this frame
     bool GetButtonDown(std::string_view name) const;  ///< went down in this frame
     bool GetButtonUp(std::string_view name) const;    ///< went up in this frame
     float GetAxis(std::string_view name) const;

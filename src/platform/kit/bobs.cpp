@@ -29,7 +29,7 @@ float BobPhase::Advance(const PlayerWalker& walker, float stepLength, float fade
 
 void HorizontalBob::Describe(Builder<HorizontalBob>& type) {
     type.Field("sideAmount", &HorizontalBob::sideAmount)
-        .Field("stepLength", &HorizontalBob::stepLength)
+        .Field("stepLength", &HorizontalBob::stepLength, Limit::Above(0))
         .Field("fadeSpeed", &HorizontalBob::fadeSpeed);
 }
 
@@ -45,7 +45,7 @@ void VerticalBob::Describe(Builder<VerticalBob>& type) {
         .Field("pitchAmount", &VerticalBob::pitchAmount)
         .Field("yawAmount", &VerticalBob::yawAmount)
         .Field("rollAmount", &VerticalBob::rollAmount)
-        .Field("stepLength", &VerticalBob::stepLength)
+        .Field("stepLength", &VerticalBob::stepLength, Limit::Above(0))
         .Field("fadeSpeed", &VerticalBob::fadeSpeed);
 }
 

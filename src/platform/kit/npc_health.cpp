@@ -6,8 +6,12 @@
 
 namespace fps {
 
+void EnemyCounter::Announce(Component& counter) {
+    counter.world().ListInRole(typeid(EnemyCounter), counter);
+}
+
 void NPCHealth::Describe(Builder<NPCHealth>& type) {
-    type.Field("hitPoints", &NPCHealth::hitPoints)
+    type.Field("hitPoints", &NPCHealth::hitPoints, Limit::Above(0))
         .Field("initialHitPoints", &NPCHealth::initialHitPoints)
         .Field("enemyManager", &NPCHealth::enemyManager)
         .Field("useRagdoll", &NPCHealth::useRagdoll)
@@ -29,9 +33,7 @@ void NPCHealth::OnEnable() {
 }
 
 void NPCHealth::FindEnemyCounter() {
-    std::vector<EnemyCounter*> counters;
-    world().FindObjectsOfType(counters);
-    if (!counters.empty()) enemyManager = dynamic_cast<Component*>(counters.front());
+    enemyManager = world().FindInRole(typeid(EnemyCounter));
 }
 
 NPCBrain* NPCHealth::Brain() const {

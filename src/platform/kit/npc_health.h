@@ -10,10 +10,13 @@
 namespace fps {
 
 /// What keeps a level's count of living enemies. The level set-up implements it; the kit only
-/// knows it through this interface, so the engine layer needs nothing of the game.
+/// knows it through this interface, so the engine layer needs nothing of the game. The
+/// component that implements it lists itself when it wakes (`Announce`), where every NPC's
+/// health finds it.
 class EnemyCounter {
 public:
     virtual ~EnemyCounter() = default;
+    static void Announce(Component& counter);
     /// One enemy has died.
     virtual void LowerEnemyCount() = 0;
 };

@@ -9,7 +9,7 @@ namespace fps {
 
 void PlayerVitals::Describe(Builder<PlayerVitals>& type) {
     type.Field("hitPoints", &PlayerVitals::hitPoints)
-        .Field("maxHitPoints", &PlayerVitals::maxHitPoints)
+        .Field("maxHitPoints", &PlayerVitals::maxHitPoints, Limit::Above(0))
         .Field("weaponObj", &PlayerVitals::weaponObj)
         .Field("isAiming", &PlayerVitals::isAiming)
         .Field("isDetachedFromRoot", &PlayerVitals::isDetachedFromRoot)

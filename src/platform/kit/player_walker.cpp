@@ -46,7 +46,7 @@ void PlayerWalker::Describe(Builder<PlayerWalker>& type) {
         .Field("crouchSpeed", &PlayerWalker::crouchSpeed)
         .Field("proneSpeed", &PlayerWalker::proneSpeed)
         .Field("jumpSpeed", &PlayerWalker::jumpSpeed)
-        .Field("gravity", &PlayerWalker::gravity)
+        .Field("gravity", &PlayerWalker::gravity, Limit::Above(0))
         .Field("standingHeight", &PlayerWalker::standingHeight)
         .Field("crouchHeight", &PlayerWalker::crouchHeight)
         .Field("proneHeight", &PlayerWalker::proneHeight)
@@ -99,6 +99,7 @@ void PlayerWalker::Start() {
     if (CapsuleCollider* body = bodyCapsule.Get()) {
         body->height = capsuleHeight;
         body->center = {0, capsuleHeight * 0.5f + kSkin, 0};
+        body->MarkChanged();
     }
 }
 

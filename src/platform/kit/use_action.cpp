@@ -10,7 +10,7 @@
 namespace fps {
 
 void UseAction::Describe(Builder<UseAction>& type) {
-    type.Field("reach", &UseAction::reach)
+    type.Field("reach", &UseAction::reach, Limit::Above(0))
         .Field("inputMapper", &UseAction::inputMapper)
         .Field("moveOrder", &UseAction::moveOrder)
         .Field("lastUsed", &UseAction::lastUsed)

@@ -5,7 +5,7 @@
 namespace fps {
 
 void WorldRecenter::Describe(Builder<WorldRecenter>& type) {
-    type.Field("threshold", &WorldRecenter::threshold)
+    type.Field("threshold", &WorldRecenter::threshold, Limit::Above(0))
         .Field("lastRecenterTime", &WorldRecenter::lastRecenterTime);
 }
 

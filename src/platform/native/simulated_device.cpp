@@ -127,6 +127,12 @@ void SimulatedDevice::PollMessages(double realSeconds, std::vector<DeviceMessage
     pending_.erase(pending_.begin(), firstLater);
 }
 
+void SimulatedDevice::AnswerDialog(std::size_t answer) {
+    if (!exitDialogOpen_) return;
+    exitDialogOpen_ = false;
+    if (answer == 0 && exitHandler_) exitHandler_();
+}
+
 void SimulatedDevice::SetReplyMode(ReplyMode mode) {
     mode_ = mode;
     if (mode == ReplyMode::Manual) {
@@ -174,8 +180,12 @@ void SimulatedDevice::Schedule(double delaySeconds, bool automatic, std::string 
 
 void SimulatedDevice::ReplyByPolicy(std::string_view method, std::span<const DeviceArg> args) {
     if (method == "onQuitGame") {
-        // the device's exit dialog: the player confirms and the application ends
-        if (exitHandler_) exitHandler_();
+        // the device's exit dialog: shown where a window can show it, else taken as confirmed
+        if (dialogsShown_) {
+            exitDialogOpen_ = true;
+        } else if (exitHandler_) {
+            exitHandler_();
+        }
         return;
     }
     if (method == "pay") {

@@ -72,6 +72,16 @@ public:
     /// What the device's exit flow does once the player confirms it ("onQuitGame" in Auto
     /// mode); nothing when not set.
     void SetExitHandler(std::function<void()> handler) { exitHandler_ = std::move(handler); }
+    /// Whether someone shows the device's dialogs (a window): then "onQuitGame" opens the exit
+    /// dialog and the flow ends only on its Yes. Without (headless runs, scripts) the player
+    /// confirms at once.
+    void SetDialogsShown(bool shown) { dialogsShown_ = shown; }
+    /// The exit dialog while it is open; answer 0 is Yes, 1 is No.
+    static constexpr std::string_view kExitQuestion = "Quit the game?";
+    const DeviceDialog* ShowingDialog() const override {
+        return exitDialogOpen_ ? &exitDialog_ : nullptr;
+    }
+    void AnswerDialog(std::size_t answer) override;
 
     /// Queues a reply to kReplyObject, due `delaySeconds` of device time from now (in any mode).
     void Send(std::string method, std::string text, double delaySeconds = 0.0);
@@ -112,6 +122,9 @@ private:
     std::vector<Pending> pending_;
     std::vector<ShowingPatch> showingPatches_;
     std::function<void()> exitHandler_;
+    bool dialogsShown_ = false;
+    bool exitDialogOpen_ = false;
+    DeviceDialog exitDialog_{std::string(kExitQuestion), {"Yes", "No"}};
 };
 
 }  // namespace fps

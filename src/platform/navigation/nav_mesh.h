@@ -28,6 +28,12 @@ struct NavMeshBuildSettings {
     std::string Check() const;
 };
 
+/// The part of the ground plane a bake covers, in metres of world x and z (min <= max); what
+/// lies outside is left out of the mesh, so a level cut from a large floor walks only itself.
+struct NavBakeArea {
+    float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
+};
+
 /// What a probe of the mesh found.
 struct NavMeshHit {
     Vec3 position{0.0f};  ///< on the mesh
@@ -53,10 +59,17 @@ public:
     /// Bakes a mesh from `triangles` (three indices into `vertices` each). A triangle's walkable
     /// side is the one its corners run clockwise from (the engine's front face); its back still
     /// blocks. Null, with `error` saying what and where, when the input or the settings are bad
-    /// or nothing in it is walkable.
+    /// or nothing in it is walkable. With `area`, only that part of the ground is baked.
     static std::unique_ptr<NavMesh> Build(std::span<const Vec3> vertices,
                                           std::span<const int> triangles,
-                                          const NavMeshBuildSettings& settings, std::string& error);
+                                          const NavMeshBuildSettings& settings, std::string& error,
+                                          const NavBakeArea* area = nullptr);
+    /// A mesh from the tile a bake made (`tileData()`), as read back from a file baked with the
+    /// same `settings`. The tile is checked whole first (counts, sizes, every index), so a
+    /// damaged one is refused with `error` saying what is wrong rather than read past its end.
+    static std::unique_ptr<NavMesh> FromTile(std::span<const unsigned char> tile,
+                                             const NavMeshBuildSettings& settings,
+                                             std::string& error);
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
@@ -76,10 +89,16 @@ public:
 
     /// The polygon nearest to `position` within `maxDistance`, and the point on it; 0 if none.
     NavPolygonId Nearest(Vec3 position, float maxDistance, Vec3* point);
+    /// The mesh as Detour holds it, the bytes a file keeps; valid while the mesh lives.
+    std::span<const unsigned char> tileData() const;
     /// For the crowd, which keeps its own searches over the same mesh.
     dtNavMesh& detourMesh() { return *mesh_; }
 
 private:
+    /// Takes `data` (from dtAlloc) whatever happens.
+    static std::unique_ptr<NavMesh> FromDetourData(unsigned char* data, int size,
+                                                   const NavMeshBuildSettings& settings,
+                                                   std::string& error);
     NavMesh(dtNavMesh* mesh, dtNavMeshQuery* query, const NavMeshBuildSettings& settings,
             int polygonCount);
 

@@ -11,12 +11,12 @@ NavMeshAgent::~NavMeshAgent() {
 }
 
 void NavMeshAgent::Describe(Builder<NavMeshAgent>& type) {
-    type.Field("speed", &NavMeshAgent::speed)
-        .Field("angularSpeed", &NavMeshAgent::angularSpeed)
-        .Field("acceleration", &NavMeshAgent::acceleration)
-        .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
-        .Field("radius", &NavMeshAgent::radius)
-        .Field("height", &NavMeshAgent::height)
+    type.Field("speed", &NavMeshAgent::speed, Limit::AtLeast(0))
+        .Field("angularSpeed", &NavMeshAgent::angularSpeed, Limit::AtLeast(0))
+        .Field("acceleration", &NavMeshAgent::acceleration, Limit::AtLeast(0))
+        .Field("stoppingDistance", &NavMeshAgent::stoppingDistance, Limit::AtLeast(0))
+        .Field("radius", &NavMeshAgent::radius, Limit::Above(0))
+        .Field("height", &NavMeshAgent::height, Limit::Above(0))
         .Field("autoBraking", &NavMeshAgent::autoBraking)
         .Field("updateRotation", &NavMeshAgent::updateRotation)
         .ReadOnly("isOnNavMesh", &NavMeshAgent::isOnNavMesh)

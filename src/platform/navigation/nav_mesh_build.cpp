@@ -4,6 +4,7 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -77,7 +78,8 @@ std::string CheckInput(std::span<const Vec3> vertices, std::span<const int> tria
     return {};
 }
 
-rcConfig ConfigFor(const NavMeshBuildSettings& s, const float* verts, int vertexCount) {
+rcConfig ConfigFor(const NavMeshBuildSettings& s, const float* verts, int vertexCount,
+                   const NavBakeArea* area) {
     rcConfig config{};
     config.cs = s.cellSize;
     config.ch = s.cellHeight;
@@ -98,6 +100,13 @@ rcConfig ConfigFor(const NavMeshBuildSettings& s, const float* verts, int vertex
     // grid is aligned to whole cells of the world, so a wall's edge on the mesh does not shift
     // with the extent of the rest of the level.
     config.bmax[1] += s.agentHeight;
+    if (area) {
+        // Recast rasterizes only what lies inside the field: the rest of a shared floor drops out
+        config.bmin[0] = std::max(config.bmin[0], area->minX);
+        config.bmin[2] = std::max(config.bmin[2], area->minZ);
+        config.bmax[0] = std::min(config.bmax[0], area->maxX);
+        config.bmax[2] = std::min(config.bmax[2], area->maxZ);
+    }
     for (int axis : {0, 2}) {
         config.bmin[axis] = (std::floor(config.bmin[axis] / s.cellSize) - 1.0f) * s.cellSize;
         config.bmax[axis] = (std::ceil(config.bmax[axis] / s.cellSize) + 1.0f) * s.cellSize;
@@ -127,15 +136,20 @@ std::string NavMeshBuildSettings::Check() const {
 
 std::unique_ptr<NavMesh> NavMesh::Build(std::span<const Vec3> vertices,
                                         std::span<const int> triangles,
-                                        const NavMeshBuildSettings& settings, std::string& error) {
+                                        const NavMeshBuildSettings& settings, std::string& error,
+                                        const NavBakeArea* area) {
     if (error = settings.Check(); !error.empty()) return nullptr;
+    if (area && !(area->minX <= area->maxX && area->minZ <= area->maxZ)) {
+        error = "the area to bake is empty";
+        return nullptr;
+    }
     if (error = CheckInput(vertices, triangles); !error.empty()) return nullptr;
 
     static_assert(sizeof(Vec3) == 3 * sizeof(float));
     const float* verts = &vertices[0].x;
     const int vertexCount = static_cast<int>(vertices.size());
     const int triangleCount = static_cast<int>(triangles.size() / 3);
-    rcConfig config = ConfigFor(settings, verts, vertexCount);
+    rcConfig config = ConfigFor(settings, verts, vertexCount, area);
     rcCalcGridSize(config.bmin, config.bmax, config.cs, &config.width, &config.height);
     if (static_cast<long long>(config.width) * config.height > kMaxCells) {
         error = "the geometry spans " + std::to_string(config.bmax[0] - config.bmin[0]) + " by " +
@@ -241,11 +255,17 @@ std::unique_ptr<NavMesh> NavMesh::Build(std::span<const Vec3> vertices,
         error = "packing the polygons into a Detour tile failed";
         return nullptr;
     }
+    return FromDetourData(data, size, settings, error);
+}
+
+std::unique_ptr<NavMesh> NavMesh::FromDetourData(unsigned char* data, int size,
+                                                 const NavMeshBuildSettings& settings,
+                                                 std::string& error) {
     dtNavMesh* mesh = dtAllocNavMesh();
     if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
         dtFree(data);
         dtFreeNavMesh(mesh);
-        error = "Detour refused the tile of " + std::to_string(polygons->npolys) + " polygons";
+        error = "Detour refused the tile";
         return nullptr;
     }
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
@@ -255,7 +275,13 @@ std::unique_ptr<NavMesh> NavMesh::Build(std::span<const Vec3> vertices,
         error = "allocating the path search failed";
         return nullptr;
     }
-    return std::unique_ptr<NavMesh>(new NavMesh(mesh, query, settings, polygons->npolys));
+    const int polygonCount = static_cast<const dtNavMesh*>(mesh)->getTile(0)->header->polyCount;
+    return std::unique_ptr<NavMesh>(new NavMesh(mesh, query, settings, polygonCount));
+}
+
+std::span<const unsigned char> NavMesh::tileData() const {
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh_)->getTile(0);
+    return {tile->data, static_cast<std::size_t>(tile->dataSize)};
 }
 
 NavMesh::NavMesh(dtNavMesh* mesh, dtNavMeshQuery* query, const NavMeshBuildSettings& settings,

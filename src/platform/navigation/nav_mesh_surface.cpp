@@ -6,13 +6,16 @@
 namespace fps {
 
 void NavMeshSurface::Describe(Builder<NavMeshSurface>& type) {
-    type.Field("cellSize", &NavMeshSurface::cellSize)
-        .Field("cellHeight", &NavMeshSurface::cellHeight)
-        .Field("agentRadius", &NavMeshSurface::agentRadius)
-        .Field("agentHeight", &NavMeshSurface::agentHeight)
-        .Field("agentMaxClimb", &NavMeshSurface::agentMaxClimb)
+    type.Field("cellSize", &NavMeshSurface::cellSize, Limit::Above(0))
+        .Field("cellHeight", &NavMeshSurface::cellHeight, Limit::Above(0))
+        .Field("agentRadius", &NavMeshSurface::agentRadius, Limit::AtLeast(0))
+        .Field("agentHeight", &NavMeshSurface::agentHeight, Limit::Above(0))
+        .Field("agentMaxClimb", &NavMeshSurface::agentMaxClimb, Limit::AtLeast(0))
         .Field("agentMaxSlope", &NavMeshSurface::agentMaxSlope)
         .Field("layerMask", &NavMeshSurface::layerMask)
+        .Field("areas", &NavMeshSurface::areas)
+        .Field("joinedAreas", &NavMeshSurface::joinedAreas)
+        .Field("areaMargin", &NavMeshSurface::areaMargin)
         .Operation("BuildNavMesh", &NavMeshSurface::BuildNavMesh);
 }
 

@@ -7,9 +7,11 @@
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
-#include "platform/navigation/nav_geometry.h"
+#include "platform/navigation/nav_areas.h"
 #include "platform/navigation/nav_mesh_agent.h"
+#include "platform/navigation/nav_mesh_file.h"
 #include "platform/navigation/nav_mesh_surface.h"
+#include "platform/scene/scene_manager.h"
 
 namespace fps {
 
@@ -47,11 +49,17 @@ Navigation::Navigation(World& world) : world_(&world) {}
 Navigation::~Navigation() = default;
 
 NavMesh* Navigation::mesh() {
-    if (!mesh_ && !bakeTried_) Bake();
+    if (mesh_ || bakeTried_) return mesh_.get();
+    return MeshFor(order_.empty() ? lastNeed_ : Get(order_.front())->agent->transform().position());
+}
+
+NavMesh* Navigation::MeshFor(Vec3 position) {
+    if (!mesh_ && !bakeTried_) Make(position);
+    lastNeed_ = position;
     return mesh_.get();
 }
 
-void Navigation::Bake() {
+void Navigation::Make(Vec3 near) {
     bakeTried_ = true;
     std::vector<NavMeshSurface*> surfaces;
     world_->FindObjectsOfType(surfaces);
@@ -62,33 +70,59 @@ void Navigation::Bake() {
         return;
     }
     const NavMeshSurface& surface = **enabled;
-    NavGeometry geometry = CollectNavGeometry(*world_, surface.layerMask);
+    const std::vector<NavArea> areas = FindNavAreas(*world_, surface);
+    const std::size_t index = AreaAt(areas, near);
+    const NavArea& area = areas[index];
+    areaName_ = area.name;
+    const NavAreaSource source = CollectAreaSource(*world_, surface, areas, index);
+    const std::string where =
+        surface.gameObject().Path() + (area.wholeScene() ? std::string() : "', area '" + area.name);
     std::string error;
-    mesh_ = NavMesh::Build(geometry.vertices, geometry.triangles, surface.Settings(), error);
-    const std::string where = surface.gameObject().Path();
+    // only a scene from the content has baked files; one built in code is baked as it stands
+    const SceneManager& scenes = world_->scenes();
+    if (!bakeFresh_ && scenes.catalog().fromContentFolder() && !scenes.activeSceneName().empty()) {
+        const std::string file =
+            NavMeshFilePath(scenes.catalog().contentDir(), scenes.activeSceneName(), area);
+        const NavMeshFile::Status status =
+            NavMeshFile::Read(file, source.hash, surface.Settings(), mesh_, error);
+        if (status == NavMeshFile::Status::Loaded) {
+            Log::Info("navigation mesh of '{}': {} polygons from {}", where, mesh_->polygonCount(),
+                      file);
+            return;
+        }
+        const std::string why = status == NavMeshFile::Status::Missing ? "is missing"
+                                : status == NavMeshFile::Status::Stale
+                                    ? "is stale, its level changed since it was baked"
+                                    : "cannot be used (" + error + ")";
+        Log::Error("navigation mesh {} {}: baking '{}' now (`fpsgame bake` makes it anew)", file,
+                   why, where);
+    }
+    bakeFresh_ = false;
+    mesh_ = BakeArea(surface, area, source, error);
     if (!mesh_) {
-        Log::Error("navigation mesh of '{}' from {} colliders: {}", where, geometry.colliderCount,
-                   error);
+        Log::Error("navigation mesh of '{}' from {} colliders: {}", where,
+                   source.geometry.colliderCount, error);
         return;
     }
     Log::Info("navigation mesh of '{}': {} polygons from {} colliders", where,
-              mesh_->polygonCount(), geometry.colliderCount);
+              mesh_->polygonCount(), source.geometry.colliderCount);
 }
 
 bool Navigation::SamplePosition(Vec3 position, float maxDistance, NavMeshHit* hit) {
-    if (NavMesh* navMesh = mesh()) return navMesh->SamplePosition(position, maxDistance, hit);
+    if (NavMesh* navMesh = MeshFor(position))
+        return navMesh->SamplePosition(position, maxDistance, hit);
     if (hit) *hit = NavMeshHit{};
     return false;
 }
 
 NavPathStatus Navigation::CalculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) {
-    if (NavMesh* navMesh = mesh()) return navMesh->FindPath(from, to, corners);
+    if (NavMesh* navMesh = MeshFor(from)) return navMesh->FindPath(from, to, corners);
     corners.clear();
     return NavPathStatus::Invalid;
 }
 
 bool Navigation::Raycast(Vec3 from, Vec3 to, NavMeshHit* hit) {
-    if (NavMesh* navMesh = mesh()) return navMesh->Raycast(from, to, hit);
+    if (NavMesh* navMesh = MeshFor(from)) return navMesh->Raycast(from, to, hit);
     if (hit) *hit = NavMeshHit{};
     return false;
 }
@@ -97,6 +131,8 @@ void Navigation::Invalidate() {
     crowd_.reset();
     mesh_.reset();
     bakeTried_ = false;
+    bakeFresh_ = false;
+    areaName_.clear();
     placedCount_ = 0;
     for (NavAgentId id : order_) {
         AgentState& agent = *Get(id);
@@ -107,14 +143,15 @@ void Navigation::Invalidate() {
 
 void Navigation::Rebake() {
     Invalidate();
+    bakeFresh_ = true;
     mesh();
     for (NavAgentId id : order_)
         Place(*Get(id));
 }
 
-bool Navigation::EnsureCrowd() {
+bool Navigation::EnsureCrowd(Vec3 near) {
     if (crowd_) return true;
-    if (!mesh()) return false;
+    if (!MeshFor(near)) return false;
     float maxRadius = std::max(mesh_->settings().agentRadius, 0.5f);
     for (NavAgentId id : order_)
         maxRadius = std::max(maxRadius, Get(id)->agent->radius);
@@ -146,9 +183,9 @@ void Navigation::GrowCrowd(const AgentState& adding) {
 }
 
 bool Navigation::Place(AgentState& state) {
-    if (!EnsureCrowd()) return false;
     const NavMeshAgent& agent = *state.agent;
     const Vec3 position = agent.transform().position();
+    if (!EnsureCrowd(position)) return false;
     Vec3 onMesh(0.0f);
     if (!mesh_->Nearest(position, PlacementReach(agent), &onMesh)) return false;
     if (placedCount_ >= crowd_->capacity()) GrowCrowd(state);
@@ -259,7 +296,7 @@ bool Navigation::Warp(NavAgentId id) {
 }
 
 void Navigation::Step(float deltaTime) {
-    if (order_.empty() || !EnsureCrowd()) return;
+    if (order_.empty() || !EnsureCrowd(Get(order_.front())->agent->transform().position())) return;
     for (NavAgentId id : order_)
         Refresh(*Get(id));
     if (!(deltaTime > 0)) return;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -15,10 +16,12 @@ namespace fps {
 class NavMeshAgent;
 class World;
 
-/// The navigation of the running scene: its mesh, baked from the scene's NavMeshSurface the
-/// first time anything needs it after the scene loaded, and the crowd that moves the enabled
-/// NavMeshAgents over it. World::Step runs Step once a frame, after the routines and before
-/// LateUpdate. Main thread only.
+/// The navigation of the running scene: its mesh, made from the scene's NavMeshSurface the
+/// first time anything needs it after the scene loaded (read from the area's baked file when
+/// the scene came from the content and the file is fresh, baked otherwise), and the crowd that
+/// moves the enabled NavMeshAgents over it. In a scene of several areas the first need picks
+/// the area: the one where it was asked about (an agent's place, a query's start). World::Step runs
+/// Step once a frame, after the routines and before LateUpdate. Main thread only.
 ///
 /// Every enabled agent's state on the mesh (its crowd slot, destination, last crowd state) is
 /// held here, reached by the agent's NavAgentId; the agent keeps only its settings.
@@ -33,9 +36,11 @@ public:
     Navigation(const Navigation&) = delete;
     Navigation& operator=(const Navigation&) = delete;
 
-    /// The scene's mesh, baked now if this is the first need since the scene loaded; null when
-    /// the scene has none.
+    /// The scene's mesh, made now if this is the first need since the scene loaded (for the
+    /// area of the first agent, or of the last query); null when the scene has none.
     NavMesh* mesh();
+    /// The name of the area the mesh was made for; empty before.
+    const std::string& areaName() const { return areaName_; }
     /// The on-mesh test: the point of the mesh nearest to `position` within `maxDistance`.
     bool SamplePosition(Vec3 position, float maxDistance, NavMeshHit* hit = nullptr);
     /// The corners of the walk from `from` to `to` (see NavMesh::FindPath).
@@ -82,8 +87,9 @@ public:
 
 private:
     AgentState* Get(NavAgentId id) { return agents_.Find(id.index, id.generation); }
-    void Bake();
-    bool EnsureCrowd();
+    NavMesh* MeshFor(Vec3 position);
+    void Make(Vec3 near);
+    bool EnsureCrowd(Vec3 near);
     void GrowCrowd(const AgentState& adding);
     bool Place(AgentState& agent);
     void Unplace(AgentState& agent);
@@ -94,6 +100,9 @@ private:
     std::unique_ptr<NavMesh> mesh_;
     std::unique_ptr<NavCrowd> crowd_;  // after the mesh: it must go first
     bool bakeTried_ = false;
+    bool bakeFresh_ = false;  // the next make bakes, whatever the files hold
+    Vec3 lastNeed_{0.0f};     // where a need was last asked about, for a make without a place
+    std::string areaName_;
     int placedCount_ = 0;
     SlotMap<AgentState> agents_;
     std::vector<NavAgentId> order_;  // as added: the stage refreshes and moves them in this order

@@ -11,7 +11,7 @@ Collider::~Collider() {
 }
 
 void Collider::Describe(Builder<Collider>& type) {
-    type.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
+    type.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center, Limit::Coordinate());
 }
 
 void Collider::OnEnable() {
@@ -31,7 +31,7 @@ Vec3 Collider::WorldCenter() const {
 }
 
 void BoxCollider::Describe(Builder<BoxCollider>& type) {
-    type.Inherit<Collider>().Field("size", &BoxCollider::size);
+    type.Inherit<Collider>().Field("size", &BoxCollider::size, Limit::Between(0, kLargestCoordinate));
 }
 
 ColliderShape BoxCollider::Shape() const {
@@ -43,7 +43,7 @@ ColliderShape BoxCollider::Shape() const {
 }
 
 void SphereCollider::Describe(Builder<SphereCollider>& type) {
-    type.Inherit<Collider>().Field("radius", &SphereCollider::radius);
+    type.Inherit<Collider>().Field("radius", &SphereCollider::radius, Limit::Between(0, kLargestCoordinate));
 }
 
 ColliderShape SphereCollider::Shape() const {
@@ -56,9 +56,9 @@ ColliderShape SphereCollider::Shape() const {
 
 void CapsuleCollider::Describe(Builder<CapsuleCollider>& type) {
     type.Inherit<Collider>()
-        .Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height)
-        .Field("direction", &CapsuleCollider::direction);
+        .Field("radius", &CapsuleCollider::radius, Limit::Between(0, kLargestCoordinate))
+        .Field("height", &CapsuleCollider::height, Limit::Between(0, kLargestCoordinate))
+        .Field("direction", &CapsuleCollider::direction, Limit::Between(0, 2).KeepPrevious());
 }
 
 ColliderShape CapsuleCollider::Shape() const {

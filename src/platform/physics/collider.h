@@ -31,8 +31,9 @@ struct ColliderShape {
 
 /// A solid (or trigger) volume on a scene object, in the physics world while it is enabled and
 /// its object active. Its layer is the object's layer. Its pose follows the object's transform:
-/// the physics world picks up moves before every query. Shape fields edited in code are picked
-/// up by the first query of the next frame, or by the next query after MarkChanged.
+/// the physics world picks up moves before every query. Shape fields set by name (a scene file,
+/// a script) are taken at the next query; set in code, call MarkChanged after (fields set in the
+/// frame the collider was added are taken anyway, at the first query of the next frame).
 class Collider : public Component {
 public:
     ~Collider() override;
@@ -60,6 +61,7 @@ private:
     std::uint32_t bodyIndex_ = 0;
     std::uint32_t bodyGeneration_ = 0;
     PhysicsWorld* physics_ = nullptr;
+    bool queuedAsChanged_ = false;  // listed for its shape to be taken at the next query
 };
 
 /// A box of `size` (full extents) around `center`.

@@ -14,17 +14,19 @@ namespace fps {
 
 class Collider;
 class GameObject;
+struct PhysicsBody;
 
 /// Whether a query sees trigger colliders.
 enum class TriggerHits { Ignore, Collide };
 
 /// Collision queries over the enabled colliders of a world, on Bullet's collision world.
-/// Colliders add and remove themselves as they are enabled and disabled; the world holds each
-/// one's Bullet state in a table of bodies. Before a query it takes the poses of the colliders
-/// whose transforms moved since the last query (their objects are listed as they move), so a
-/// query always sees the scene as it stands without visiting what stood still; the first query
-/// of a frame also takes every collider's shape fields. Bullet's broadphase culls the casts.
-/// Main thread only.
+/// Colliders add and remove themselves as they are enabled and disabled (so an inactive
+/// object's colliders are out of it); the world holds each one's Bullet state in a table of
+/// bodies. Before a query it takes the poses of the colliders whose transforms moved since the
+/// last query (their objects are listed as they move) and the shapes of the colliders marked
+/// changed, so a query sees the scene as it stands without visiting what stood still: a frame
+/// costs the same among ten colliders or among thousands that do not move. Bullet's broadphase
+/// culls the casts. Main thread only.
 ///
 /// Casts that return every hit report one hit per collider (its nearest), in no promised order.
 /// Casts start outside shapes: a ray or sphere that starts inside a collider does not hit it.
@@ -85,12 +87,12 @@ public:
     /// `object` moved (or a parent did): its colliders and its children's are synced before the
     /// next query. Always true: the object is listed.
     bool NoteMoved(GameObject& object);
-    /// A frame begins: the next query takes every collider's pose and shape anew, so the lists
-    /// of what moved or changed start over (and never grow in a scene that makes no queries).
+    /// A frame begins: the colliders added during the last one have their shapes taken again.
     void BeginFrame();
 
 private:
     struct Impl;
+    PhysicsBody* BodyOf(const Collider& collider) const;
     using PairKey = std::pair<std::uint64_t, std::uint64_t>;
     static PairKey KeyOf(const Collider& a, const Collider& b);
     void Sync();
@@ -106,7 +108,7 @@ private:
     std::unique_ptr<Impl> impl_;
     std::vector<Ref<GameObject>> moved_;  // objects whose transforms moved since the last sync
     std::vector<Ref<Collider>> changed_;  // colliders added or marked changed since then
-    bool sweepDue_ = true;
+    std::vector<Ref<Collider>> addedThisFrame_;
     std::set<PairKey> ignoredPairs_;
 };
 

@@ -75,6 +75,22 @@ std::string MoveAside(const std::string& path, std::string& why) {
     return target;
 }
 
+// Codes that say the machine cannot write or lock now (a full disk, another holder, no
+// memory), nothing about the file.
+bool CannotWriteNow(int code) {
+    return code == SQLITE_FULL || code == SQLITE_BUSY || code == SQLITE_LOCKED ||
+           code == SQLITE_NOMEM || code == SQLITE_READONLY;
+}
+
+// A store this start created and could not set up is no one's progress: it goes, with its
+// companions, rather than becoming a file moved aside at every start.
+void RemoveCreated(const std::string& path) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    for (const char* suffix : kCompanionSuffixes)
+        fs::remove(path + suffix, ignored);
+}
+
 bool FolderIsWritable(const std::string& path) {
     fs::path folder = fs::path(path).parent_path();
     if (folder.empty()) folder = ".";
@@ -150,6 +166,7 @@ std::string SqlitePreferences::Attach(const std::string& path, bool& fileAtFault
     // SQLite would only say it is "unable to open database file".
     std::error_code ignored;
     if (fs::is_directory(path, ignored)) return "a folder is in its place";
+    const bool created = !Exists(path);
     sqlite3* raw = nullptr;
     const int opened =
         sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -188,8 +205,9 @@ std::string SqlitePreferences::Attach(const std::string& path, bool& fileAtFault
     }
     if (problem.empty()) return {};
     const int code = db_ ? sqlite3_errcode(db_.get()) & 0xff : SQLITE_ERROR;
-    fileAtFault = code != SQLITE_BUSY && code != SQLITE_LOCKED && code != SQLITE_NOMEM;
+    fileAtFault = !CannotWriteNow(code);
     Detach();
+    if (!fileAtFault && created) RemoveCreated(path);
     return problem;
 }
 

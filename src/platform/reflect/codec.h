@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,11 +71,28 @@ struct Codec<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, b
     static bool Read(const FieldValue& v, N& out, const ReadContext&, std::string& error) {
         if (v.kind != FieldValue::Kind::Number)
             return (error = "expected a number, got " + v.KindName(), false);
+        return NumberFits(v.number, out, error);
+    }
+    /// Converts only what N can hold: a cast of anything else is undefined behaviour.
+    static bool NumberFits(double number, N& out, std::string& error) {
         if constexpr (std::is_integral_v<N>) {
-            if (v.number != std::floor(v.number))
-                return (error = "expected a whole number, got " + FormatNumber(v.number), false);
+            if (number != std::floor(number))
+                return (error = "expected a whole number, got " + FormatNumber(number), false);
+            // both bounds are powers of two (or 0), so they are exact as doubles
+            const double low = static_cast<double>(std::numeric_limits<N>::min());
+            const double pastHigh = std::ldexp(1.0, std::numeric_limits<N>::digits);
+            if (number < low || number >= pastHigh)
+                return (error = "expected a whole number from " +
+                                std::to_string(std::numeric_limits<N>::min()) + " to " +
+                                std::to_string(std::numeric_limits<N>::max()) + ", got " +
+                                FormatNumber(number),
+                        false);
+        } else {
+            if (!std::isfinite(number) ||
+                std::abs(number) > static_cast<double>(std::numeric_limits<N>::max()))
+                return (error = "expected a finite number, got " + FormatNumber(number), false);
         }
-        out = static_cast<N>(v.number);
+        out = static_cast<N>(number);
         return true;
     }
     static std::string Write(N v) {
@@ -105,8 +123,11 @@ template <NamedEnum E>
 struct Codec<E> {
     static bool Read(const FieldValue& v, E& out, const ReadContext&, std::string& error) {
         const auto& names = EnumNames<E>::names;
-        if (v.kind == FieldValue::Kind::Number && v.number == std::floor(v.number)) {
-            out = static_cast<E>(static_cast<int>(v.number));
+        if (v.kind == FieldValue::Kind::Number) {
+            // a number past the names is a value the game may meet (and log)
+            int number = 0;
+            if (!Codec<int>::NumberFits(v.number, number, error)) return false;
+            out = static_cast<E>(number);
             return true;
         }
         if (v.kind == FieldValue::Kind::String) {
@@ -150,7 +171,9 @@ bool ReadFloats(const FieldValue& v, V& out, const ReadContext&, std::string& er
     for (std::size_t i = 0; i < v.items.size(); ++i) {
         if (v.items[i].kind != FieldValue::Kind::Number)
             return (error = "expected numbers in the list", false);
-        out[static_cast<int>(i)] = static_cast<float>(v.items[i].number);
+        float item = 0;
+        if (!Codec<float>::NumberFits(v.items[i].number, item, error)) return false;
+        out[static_cast<int>(i)] = item;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "platform/core/type_table.h"
 #include "platform/reflect/codec.h"
+#include "platform/reflect/limit_check.h"
 
 namespace fps {
 
@@ -43,10 +45,12 @@ public:
     Builder& Field(std::string name, M B::*member) {
         static_assert(std::is_base_of_v<B, T>);
         info_.fields.push_back(
-            FieldInfo{std::move(name),
-                      [member](void* target, const FieldValue& value, const ReadContext& context,
-                               std::string& error) {
-                          return Codec<M>::Read(value, Cast(target)->*member, context, error);
+            FieldInfo{name,
+                      [member, name](void* target, const FieldValue& value,
+                                     const ReadContext& context, std::string& error) {
+                          M& slot = Cast(target)->*member;
+                          return Codec<M>::Read(value, slot, context, error) ||
+                                 KeptOutsideItsType(value, slot, name, context, error);
                       },
                       [member](const void* target) {
                           return Codec<M>::Write(Cast(const_cast<void*>(target))->*member);
@@ -54,12 +58,31 @@ public:
                       [member](const void* target) {
                           return NestedText<M>(Cast(const_cast<void*>(target))->*member);
                       },
-                      nullptr});
+                      nullptr, std::nullopt});
         if constexpr (std::is_same_v<M, float>) {
             info_.fields.back().floatAddress = [member](void* target) {
                 return &(Cast(target)->*member);
             };
         }
+        return *this;
+    }
+
+    /// A field with the values it may hold: a scene file's value outside is reported and then
+    /// clamped or left at the field's previous value (see FieldLimit).
+    template <Limitable M, class B>
+    Builder& Field(std::string name, M B::*member, FieldLimit limit) {
+        Field(name, member);
+        FieldInfo& field = info_.fields.back();
+        field.limit = limit;
+        field.read = [member, limit, name](void* target, const FieldValue& value,
+                                           const ReadContext& context, std::string& error) {
+            M& slot = Cast(target)->*member;
+            const M before = slot;
+            if (!Codec<M>::Read(value, slot, context, error))
+                return KeptOutsideItsType(value, slot, name, context, error);
+            if (context.ChecksLimits()) KeepWithinLimit(slot, before, limit, name, context);
+            return true;
+        };
         return *this;
     }
 
@@ -80,7 +103,8 @@ public:
                 return false;
             },
             [value](const void* target) { return Codec<V>::Write(value(target)); },
-            [value](const void* target) { return NestedText<V>(value(target)); }, nullptr});
+            [value](const void* target) { return NestedText<V>(value(target)); }, nullptr,
+            std::nullopt});
         return *this;
     }
 

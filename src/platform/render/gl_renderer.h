@@ -8,9 +8,10 @@
 
 namespace fps {
 
-/// Draws a RenderScene with OpenGL 3.3 core: one instanced draw call a batch, lit by one sun and
-/// a sky term with the occlusion baked into the vertices, fogged with distance. Needs a current
-/// GL 3.3 context from Init to the destructor; single-threaded.
+/// Draws a RenderScene with OpenGL 3.3 core: one instanced draw call a batch, lit by one sun
+/// (with a shadow map) and a sky term with the occlusion baked into the vertices, surfaces
+/// textured, fogged with distance, multisampled 4× where the driver is a graphics card's. Needs a
+/// current GL 3.3 context from Init to the destructor; single-threaded.
 class GlRenderer {
 public:
     GlRenderer() = default;
@@ -41,8 +42,23 @@ private:
     void DrawSky(const RenderView& view);
     void DrawLines(const std::vector<LineVertex>& lines);
     void Release(GpuMesh& mesh);
+    void MakeSurfaceTextures();
+    void MakeShadowMap();
+    /// Binds the multisampled target the view is drawn into, made or remade for the size;
+    /// false where the driver has none (the view then goes straight to the window).
+    bool BindSampledTarget(int width, int height);
+    void ReleaseSampledTarget();
+    glm::mat4 SunViewProjection(const RenderView& view) const;
+    void DrawShadows(const RenderScene& scene, const glm::mat4& sunViewProjection);
 
-    unsigned litProgram_ = 0, lineProgram_ = 0;
+    unsigned litProgram_ = 0, lineProgram_ = 0, depthProgram_ = 0;
+    unsigned surfaceTextures_ = 0;  // one layer a surface, with its mipmaps
+    unsigned shadowTexture_ = 0, shadowFramebuffer_ = 0;
+    bool shadows_ = false;
+    unsigned sampledFramebuffer_ = 0, sampledColour_ = 0, sampledDepth_ = 0;
+    int sampledWidth_ = 0, sampledHeight_ = 0;
+    bool multisample_ = true;
+    bool software_ = false;  // the driver renders on the CPU
     unsigned instanceBuffer_ = 0;
     unsigned lineVao_ = 0, lineBuffer_ = 0;
     std::vector<GpuMesh> meshes_;

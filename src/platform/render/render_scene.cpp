@@ -1,5 +1,7 @@
 #include "platform/render/render_scene.h"
 
+#include <algorithm>
+
 namespace fps {
 
 namespace {
@@ -47,7 +49,11 @@ Batch& RenderScene::ViewModelBatchFor(const MeshKey& mesh, Material material) {
 
 std::size_t RenderScene::DrawCalls() const {
     if (!hasCamera) return 0;
-    return 1 + NonEmpty(batches) + NonEmpty(viewModel) + !lines.empty() + !overlayLines.empty();
+    const std::size_t shadows = std::count_if(batches.begin(), batches.end(), [](const Batch& b) {
+        return b.material == Material::Lit && !b.instances.empty();
+    });
+    return 1 + NonEmpty(batches) + shadows + NonEmpty(viewModel) + !lines.empty() +
+           !overlayLines.empty();
 }
 
 std::size_t RenderScene::InstanceCount() const {

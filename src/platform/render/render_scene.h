@@ -7,6 +7,7 @@
 
 #include "platform/core/color.h"
 #include "platform/core/math.h"
+#include "platform/render/surface_textures.h"
 
 namespace fps {
 
@@ -36,6 +37,7 @@ enum class Material : std::uint8_t { Lit, Glow, Mark };
 struct Instance {
     glm::mat4 model{1.0f};
     Color color;
+    Surface surface = Surface::Plain;  ///< lit instances: the texture over their colour
 };
 
 /// Every instance of one mesh in one material: one draw call.
@@ -54,7 +56,8 @@ struct LineVertex {
 struct RenderView {
     Vec3 position{0.0f};
     Quat rotation{1, 0, 0, 0};
-    float verticalFov = 60;                                           ///< degrees
+    float verticalFov = 60;  ///< degrees
+    float handFov = 60;      ///< degrees, the weapon in hand's view: zooming does not swell the gun
     float nearPlane = 0.05f, farPlane = 400;                          ///< metres
     Vec3 sunDirection = glm::normalize(Vec3{-0.35f, -1.0f, -0.45f});  ///< the way the light travels
     Color sunColor{1.0f, 0.96f, 0.88f, 1};
@@ -82,8 +85,9 @@ struct RenderScene {
     /// The batch for a mesh and material, made on first use.
     Batch& BatchFor(const MeshKey& mesh, Material material);
     Batch& ViewModelBatchFor(const MeshKey& mesh, Material material);
-    /// Draw calls the renderer will make for the 3D view: the sky, one a non-empty batch, one
-    /// for the lines and one for the overlay lines when there are any; none without a camera.
+    /// Draw calls the renderer will make for the 3D view: the sky, one a non-empty batch and
+    /// one more for each lit one (its shadow), one for the lines and one for the overlay lines
+    /// when there are any; none without a camera.
     std::size_t DrawCalls() const;
     std::size_t InstanceCount() const;
 };

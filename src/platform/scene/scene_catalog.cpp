@@ -29,6 +29,7 @@ bool SceneCatalog::Load(const std::string& catalogPath, std::string& error) {
     }
     scenes_ = std::move(scenes);
     contentDir_ = folder.empty() ? "." : folder.string();
+    fromContentFolder_ = true;
     return true;
 }
 

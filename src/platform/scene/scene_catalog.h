@@ -29,10 +29,14 @@ public:
     const std::vector<SceneEntry>& scenes() const { return scenes_; }
     /// The folder of the catalog file, which prefab paths are relative to.
     const std::string& contentDir() const { return contentDir_; }
+    /// Whether the catalog was read from a content folder (rather than scenes added in code),
+    /// which then also holds what is baked from them.
+    bool fromContentFolder() const { return fromContentFolder_; }
 
 private:
     std::vector<SceneEntry> scenes_;
     std::string contentDir_ = ".";
+    bool fromContentFolder_ = false;
 };
 
 }  // namespace fps

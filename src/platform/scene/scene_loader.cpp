@@ -1,12 +1,15 @@
 #include "platform/scene/scene_loader.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/core/world.h"
+#include "platform/log/log.h"
+#include "platform/reflect/limit_check.h"
 #include "platform/reflect/type_registry.h"
+#include "platform/scene/prefab_cache.h"
 
 namespace fps {
 
@@ -27,13 +30,41 @@ struct PendingField {
     int alias = -1;     // index into the stager's aliases, for fields of a prefab's objects
 };
 
+/// Where a value read from a scene file stands, for the line that reports it outside its
+/// field's limit.
+struct ValuePlace {
+    const std::string* file;
+    const std::string* where;
+    std::set<std::string, std::less<>>* said;  // a prefab's value is said once, not per instance
+};
+
+/// What makes two reports one: the innermost prefab and the rest of the place, without the
+/// instance's path, when the value stands in a prefab.
+std::string SaidOnceKey(std::string_view where, std::string_view what) {
+    const std::size_t prefab = where.find(" (prefab ");
+    if (prefab == std::string_view::npos) return std::string(where) + ": " + std::string(what);
+    std::string_view rest = where.substr(prefab);
+    const std::size_t outer = rest.find_first_of(" )", 9);
+    const std::size_t close = rest.find(')');
+    return std::string(rest.substr(0, outer)) +
+           std::string(close == std::string_view::npos ? "" : rest.substr(close)) + ": " +
+           std::string(what);
+}
+
 /// Resolves object paths among the objects being staged, then (for an instance added to a
-/// running scene) among the scene's own.
+/// running scene) among the scene's own. Given a place, it holds values to their limits.
 class StagedReadContext final : public ReadContext {
 public:
     StagedReadContext(const std::vector<GameObject*>& roots, const TypeRegistry& types,
-                      const World* running, const PrefabAlias* alias = nullptr)
-        : roots_(roots), types_(types), running_(running), alias_(alias) {}
+                      const World* running, const PrefabAlias* alias = nullptr,
+                      std::optional<ValuePlace> place = std::nullopt)
+        : roots_(roots), types_(types), running_(running), alias_(alias), place_(place) {}
+
+    bool ChecksLimits() const override { return place_.has_value(); }
+    void OutsideLimit(const std::string& what) const override {
+        if (!place_->said->insert(SaidOnceKey(*place_->where, what)).second) return;
+        Log::Error(*place_->file + ": " + *place_->where + ", " + what);
+    }
 
     GameObject* FindObject(std::string_view path) const override {
         std::string rewritten;
@@ -54,6 +85,7 @@ private:
     const TypeRegistry& types_;
     const World* running_;
     const PrefabAlias* alias_;
+    std::optional<ValuePlace> place_;
 };
 
 class Stager {
@@ -83,7 +115,8 @@ public:
         for (const PendingField& pending : fields_) {
             std::string error;
             StagedReadContext local(roots_, world_.types(), running_,
-                                    pending.alias >= 0 ? &aliases_[pending.alias] : nullptr);
+                                    pending.alias >= 0 ? &aliases_[pending.alias] : nullptr,
+                                    ValuePlace{&file_, &pending.where, &warned_});
             if (!pending.field->read(static_cast<void*>(pending.component), *pending.value, local,
                                      error)) {
                 return Fail(pending.where + ", field '" + pending.field->name + "'", error);
@@ -111,19 +144,23 @@ private:
         std::string prefabRootName;  // the innermost prefab's own root name, if it has one
     };
 
-    /// The parsed prefab file, read once per load however many entries use it.
+    /// The parsed prefab file, from the process's cache; held for as long as the stage.
     const FieldValue* PrefabObject(const std::string& name, const std::string& where) {
-        auto found = prefabFiles_.find(name);
-        if (found == prefabFiles_.end()) {
-            auto file = std::make_unique<FieldValue>();
+        const FieldValue* file = nullptr;
+        for (const auto& held : prefabFiles_) {
+            if (held.first == name) file = held.second.get();
+        }
+        if (!file) {
             std::string error;
-            if (!ReadJsonFile(contentDir_ + "/" + name, *file, error)) {
+            std::shared_ptr<const FieldValue> parsed = PrefabCache::Get(contentDir_, name, error);
+            if (!parsed) {
                 Fail(where, error);
                 return nullptr;
             }
-            found = prefabFiles_.emplace(name, std::move(file)).first;
+            file = parsed.get();
+            prefabFiles_.emplace_back(name, std::move(parsed));
         }
-        const FieldValue* object = found->second->Member("object");
+        const FieldValue* object = file->Member("object");
         if (!object || object->kind != FieldValue::Kind::Object) {
             Fail(where, name + ": expected {\"object\": {...}}");
             return nullptr;
@@ -207,12 +244,20 @@ private:
             currentAlias_ = static_cast<int>(aliases_.size()) - 1;
         }
         // Faults inside a prefab name the prefab file as well as the instance it made.
-        const std::string& prefabs = entry.prefabs.empty() ? enclosingPrefabs_ : entry.prefabs;
+        // an instance inside a prefab stands in that prefab's file: both are named
+        const std::string prefabs =
+            entry.prefabs.empty()       ? enclosingPrefabs_
+            : enclosingPrefabs_.empty() ? entry.prefabs
+                                        : entry.prefabs + " in " + enclosingPrefabs_;
         std::string at =
             "object '" + path + "'" + (prefabs.empty() ? "" : " (prefab " + prefabs + ")");
 
         GameObject* object = world_.CreateStagedObject(name->text, parent);
         if (!parent) roots_.push_back(object);
+        if (!stagedPaths_.insert(path).second)
+            Log::Error(file_ + ": " + at +
+                       ": another object of the same name sits beside it; paths to that name "
+                       "lead to the first");
 
         for (const auto& [key, value] : entry.values) {
             std::string error;
@@ -234,11 +279,19 @@ private:
                 if (!Codec<Vec3>::Read(*value, v, context_, error))
                     return Fail(at + ", field '" + std::string(key) + "'", error);
                 Transform& transform = object->transform();
+                if (key != "rotation") {
+                    const Vec3 before =
+                        key == "position" ? transform.localPosition() : transform.localScale();
+                    StagedReadContext report(roots_, world_.types(), running_, nullptr,
+                                             ValuePlace{&file_, &at, &warned_});
+                    KeepWithinLimit(v, before, Limit::Coordinate().KeepPrevious(),
+                                    std::string(key), report);
+                }
                 if (key == "position") transform.SetLocalPosition(v);
                 if (key == "rotation") transform.SetLocalEulerAngles(v);
                 if (key == "scale") transform.SetLocalScale(v);
             } else {
-                return Fail(at + ", field '" + std::string(key) + "'", "unknown field");
+                WarnOnce(at, "field '" + std::string(key) + "'", "unknown field, left out");
             }
         }
         // a later list's component of a type an earlier list made sets fields on that one
@@ -270,8 +323,11 @@ private:
             if (!typeName || typeName->kind != FieldValue::Kind::String)
                 return Fail(at, "a component needs a \"type\" string");
             const TypeInfo* type = world_.types().Find(typeName->text);
-            if (!type || !type->create)
-                return Fail(at + ", component '" + typeName->text + "'", "unknown component type");
+            if (!type || !type->create) {
+                WarnOnce(at, "component '" + typeName->text + "'",
+                         "unknown component type, left out");
+                continue;
+            }
             std::string where = at + ", component '" + type->name + "'";
             Component* component = nullptr;
             for (Component*& candidate : earlier) {
@@ -297,7 +353,10 @@ private:
                     continue;
                 }
                 const FieldInfo* field = type->FindField(key);
-                if (!field) return Fail(where + ", field '" + key + "'", "unknown field");
+                if (!field) {
+                    WarnOnce(where, "field '" + key + "'", "unknown field, left out");
+                    continue;
+                }
                 fields_.push_back({component, field, &value, where, currentAlias_});
             }
         }
@@ -309,6 +368,13 @@ private:
         return false;
     }
 
+    /// A slip that leaves the scene playable (a key or a type misspelt, one object named like
+    /// its sibling) is said once per file, not at every instance of a prefab.
+    void WarnOnce(const std::string& at, const std::string& what, const std::string& message) {
+        if (!warned_.insert(what + ": " + message).second) return;
+        Log::Error(file_ + ": " + at + ", " + what + ": " + message);
+    }
+
     World& world_;
     const std::string& file_;
     const std::string& contentDir_;
@@ -318,9 +384,9 @@ private:
     static constexpr int kMaxPrefabDepth = 16;
     int prefabDepth_ = 0;
     int objectDepth_ = 0;
-    // Each prefab file used by the scene, parsed once; pending fields point into them, so they
-    // live as long as the stager.
-    std::map<std::string, std::unique_ptr<FieldValue>, std::less<>> prefabFiles_;
+    // Each prefab file used by the scene; pending fields point into them, so the stager holds
+    // them (a few files: a list is searched faster than a map is built).
+    std::vector<std::pair<std::string_view, std::shared_ptr<const FieldValue>>> prefabFiles_;
     // The prefabs of the nearest enclosing object that came from one, for its children's faults.
     std::string enclosingPrefabs_;
     std::vector<GameObject*> roots_;
@@ -328,6 +394,8 @@ private:
     std::vector<Component*> components_;
     StagedReadContext context_{roots_, world_.types(), running_};
     std::string error_;
+    std::set<std::string, std::less<>> warned_;
+    std::set<std::string, std::less<>> stagedPaths_;
 };
 
 }  // namespace

@@ -19,7 +19,11 @@ struct FieldValue;
 /// them; references are object paths from a root ("Canvas/Panel", or "Canvas/Panel:Text" for a
 /// component of a named type). The whole file is checked before anything runs: on the first
 /// fault the load fails with one error naming the file, the object path and the field, and
-/// nothing of the file is left in the world.
+/// nothing of the file is left in the world. Slips that leave the scene playable are logged
+/// with the same names and the load goes on: a value outside its field's limit (clamped or
+/// left at its previous value), a position or a scale beyond kLargestCoordinate (left as it
+/// was), an unknown key or component type (left out; said once per file), and an object named
+/// like its sibling.
 ///
 /// An object entry may stand for a prefab, {"prefab": "prefabs/Enemy.json", "name": "Enemy 2",
 /// "position": [...]}: the prefab file holds {"object": {...}} and the entry's values go on top.

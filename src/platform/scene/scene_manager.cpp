@@ -82,9 +82,16 @@ GameObject* SceneManager::Instantiate(const std::string& prefab, const std::stri
 
 bool SceneManager::LoadIndex(int index, std::string& error) {
     const SceneEntry* entry = catalog_.At(index);
-    if (!SceneLoader::LoadInto(world_, entry->file, catalog_.contentDir(), error)) return false;
+    // the scene's objects wake while it is installed, and may already ask which scene they are in
+    std::string previousName = std::move(activeName_);
+    const int previousIndex = activeIndex_;
     activeName_ = entry->name;
     activeIndex_ = index;
+    if (!SceneLoader::LoadInto(world_, entry->file, catalog_.contentDir(), error)) {
+        activeName_ = std::move(previousName);
+        activeIndex_ = previousIndex;
+        return false;
+    }
     Log::Info("scene loaded: {}", entry->name);
     return true;
 }

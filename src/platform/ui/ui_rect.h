@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "platform/core/component.h"
@@ -36,6 +37,9 @@ public:
     int columns = 5;         ///< a grid's cells per row, > 0
     int firstCell = 0;       ///< cells left empty before the first child, >= 0
     bool showsMap = false;   ///< the radar: the level seen from above is drawn here
+    /// A panel of the window's own that a click on this button opens ("settings"), for what
+    /// the window keeps rather than the game (look sensitivity, volumes); empty for none.
+    std::string opensWindowPanel;
 
     static void Describe(Builder<UIRect>& type) {
         type.Field("anchorMin", &UIRect::anchorMin)
@@ -46,7 +50,8 @@ public:
             .Field("spacing", &UIRect::spacing)
             .Field("columns", &UIRect::columns)
             .Field("firstCell", &UIRect::firstCell)
-            .Field("showsMap", &UIRect::showsMap);
+            .Field("showsMap", &UIRect::showsMap)
+            .Field("opensWindowPanel", &UIRect::opensWindowPanel);
     }
 };
 

@@ -16,6 +16,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/window/key_bindings.h"
+#include "platform/window/screen_overlays.h"
 
 namespace fps {
 
@@ -27,6 +28,8 @@ constexpr float kLookPerPixel = 0.1f;
 constexpr float kStickLookPixels = 14;
 constexpr float kStickDeadZone = 0.18f;
 constexpr float kTriggerPressed = 0.5f;
+// the mouse as a finger on the touch controls: SDL's finger ids are the touch device's own
+constexpr std::int64_t kMousePointer = -1;
 
 bool Set(const char* name) {
     const char* value = std::getenv(name);
@@ -72,6 +75,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(std::string_view title, int width, 
             std::unique_ptr<GameWindow> opened(new GameWindow(window, width, height));
             if (opened->StartOpenGL(glWhy, options.vsync)) {
                 opened->ownsSubsystems_ = true;
+                opened->touchMode_ = options.touchControls || SDL_GetNumTouchDevices() > 0;
                 return opened;
             }
             // this window goes; the video system stays for the outline view's
@@ -96,7 +100,9 @@ std::unique_ptr<GameWindow> GameWindow::Open(std::string_view title, int width, 
 }
 
 GameWindow::GameWindow(SDL_Window* window, int width, int height)
-    : window_(window), width_(width), height_(height), axisKeyHeld_(AxisKeys().size(), false) {}
+    : window_(window), width_(width), height_(height), axisKeyHeld_(AxisKeys().size(), false) {
+    touch_.Resize(width, height);
+}
 
 bool GameWindow::StartOpenGL(std::string& why, bool vsync) {
     glContext_ = SDL_GL_CreateContext(window_);
@@ -166,8 +172,18 @@ bool GameWindow::PumpWatchingEvents() {
     return open;
 }
 
+bool GameWindow::HoldsPlayer(const World& world) const {
+    const DeviceBridge* device = world.device();
+    return settingsOpen_ || (device && device->ShowingDialog());
+}
+
 bool GameWindow::PumpEvents(World& world) {
     Input& input = world.input();
+    if (!settingsLoaded_) {
+        settings_ = WindowSettings::Load(world.prefs());
+        settingsLoaded_ = true;
+    }
+    FollowPanels(world);
     float lookX = 0, lookY = 0;
     float wheel = 0;
     bool open = true;
@@ -179,39 +195,57 @@ bool GameWindow::PumpEvents(World& world) {
                 open = false;
                 break;
             case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                if (event.key.repeat) break;
-                const bool down = event.type == SDL_KEYDOWN;
-                const int key = event.key.keysym.sym;
-                if (key == SDLK_TAB && down) SetGrabbed(false);
-                if (key == SDLK_F3 && down) showFrameTime_ = !showFrameTime_;
-                if (key == SDLK_F4 && down)
-                    sceneRenderer_.debugDrawing = !sceneRenderer_.debugDrawing;
-                if (const KeyBinding* binding = FindKeyBinding(key))
-                    input.QueueButton(binding->button, down);
-                if (int axisKey = FindAxisKey(key); axisKey >= 0) {
-                    axisKeyHeld_[axisKey] = down;
-                    UpdateMovementAxes(world);
-                }
+            case SDL_KEYUP:
+                if (!event.key.repeat)
+                    OnKey(world, event.key.keysym.sym, event.type == SDL_KEYDOWN);
                 break;
-            }
             case SDL_MOUSEMOTION:
+                // a finger's own events come as finger events
+                if (event.motion.which == SDL_TOUCH_MOUSEID) break;
                 if (grabbed_) {
                     lookX += static_cast<float>(event.motion.xrel);
                     lookY += static_cast<float>(event.motion.yrel);
+                } else if (!dragging_.empty()) {
+                    if (const Widget* slider = layout_.FindControl(dragging_))
+                        OnControl(world, *slider, static_cast<float>(event.motion.x));
+                } else if (mouseDown_ && touchMode_) {
+                    touch_.Move(kMousePointer, {static_cast<float>(event.motion.x),
+                                                static_cast<float>(event.motion.y)});
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
+                if (event.button.which == SDL_TOUCH_MOUSEID) break;
                 const bool down = event.type == SDL_MOUSEBUTTONDOWN;
                 const bool left = event.button.button == SDL_BUTTON_LEFT;
                 if (grabbed_) {
+                    (left ? mouseFire_ : mouseAim_) = down;
                     input.QueueButton(left ? touch::kFire : touch::kAim, down);
-                } else if (down && left) {
-                    OnClick(event.button.x, event.button.y);
+                } else if (left && down) {
+                    mouseDown_ = true;
+                    OnPointerDown(world, kMousePointer, static_cast<float>(event.button.x),
+                                  static_cast<float>(event.button.y));
+                } else if (left) {
+                    mouseDown_ = false;
+                    dragging_.clear();
+                    touch_.Release(kMousePointer, input);
                 }
                 break;
             }
+            case SDL_FINGERDOWN:
+                touchMode_ = true;
+                OnPointerDown(world, static_cast<std::int64_t>(event.tfinger.fingerId),
+                              event.tfinger.x * static_cast<float>(width_),
+                              event.tfinger.y * static_cast<float>(height_));
+                break;
+            case SDL_FINGERMOTION:
+                touch_.Move(static_cast<std::int64_t>(event.tfinger.fingerId),
+                            {event.tfinger.x * static_cast<float>(width_),
+                             event.tfinger.y * static_cast<float>(height_)});
+                break;
+            case SDL_FINGERUP:
+                touch_.Release(static_cast<std::int64_t>(event.tfinger.fingerId), input);
+                break;
             case SDL_MOUSEWHEEL:
                 wheel += static_cast<float>(event.wheel.y) * 0.1f;
                 break;
@@ -229,33 +263,123 @@ bool GameWindow::PumpEvents(World& world) {
                     SDL_GameControllerClose(controller_);
                     controller_ = nullptr;
                     controllerMove_ = Vec2{0.0f};
-                    UpdateMovementAxes(world);
                 }
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
-                OnControllerButton(world, event.cbutton.button,
-                                   event.type == SDL_CONTROLLERBUTTONDOWN);
+                if (!HoldsPlayer(world) || event.type == SDL_CONTROLLERBUTTONUP)
+                    OnControllerButton(world, event.cbutton.button,
+                                       event.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             default:
                 break;
         }
     }
     if (controller_) ReadController(world, lookX, lookY);
-    input.SetAxis(touch::kLookX, lookX * kLookPerPixel);
-    input.SetAxis(touch::kLookY, -lookY * kLookPerPixel);
+    const Vec2 touchLook = touch_.TakeLook();
+    lookX += touchLook.x;
+    lookY += touchLook.y;
+    UpdateMovementAxes(world);
+    if (HoldsPlayer(world)) {
+        // the player stands still behind a dialog, whatever keys he held when it came up
+        lookX = lookY = 0;
+        input.SetAxis(touch::kMoveX, 0);
+        input.SetAxis(touch::kMoveY, 0);
+    }
+    const float look = kLookPerPixel * settings_.LookScale();
+    input.SetAxis(touch::kLookX, lookX * look);
+    input.SetAxis(touch::kLookY, (settings_.invertLook ? lookY : -lookY) * look);
     input.SetAxis(touch::kScrollWheel, wheel);
     if (!open) world.application().Quit();
     return open;
 }
 
+void GameWindow::OnKey(World& world, int key, bool down) {
+    Input& input = world.input();
+    if (DeviceBridge* device = world.device(); device && device->ShowingDialog()) {
+        // the device's dialog has the keys: back (Escape) says no, Enter yes
+        if (down && key == SDLK_ESCAPE) device->AnswerDialog(1);
+        if (down && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) device->AnswerDialog(0);
+        if (down) return;
+    } else if (settingsOpen_) {
+        if (down && key == SDLK_ESCAPE) {
+            settingsOpen_ = false;
+            if (settingsChanged_) settings_.Save(world.prefs());
+            settingsChanged_ = false;
+        }
+        if (down) return;
+    }
+    // releases always pass, so nothing stays held behind a dialog
+    if (key == SDLK_TAB && down) {
+        SetGrabbed(false, &input);
+        regrabAfterPanel_ = false;
+    }
+    if (key == SDLK_F3 && down) showFrameTime_ = !showFrameTime_;
+    if (key == SDLK_F4 && down) sceneRenderer_.debugDrawing = !sceneRenderer_.debugDrawing;
+    if (const KeyBinding* binding = FindKeyBinding(key)) input.QueueButton(binding->button, down);
+    if (int axisKey = FindAxisKey(key); axisKey >= 0) axisKeyHeld_[axisKey] = down;
+}
+
+// A panel with buttons wants the pointer: the mouse is let go while one shows, and taken back
+// when play returns; fingers on the touch controls are let go as the controls hide.
+void GameWindow::FollowPanels(World& world) {
+    // the radar's map stops play too: its Close radar wants the pointer
+    const bool panel =
+        layout_.HasPanelWithButtons() || HoldsPlayer(world) || layout_.FindControl("radar:map");
+    if (panel && grabbed_) {
+        SetGrabbed(false, &world.input());
+        regrabAfterPanel_ = true;
+    } else if (!panel && regrabAfterPanel_) {
+        regrabAfterPanel_ = false;
+        if (subjects_.camera && !touchMode_) SetGrabbed(true);
+    }
+    if (!touchShown_) touch_.ReleaseAll(world.input());
+}
+
+void GameWindow::OnPointerDown(World& world, std::int64_t pointer, float x, float y) {
+    if (!gl_) {
+        if (pointer == kMousePointer) OnClick(static_cast<int>(x), static_cast<int>(y));
+        return;
+    }
+    if (const Widget* widget = layout_.PressableAt(x, y)) {
+        if (!widget->control.empty()) {
+            OnControl(world, *widget, x);
+        } else if (Button* button = widget->button.Get()) {
+            ClickButton(*button);
+        }
+        return;
+    }
+    if (HoldsPlayer(world)) return;
+    if (touchShown_) {
+        touch_.Press(pointer, {x, y}, world.input());
+        return;
+    }
+    if (pointer == kMousePointer && !touchMode_ && subjects_.camera &&
+        !layout_.HasPanelWithButtons())
+        SetGrabbed(true);
+}
+
+void GameWindow::OnControl(World& world, const Widget& widget, float x) {
+    const std::string& control = widget.control;
+    if (control.starts_with("dialog:")) {
+        if (DeviceBridge* device = world.device())
+            device->AnswerDialog(static_cast<std::size_t>(std::atoi(control.c_str() + 7)));
+    } else if (control == "settings:open") {
+        settingsOpen_ = true;
+    } else if (control == "settings:close") {
+        settingsOpen_ = false;
+        if (settingsChanged_) settings_.Save(world.prefs());
+        settingsChanged_ = false;
+    } else if (control.starts_with("settings:")) {
+        if (ApplySettingsClick(widget, x, settings_)) settingsChanged_ = true;
+        if (widget.kind == Widget::Kind::Slider) dragging_ = control;
+    }
+}
+
 void GameWindow::ReadController(World& world, float& lookX, float& lookY) {
     const Vec2 move{StickValue(controller_, SDL_CONTROLLER_AXIS_LEFTX),
                     -StickValue(controller_, SDL_CONTROLLER_AXIS_LEFTY)};
-    if (move != controllerMove_) {
-        controllerMove_ = move;
-        UpdateMovementAxes(world);
-    }
+    controllerMove_ = move;
     lookX += StickValue(controller_, SDL_CONTROLLER_AXIS_RIGHTX) * kStickLookPixels;
     lookY += StickValue(controller_, SDL_CONTROLLER_AXIS_RIGHTY) * kStickLookPixels;
     // the triggers are axes: they press Fire and Aim as they cross half way
@@ -274,7 +398,8 @@ void GameWindow::OnControllerButton(World& world, int button, bool down) {
 }
 
 void GameWindow::UpdateMovementAxes(World& world) const {
-    float horizontal = controllerMove_.x, vertical = controllerMove_.y;
+    const Vec2 stick = touch_.Stick();
+    float horizontal = controllerMove_.x + stick.x, vertical = controllerMove_.y + stick.y;
     std::span<const AxisKey> keys = AxisKeys();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (!axisKeyHeld_[i]) continue;
@@ -307,9 +432,15 @@ void GameWindow::ClickButton(Button& button) {
     button.Click();
 }
 
-void GameWindow::SetGrabbed(bool grabbed) {
+void GameWindow::SetGrabbed(bool grabbed, Input* input) {
     if (grabbed_ == grabbed) return;
     grabbed_ = grabbed;
+    // what the grabbed mouse held is let go with it
+    if (!grabbed && input) {
+        if (mouseFire_) input->QueueButton(touch::kFire, false);
+        if (mouseAim_) input->QueueButton(touch::kAim, false);
+    }
+    if (!grabbed) mouseFire_ = mouseAim_ = false;
     if (SDL_SetRelativeMouseMode(grabbed ? SDL_TRUE : SDL_FALSE) != 0 && grabbed)
         Log::Info("the mouse cannot be grabbed: {}", SDL_GetError());
 }

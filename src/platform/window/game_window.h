@@ -9,10 +9,14 @@
 
 #include "platform/core/color.h"
 #include "platform/render/render_scene.h"
+#include "platform/window/combat_feedback.h"
+#include "platform/window/level_map.h"
 #include "platform/window/scene_renderer.h"
 #include "platform/window/scene_view.h"
 #include "platform/window/screen_layout.h"
+#include "platform/window/touch_controls.h"
 #include "platform/window/ui_fonts.h"
+#include "platform/window/window_settings.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -22,12 +26,16 @@ namespace fps {
 
 class Button;
 class GlRenderer;
+class Input;
 class World;
 
 /// How a window is opened.
 struct WindowOptions {
     bool allowOpenGL = true;  ///< false: the outline view, as where OpenGL 3.3 cannot be had
     bool vsync = true;        ///< frames wait for the display's refresh
+    /// The phone's on-screen controls, driven by fingers or the mouse; also on when the
+    /// machine has a touch device.
+    bool touchControls = false;
 };
 
 /// Whether there is a display to open a window on: DISPLAY or WAYLAND_DISPLAY set and not
@@ -37,9 +45,13 @@ bool HasDisplay();
 /// The desktop window. With OpenGL 3.3 it shows the scene shaded from the main camera (see
 /// SceneRenderer) under the screen's UI as the scene places it (see BuildScreenLayout), drawn
 /// with Dear ImGui; without, it falls back to the outline view (see BuildSceneView) with a line
-/// saying why. Keyboard, mouse and a game controller feed the touch-input kit's buttons and
-/// axes. Clicking the view grabs the mouse for looking and firing; Tab lets it go. F3 shows
-/// the frame time, F4 the debug drawing.
+/// saying why. Keyboard, mouse, a game controller and the on-screen touch controls feed the
+/// touch-input kit's buttons and axes. Clicking the view grabs the mouse for looking and
+/// firing; Tab lets it go, and a panel with buttons (pause, the end panels, a dialog) lets it go
+/// until play comes back. The device's dialogs (its exit dialog) show over the running game and
+/// hold the keys and clicks until answered. While the radar holds play frozen the level's map
+/// shows. The settings panel (look sensitivity, inverted looking, volumes) opens from a button
+/// the scene marks for it. F3 shows the frame time, F4 the debug drawing.
 class GameWindow {
 public:
     /// Opens a window when the machine has a display; otherwise returns null with the reason,
@@ -81,6 +93,9 @@ public:
     bool SaveScreenshot(const std::string& path, std::string& error) const;
 
     bool usesOpenGL() const { return gl_ != nullptr; }
+    bool showsTouchControls() const { return touchMode_; }
+    bool isMouseGrabbed() const { return grabbed_; }
+    const WindowSettings& settings() const { return settings_; }
     /// Why the outline view is shown; empty with OpenGL.
     const std::string& fallbackReason() const { return fallbackReason_; }
     /// The outline view's last frame (empty with OpenGL).
@@ -100,13 +115,21 @@ private:
     void DrawOutline(const World& world);
     void PaintUi(const World& world);
     void PaintRadar(const World& world, const ScreenRect& rect);
+    void PaintLevelMap(const World& world, const ScreenRect& rect);
+    void PaintControl(const Widget& widget);
+    void AddWindowWidgets(const World& world);
     bool ReadFrame(std::vector<std::uint8_t>& rgba) const;
+    void OnPointerDown(World& world, std::int64_t pointer, float x, float y);
+    void OnControl(World& world, const Widget& widget, float x);
+    void OnKey(World& world, int key, bool down);
+    void FollowPanels(World& world);
     void OnClick(int x, int y);
     void ClickButton(Button& button);
     void UpdateMovementAxes(World& world) const;
     void ReadController(World& world, float& lookX, float& lookY);
     void OnControllerButton(World& world, int button, bool down);
-    void SetGrabbed(bool grabbed);
+    void SetGrabbed(bool grabbed, Input* input = nullptr);
+    bool HoldsPlayer(const World& world) const;
 
     SDL_Window* window_;
     SDL_Renderer* renderer_ = nullptr;  // the outline view
@@ -121,11 +144,22 @@ private:
     SceneSubjects subjects_;
     ViewFrame frame_;
     SceneRenderer sceneRenderer_;
+    CombatFeedback feedback_;
     RenderScene scene_;
     ScreenLayout layout_;
     UiFonts fonts_;
     std::size_t drawCalls_ = 0;
     bool grabbed_ = false;
+    bool regrabAfterPanel_ = false;              // a panel let the mouse go: play takes it back
+    bool mouseFire_ = false, mouseAim_ = false;  // held through the grabbed mouse
+    bool mouseDown_ = false;                     // the left button, as a finger in touch mode
+    bool touchMode_ = false;
+    bool touchShown_ = false;  // the touch controls were on the last frame drawn
+    TouchControls touch_;
+    WindowSettings settings_;
+    bool settingsLoaded_ = false, settingsOpen_ = false, settingsChanged_ = false;
+    std::string dragging_;  // the settings slider the mouse holds
+    LevelMap levelMap_;
     bool showFrameTime_ = false;
     float frameSeconds_ = 0;  // smoothed real time between frames, for F3
     std::uint64_t lastFrameTicks_ = 0;

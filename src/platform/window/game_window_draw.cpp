@@ -10,9 +10,13 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/device_bridge.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/window/combat_feedback_draw.h"
 #include "platform/window/game_window.h"
+#include "platform/window/gun_icon.h"
 #include "platform/window/pixel_font.h"
+#include "platform/window/screen_overlays.h"
 
 namespace fps {
 
@@ -30,7 +34,12 @@ constexpr Color kTrack{0.05f, 0.06f, 0.08f, 0.8f};
 constexpr Color kRadarGround{0.05f, 0.12f, 0.08f, 0.85f};
 constexpr Color kRadarRing{0.3f, 0.8f, 0.45f, 0.6f};
 constexpr Color kTextShadow{0, 0, 0, 0.7f};
-constexpr float kRadarMetres = 40;  // from the radar's centre to its edge
+constexpr Color kMapGround{0.05f, 0.1f, 0.07f, 0.92f};
+constexpr Color kMapWall{0.62f, 0.64f, 0.68f, 1};
+constexpr Color kMapCover{0.62f, 0.45f, 0.25f, 1};
+constexpr Color kControlFace{0.1f, 0.12f, 0.16f, 0.45f};
+constexpr Color kControlHeld{0.95f, 0.75f, 0.25f, 0.6f};
+constexpr Color kControlEdge{1, 1, 1, 0.55f};
 
 std::uint8_t Channel(float value) {
     return static_cast<std::uint8_t>(value <= 0 ? 0 : value >= 1 ? 255 : value * 255.0f + 0.5f);
@@ -76,18 +85,48 @@ void GameWindow::Draw(const World& world) {
 
 void GameWindow::DrawShaded(const World& world) {
     sceneRenderer_.Build(world, subjects_, scene_);
+    feedback_.Update(subjects_, scene_.view, world.time().time);
     drawCalls_ = gl_->Draw(scene_, width_, height_);
-    BuildScreenLayout(world, width_, height_, layout_);
+    BuildScreenLayout(world, width_, height_, layout_, &fonts_);
+    AddWindowWidgets(world);
     PaintUi(world);
 }
 
+void GameWindow::AddWindowWidgets(const World& world) {
+    WindowOverlays overlays;
+    if (touchMode_) {
+        touch_.Resize(width_, height_);
+        overlays.touch = &touch_;
+    }
+    overlays.hasCamera = subjects_.camera != nullptr;
+    if (settingsOpen_) overlays.settings = &settings_;
+    if (showFrameTime_) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%.1f ms a frame (%.0f fps), %zu draw calls",
+                      frameSeconds_ * 1000.0f, frameSeconds_ > 0 ? 1.0f / frameSeconds_ : 0.0f,
+                      drawCalls_);
+        overlays.frameLine = line;
+    }
+    touchShown_ = AddWindowOverlays(world, overlays, width_, height_, layout_);
+}
+
 void GameWindow::PaintUi(const World& world) {
-    fonts_.Cover(layout_);
+    if (fonts_.Cover(layout_)) {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     ImDrawList& draw = *ImGui::GetBackgroundDrawList();
     const float s = layout_.scale;
+    const bool panelOverView =
+        std::any_of(layout_.widgets.begin(), layout_.widgets.end(), [&](const Widget& widget) {
+            return (widget.kind == Widget::Kind::Panel || widget.kind == Widget::Kind::Map) &&
+                   widget.rect.Contains(width_ * 0.5f, height_ * 0.5f);
+        });
+    const bool fightShown = scene_.hasCamera && !panelOverView;
+    if (fightShown) PaintViewEffects(draw, feedback_.frame(), width_, height_);
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     for (const Widget& widget : layout_.widgets) {
         const ScreenRect& r = widget.rect;
@@ -102,6 +141,8 @@ void GameWindow::PaintUi(const World& world) {
             }
             case Widget::Kind::Icon:
                 draw.AddRectFilled(min, max, ToImGui(widget.color), 4 * s);
+                if (!widget.text.empty())
+                    CentredText(draw, r, widget.text, widget.fontPixels, Color::White());
                 break;
             case Widget::Kind::Bar:
             case Widget::Kind::Slider: {
@@ -132,28 +173,16 @@ void GameWindow::PaintUi(const World& world) {
             case Widget::Kind::Radar:
                 PaintRadar(world, r);
                 break;
+            case Widget::Kind::Map:
+                PaintLevelMap(world, r);
+                break;
+            case Widget::Kind::Control:
+                PaintControl(widget);
+                break;
         }
     }
-    const bool panelOverView =
-        std::any_of(layout_.widgets.begin(), layout_.widgets.end(), [&](const Widget& widget) {
-            return widget.kind == Widget::Kind::Panel &&
-                   widget.rect.Contains(width_ * 0.5f, height_ * 0.5f);
-        });
-    if (scene_.hasCamera && !panelOverView) {
-        const ImVec2 c(width_ * 0.5f, height_ * 0.5f);
-        const ImU32 white = ToImGui(Color::White(), 0.85f);
-        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-            draw.AddLine(ImVec2(c.x + dx * 4, c.y + dy * 4), ImVec2(c.x + dx * 12, c.y + dy * 12),
-                         white, 2);
-    }
-    if (showFrameTime_) {
-        char line[96];
-        std::snprintf(line, sizeof line, "%.1f ms a frame (%.0f fps), %zu draw calls",
-                      frameSeconds_ * 1000.0f, frameSeconds_ > 0 ? 1.0f / frameSeconds_ : 0.0f,
-                      drawCalls_);
-        ImGui::GetForegroundDrawList()->AddText(ImGui::GetFont(), 20, ImVec2(10, 10),
-                                                ToImGui(Color::Yellow()), line);
-    }
+    if (fightShown) PaintCombatFeedback(draw, feedback_.frame(), width_, height_, s);
+    if (!scene_.hasCamera) PaintShownGuns(draw, world, layout_);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
@@ -188,8 +217,68 @@ void GameWindow::PaintRadar(const World& world, const ScreenRect& rect) {
         ImVec2(centre.x + tip * 0.7f, centre.y + tip * 0.7f), ToImGui(Color::White()));
 }
 
+void GameWindow::PaintLevelMap(const World& world, const ScreenRect& rect) {
+    ImDrawList& draw = *ImGui::GetBackgroundDrawList();
+    const float s = layout_.scale;
+    const ImVec2 min(rect.x, rect.y), max(rect.x + rect.w, rect.y + rect.h);
+    draw.AddRectFilled(min, max, ToImGui(kMapGround), 10 * s);
+    draw.AddRect(min, max, ToImGui(kRadarRing), 10 * s, 0, 2 * s);
+    BuildLevelMap(world, subjects_, rect, levelMap_);
+    draw.PushClipRect(min, max, true);
+    const auto at = [](Vec2 point) { return ImVec2(point.x, point.y); };
+    for (const LevelMap::Block& block : levelMap_.blocks) {
+        draw.AddQuadFilled(at(block.corners[0]), at(block.corners[1]), at(block.corners[2]),
+                           at(block.corners[3]), ToImGui(block.cover ? kMapCover : kMapWall));
+    }
+    if (levelMap_.hasPlayer) {
+        // the radar's reach: the NPCs shown are those within it
+        draw.AddCircle(at(levelMap_.player), kRadarMetres * levelMap_.pixelsPerMetre,
+                       ToImGui(kRadarRing, 0.6f), 64, 1.5f * s);
+    }
+    for (const LevelMap::Dot& npc : levelMap_.npcs)
+        draw.AddCircleFilled(at(npc.at), std::max(4.0f, 7 * s), ToImGui(npc.colour));
+    if (levelMap_.hasPlayer) {
+        const Vec2 f = levelMap_.facing, side{-f.y, f.x};
+        const float tip = std::max(7.0f, 14 * s);
+        const Vec2 p = levelMap_.player;
+        draw.AddTriangleFilled(at(p + f * tip), at(p - f * tip * 0.6f + side * tip * 0.7f),
+                               at(p - f * tip * 0.6f - side * tip * 0.7f), ToImGui(Color::White()));
+    }
+    draw.PopClipRect();
+}
+
+void GameWindow::PaintControl(const Widget& widget) {
+    ImDrawList& draw = *ImGui::GetBackgroundDrawList();
+    const ScreenRect& r = widget.rect;
+    const ImVec2 centre(r.CentreX(), r.CentreY());
+    const float radius = r.w * 0.5f;
+    const bool held = widget.fraction > 0;
+    draw.AddCircleFilled(centre, radius, ToImGui(held ? kControlHeld : kControlFace), 40);
+    draw.AddCircle(centre, radius, ToImGui(kControlEdge), 40, std::max(1.5f, 2 * layout_.scale));
+    if (widget.control == "touch:stick") {
+        const Vec2 knob = touch_.KnobCentre();
+        draw.AddCircleFilled(ImVec2(knob.x, knob.y), TouchControls::kKnobRadius * layout_.scale,
+                             ToImGui(Color::White(), held ? 0.8f : 0.5f), 32);
+        return;
+    }
+    CentredText(draw, r, widget.text, widget.fontPixels, widget.color);
+}
+
 void GameWindow::DrawOutline(const World& world) {
     BuildSceneView(world, subjects_, width_, height_, frame_);
+    const DeviceBridge* device = world.device();
+    if (const DeviceDialog* dialog = device ? device->ShowingDialog() : nullptr) {
+        // no buttons to click here: Enter gives the first answer, Escape the second
+        DrawCommand& line = frame_.commands.emplace_back();
+        line.kind = DrawCommand::Kind::Text;
+        line.scale = 3;
+        line.text = dialog->question;
+        if (!dialog->answers.empty()) line.text += " Enter: " + dialog->answers[0];
+        if (dialog->answers.size() > 1) line.text += ", Escape: " + dialog->answers[1];
+        line.rect = {16, height_ / 2, pixel_font::Width(line.text) * 3,
+                     pixel_font::kGlyphHeight * 3};
+        line.color = Color::Yellow();
+    }
     if (!fallbackReason_.empty()) {
         DrawCommand& line = frame_.commands.emplace_back();
         line.kind = DrawCommand::Kind::Text;

@@ -12,19 +12,16 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/reflect/type_registry.h"
+#include "platform/render/gun_models.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/shot_trace.h"
+#include "platform/render/soldier_figure.h"
 
 namespace fps {
 
 namespace {
 
-constexpr Color kSkin{0.86f, 0.68f, 0.54f, 1};
-constexpr Color kVisor{0.12f, 0.13f, 0.15f, 1};
-constexpr Color kGunMetal{0.18f, 0.19f, 0.21f, 1};
-constexpr Color kBlade{0.75f, 0.78f, 0.8f, 1};
 constexpr Color kSleeve{0.28f, 0.33f, 0.24f, 1};
-constexpr Color kShadow{0, 0, 0, 0.35f};
 constexpr Color kImpact{0.06f, 0.05f, 0.04f, 0.8f};
 constexpr Color kMuzzle{1.0f, 0.85f, 0.4f, 0.9f};
 constexpr Color kTracer{1.0f, 0.9f, 0.55f, 0.8f};
@@ -35,6 +32,16 @@ constexpr float kGridReach = 40;    // metres around the eye that the grid cover
 constexpr float kGridLift = 0.01f;  // above the floor, so the lines do not flicker into it
 
 constexpr MeshKey kBox{MeshKind::Box};
+
+// the figures' movements
+constexpr float kStandingSpeed = 0.15f;  // m/s below which a figure stands
+constexpr float kWalkingSpeed = 2.5f;    // m/s of a full walk; twice as fast is a full run
+constexpr float kWalkStride = 0.75f;     // metres a step
+constexpr float kLongestStride = 1.5f;   // a move longer than this in a frame is a jump
+constexpr double kAimHoldSeconds = 1.5;  // the gun stays at the shoulder this long after a shot
+constexpr double kRecoilSeconds = 0.12;
+constexpr double kFlinchSeconds = 0.3;
+constexpr double kFallSeconds = 0.7;
 constexpr MeshKey kSphere{MeshKind::Sphere};
 constexpr MeshKey kDisc{MeshKind::Disc};
 
@@ -50,20 +57,23 @@ Color Mix(Color a, Color b, float t) {
             a.a + (b.a - a.a) * t};
 }
 
-std::uint64_t HandleOf(const Object& object) {
-    return (static_cast<std::uint64_t>(object.HandleIndex()) << 32) | object.HandleGeneration();
-}
-
 // A flat, wide box is ground; small boxes are props; the rest is walls.
-Color SurfaceColour(Vec3 size) {
+Surface SurfaceOf(Vec3 size) {
     const float flatness = size.y / std::max(0.001f, std::min(size.x, size.z));
-    if (flatness < 0.2f && std::max(size.x, size.z) > 3) return scene_colors::kFloor;
-    if (std::max({size.x, size.y, size.z}) <= 5) return scene_colors::kProp;
-    return scene_colors::kWall;
+    if (flatness < 0.2f && std::max(size.x, size.z) > 3) return Surface::FloorTiles;
+    if (std::max({size.x, size.y, size.z}) <= 5) return Surface::Wood;
+    return Surface::Concrete;
 }
 
-bool IsFloor(Vec3 size) {
-    return SurfaceColour(size) == scene_colors::kFloor;
+Color SurfaceColour(Surface surface) {
+    switch (surface) {
+        case Surface::FloorTiles:
+            return scene_colors::kFloor;
+        case Surface::Wood:
+            return scene_colors::kProp;
+        default:
+            return scene_colors::kWall;
+    }
 }
 
 // grid lines over the top of a floor box near the eye (level floors are not turned)
@@ -84,7 +94,8 @@ void AddFloorGrid(Vec3 centre, Vec3 size, Vec3 eye, std::vector<LineVertex>& lin
     }
 }
 
-void AddCollider(const Collider& collider, Color color, RenderScene& out) {
+void AddCollider(const Collider& collider, Color color, RenderScene& out,
+                 Surface surface = Surface::Plain) {
     const Transform& transform = collider.transform();
     const ColliderShape shape = collider.Shape();
     const Vec3 scale = transform.lossyScale();
@@ -93,11 +104,12 @@ void AddCollider(const Collider& collider, Color color, RenderScene& out) {
     switch (shape.kind) {
         case ColliderShape::Kind::Box:
             out.BatchFor(kBox, Material::Lit)
-                .instances.push_back({Pose(centre, rotation, shape.size * scale), color});
+                .instances.push_back({Pose(centre, rotation, shape.size * scale), color, surface});
             break;
         case ColliderShape::Kind::Sphere:
             out.BatchFor(kSphere, Material::Lit)
-                .instances.push_back({Pose(centre, rotation, Vec3(shape.radius) * scale), color});
+                .instances.push_back(
+                    {Pose(centre, rotation, Vec3(shape.radius) * scale), color, surface});
             break;
         case ColliderShape::Kind::Capsule: {
             // the capsule mesh runs along y: turn it onto the collider's axis
@@ -106,7 +118,7 @@ void AddCollider(const Collider& collider, Color color, RenderScene& out) {
             if (shape.axis == 2) toAxis = math::AngleAxis(90, {1, 0, 0});
             const MeshKey key{MeshKind::Capsule, shape.radius * scale.x, shape.height * scale.y};
             out.BatchFor(key, Material::Lit)
-                .instances.push_back({Pose(centre, rotation * toAxis, Vec3(1.0f)), color});
+                .instances.push_back({Pose(centre, rotation * toAxis, Vec3(1.0f)), color, surface});
             break;
         }
         case ColliderShape::Kind::Mesh: {
@@ -119,38 +131,10 @@ void AddCollider(const Collider& collider, Color color, RenderScene& out) {
                 .instances.push_back({Pose(transform.position(), rotation, scale) *
                                           glm::translate(glm::mat4(1.0f), shape.center) *
                                           glm::mat4(1.0f),
-                                      color});
+                                      color, surface});
             break;
         }
     }
-}
-
-// A standing figure: body, head with a visor on the side it faces, and the gun it holds.
-void AddFigure(Vec3 base, Quat facing, float radius, float height, Color body, RenderScene& out) {
-    const Vec3 forward = facing * math::kForward, right = facing * math::kRight;
-    // a head on shoulders: the body stops short of the collider's top, the head fills the rest
-    const float headRadius = std::clamp(height * 0.11f, 0.08f, radius);
-    const float bodyHeight = std::max(height - headRadius * 1.8f, radius * 2);
-    const MeshKey capsule{MeshKind::Capsule, radius * 0.9f, bodyHeight};
-    const Vec3 head = base + Vec3{0, height - headRadius, 0};
-    out.BatchFor(capsule, Material::Lit)
-        .instances.push_back(
-            {Pose(base + Vec3{0, bodyHeight * 0.5f, 0}, facing, Vec3(1.0f)), body});
-    out.BatchFor(kSphere, Material::Lit)
-        .instances.push_back({Pose(head, facing, Vec3(headRadius)), kSkin});
-    out.BatchFor(kBox, Material::Lit)
-        .instances.push_back(
-            {Pose(head + forward * (headRadius * 0.75f) + Vec3{0, headRadius * 0.15f, 0}, facing,
-                  {headRadius * 1.5f, headRadius * 0.45f, headRadius * 0.6f}),
-             kVisor});
-    out.BatchFor(kBox, Material::Lit)
-        .instances.push_back({Pose(base + Vec3{0, bodyHeight * 0.7f, 0} + right * (radius * 0.6f) +
-                                       forward * (radius + 0.2f),
-                                   facing, {0.08f, 0.1f, 0.55f}),
-                              kGunMetal});
-    out.BatchFor(kDisc, Material::Mark)
-        .instances.push_back(
-            {Pose(base + Vec3{0, 0.02f, 0}, math::Identity(), Vec3(radius * 1.4f)), kShadow});
 }
 
 }  // namespace
@@ -186,7 +170,8 @@ void SceneRenderer::Build(const World& world, const SceneSubjects& subjects, Ren
     Gather(world);
     out.view.position = subjects.camera->position();
     out.view.rotation = subjects.camera->rotation();
-    AddLevel(subjects, out);
+    AddLevel(out);
+    AddPlayer(world, subjects, out);
     AddNpcs(world, subjects, out);
     if (!subjects.thirdPerson) AddViewModel(world, subjects, out);
     AddShots(world, out);
@@ -206,7 +191,7 @@ void SceneRenderer::Gather(const World& world) {
     });
 }
 
-void SceneRenderer::AddLevel(const SceneSubjects& subjects, RenderScene& out) {
+void SceneRenderer::AddLevel(RenderScene& out) {
     for (const Collider* collider : colliders_) {
         if (!collider->isActiveAndEnabled() || collider->isTrigger) continue;
         const int layer = collider->gameObject().layer();
@@ -219,57 +204,117 @@ void SceneRenderer::AddLevel(const SceneSubjects& subjects, RenderScene& out) {
         }
         const ColliderShape shape = collider->Shape();
         const Vec3 size = shape.size * collider->transform().lossyScale();
-        AddCollider(
-            *collider,
-            shape.kind == ColliderShape::Kind::Box ? SurfaceColour(size) : scene_colors::kWall,
-            out);
-        if (shape.kind == ColliderShape::Kind::Box && IsFloor(size))
+        // boxes by their proportions; other shapes are walls and rocks
+        const Surface surface =
+            shape.kind == ColliderShape::Kind::Box ? SurfaceOf(size) : Surface::Concrete;
+        AddCollider(*collider, SurfaceColour(surface), out, surface);
+        if (surface == Surface::FloorTiles)
             AddFloorGrid(collider->transform().TransformPoint(shape.center), size,
                          out.view.position, out.lines);
     }
+}
+
+void SceneRenderer::AddPlayer(const World& world, const SceneSubjects& subjects, RenderScene& out) {
     if (!subjects.thirdPerson || subjects.players.empty()) return;
+    // the player's own figure moves as an NPC's does, from how it really moves and shoots
     const Transform& body = *subjects.players.front();
-    AddFigure(body.position(), body.rotation(), 0.35f, 1.8f, scene_colors::kPlayer, out);
+    const Vec3 forward = body.forward();
+    Animate(player_, body.position(), SceneSubjects::Npc::Gait::Unknown,
+            subjects.weapon ? subjects.weapon->shotTime : -16, world.time().time);
+    AddSoldierFigure(out, body.position(), math::LookRotation(Vec3{forward.x, 0, forward.z}), 1.8f,
+                     LookOf(scene_colors::kPlayer), player_.motion);
+}
+
+SceneRenderer::NpcMemory& SceneRenderer::MemoryOf(const SceneSubjects::Npc& npc,
+                                                  std::size_t index) {
+    const std::uint64_t handle = HandleOf(npc.transform->gameObject());
+    // the NPCs come in the same order frame after frame: look where this one was last time
+    if (index < npcs_.size() && npcs_[index].handle == handle) return npcs_[index];
+    auto known = std::find_if(npcs_.begin(), npcs_.end(),
+                              [&](const NpcMemory& m) { return m.handle == handle; });
+    if (known != npcs_.end()) return *known;
+    NpcMemory& fresh = npcs_.emplace_back();
+    fresh.handle = handle;
+    fresh.hitPoints = npc.hitPoints;
+    fresh.last.body = const_cast<GameObject*>(npc.deadBody);
+    fresh.lastPosition = npc.transform->position();
+    return fresh;
+}
+
+void SceneRenderer::Animate(NpcMemory& memory, Vec3 position, SceneSubjects::Npc::Gait reported,
+                            double shotTime, double now) {
+    using Gait = SceneSubjects::Npc::Gait;
+    const float dt =
+        lastBuild_ >= 0 ? static_cast<float>(std::clamp(now - lastBuild_, 0.0, 0.25)) : 0.0f;
+    const Vec3 moved{position.x - memory.lastPosition.x, 0, position.z - memory.lastPosition.z};
+    memory.lastPosition = position;
+    const float step = glm::length(moved);
+    // a jump (a respawn, a teleport) is no stride
+    const float travelled = step < kLongestStride ? step : 0.0f;
+    if (dt > 0) {
+        const float follow = std::min(1.0f, dt * 10);
+        memory.speed += (travelled / dt - memory.speed) * follow;
+    }
+    FigureMotion& motion = memory.motion;
+    // the gait its animation reports, but moving feet whenever it really moves: the reported
+    // gait may lag behind the agent
+    float gait =
+        memory.speed < kStandingSpeed ? 0.0f : std::min(2.0f, memory.speed / kWalkingSpeed);
+    if (reported == Gait::Run && memory.speed >= kStandingSpeed) gait = std::max(gait, 1.6f);
+    motion.gait += (gait - motion.gait) * std::min(1.0f, dt * 8);
+    // two steps a cycle, the stride longer when running
+    const float stride = motion.gait > 1 ? kWalkStride + (motion.gait - 1) * 0.5f : kWalkStride;
+    motion.stride = std::fmod(motion.stride + travelled / stride * 3.14159265f, 6.2831853f);
+
+    const double sinceShot = now - shotTime;
+    const float aimed = sinceShot >= 0 && sinceShot < kAimHoldSeconds ? 1.0f : 0.0f;
+    motion.aim += (aimed - motion.aim) * std::min(1.0f, dt * 10);
+    motion.recoil = sinceShot >= 0 && sinceShot < kRecoilSeconds
+                        ? static_cast<float>(1 - sinceShot / kRecoilSeconds)
+                        : 0.0f;
+    const double sinceHit = now - memory.hitAt;
+    motion.flinch = sinceHit >= 0 && sinceHit < kFlinchSeconds
+                        ? static_cast<float>(std::sin(3.14159265 * (1 - sinceHit / kFlinchSeconds)))
+                        : 0.0f;
+    motion.fall =
+        memory.diedAt >= 0 ? static_cast<float>((now - memory.diedAt) / kFallSeconds) : 0.0f;
 }
 
 void SceneRenderer::AddNpcs(const World& world, const SceneSubjects& subjects, RenderScene& out) {
     const double now = world.time().time;
     for (NpcMemory& memory : npcs_)
         memory.seen = false;
-    for (const SceneSubjects::Npc& npc : subjects.npcs) {
-        if (!npc.alive) continue;
+    for (std::size_t index = 0; index < subjects.npcs.size(); ++index) {
+        const SceneSubjects::Npc& npc = subjects.npcs[index];
         const GameObject& object = npc.transform->gameObject();
-        const std::uint64_t handle = HandleOf(object);
-        auto memory = std::find_if(npcs_.begin(), npcs_.end(),
-                                   [&](const NpcMemory& m) { return m.handle == handle; });
-        if (memory == npcs_.end()) {
-            npcs_.push_back({handle, npc.hitPoints, -1, true, {}});
-            npcs_.back().last.body = const_cast<GameObject*>(npc.deadBody);
-            memory = npcs_.end() - 1;
+        NpcMemory& memory = MemoryOf(npc, index);
+        if (npc.hitPoints < memory.hitPoints) {
+            memory.flashUntil = now + kHitFlashSeconds;
+            memory.hitAt = now;
         }
-        if (npc.hitPoints < memory->hitPoints) memory->flashUntil = now + kHitFlashSeconds;
-        memory->hitPoints = npc.hitPoints;
-        memory->seen = true;
+        if (!npc.alive && memory.diedAt < 0) memory.diedAt = now;
+        memory.hitPoints = npc.hitPoints;
+        memory.seen = true;
+        Animate(memory, npc.transform->position(), npc.gait, npc.shot ? npc.shot->time : -16, now);
 
-        Color body = FactionColour(FactionOf(world, object));
+        Color body = FactionColour(npc.faction);
         const Color resting = body;
-        if (now < memory->flashUntil)
+        if (now < memory.flashUntil)
             body = Mix(body, scene_colors::kFlash,
-                       static_cast<float>((memory->flashUntil - now) / kHitFlashSeconds));
-        float radius = 0.4f, height = 1.8f;
-        if (const auto* capsule = object.GetComponent<CapsuleCollider>()) {
-            const ColliderShape shape = capsule->Shape();
-            radius = shape.radius;
-            height = shape.height;
-        }
+                       static_cast<float>((memory.flashUntil - now) / kHitFlashSeconds));
+        float height = 1.8f;
+        if (const auto* capsule = object.GetComponent<CapsuleCollider>())
+            height = capsule->Shape().height;
         // figures stand upright whatever their pitch: only the heading shows
         const Vec3 forward = object.transform().forward();
         const Quat heading = math::LookRotation(Vec3{forward.x, 0, forward.z});
-        memory->last.heading = heading;
-        memory->last.radius = radius;
-        memory->last.height = height;
-        memory->last.color = resting;
-        AddFigure(object.transform().position(), heading, radius, height, body, out);
+        memory.last.heading = heading;
+        memory.last.height = height;
+        memory.last.color = resting;
+        memory.last.fellAt = memory.diedAt >= 0 ? memory.diedAt : now;
+        memory.last.pose = memory.motion;
+        AddSoldierFigure(out, object.transform().position(), heading, height, LookOf(body),
+                         memory.motion);
     }
     // an NPC that is gone and left its body: the body lies where it fell, as long as it stays
     for (const NpcMemory& memory : npcs_) {
@@ -282,58 +327,72 @@ void SceneRenderer::AddNpcs(const World& world, const SceneSubjects& subjects, R
         bodies_.push_back(memory.last);
     }
     std::erase_if(npcs_, [](const NpcMemory& m) { return !m.seen; });
+    AddBodies(now, out);
+    lastBuild_ = now;
+}
+
+void SceneRenderer::AddBodies(double now, RenderScene& out) {
     std::erase_if(bodies_, [](const Fallen& body) { return !body.body; });
     for (const Fallen& body : bodies_) {
         const GameObject& object = *body.body;
         if (!object.activeInHierarchy()) continue;
-        const Vec3 position = object.transform().position();
-        const Quat lying = body.heading * math::AngleAxis(90, math::kRight);
-        const Vec3 centre = position + Vec3{0, body.radius * 0.8f, 0} +
-                            body.heading * math::kForward * (body.height * 0.5f);
-        const MeshKey capsule{MeshKind::Capsule, body.radius * 0.9f, body.height};
-        out.BatchFor(capsule, Material::Lit)
-            .instances.push_back(
-                {Pose(centre, lying, Vec3(1.0f)), Mix(body.color, Color::Black(), 0.45f)});
+        // it goes on falling from where its figure was, the gun slack in its hands, and then
+        // lies still
+        FigureMotion pose = body.pose;
+        pose.gait = pose.recoil = pose.flinch = pose.aim = 0;
+        pose.fall = static_cast<float>((now - body.fellAt) / kFallSeconds);
+        AddSoldierFigure(out, object.transform().position(), body.heading, body.height,
+                         LookOf(Mix(body.color, Color::Black(), 0.35f)), pose);
     }
 }
 
 void SceneRenderer::AddViewModel(const World& world, const SceneSubjects& subjects,
                                  RenderScene& out) {
+    muzzle_ = kGunOffset;
     if (!subjects.weapon) return;
     const SceneSubjects::Weapon& weapon = *subjects.weapon;
+    const GunShape& shape = ShapeOf(GunModelFor(weapon.name, weapon.isMelee, weapon.range));
+    const float aim = std::clamp(weapon.aimFraction, 0.0f, 1.0f);
+    out.view.verticalFov += (shape.aimFov - out.view.verticalFov) * aim;
+    // through a raised scope the scope's picture is all there is to see
+    if (shape.scoped && aim > kScopeShownAt) return;
     const double sinceShot = world.time().time - weapon.shotTime;
-    // a short kick back (or a thrust forward for a swing) right after firing
-    const float kick =
-        sinceShot >= 0 && sinceShot < 0.12
-            ? static_cast<float>(1 - sinceShot / 0.12) * (weapon.isMelee ? -0.12f : 0.05f)
-            : 0.0f;
-    const Vec3 grip = kGunOffset + Vec3{0, 0, -kick};
-    const Quat none = math::Identity();
-    auto add = [&](Vec3 centre, Vec3 size, Color color) {
+    // a short kick back and up (or a thrust forward for a swing) right after firing
+    const float kick = sinceShot >= 0 && sinceShot < kRecoilSeconds
+                           ? static_cast<float>(1 - sinceShot / kRecoilSeconds)
+                           : 0.0f;
+    // from low at the right to the sights' line on the eye
+    const Vec3 hip{0.17f, -0.19f, 0.58f};
+    const Vec3 sights{0, -shape.sightHeight, 0.4f};
+    const Vec3 grip = hip + (sights - hip) * aim +
+                      Vec3{0, 0, weapon.isMelee ? 0.12f * kick : -0.05f * kick * (1 - 0.5f * aim)};
+    // at the hip it points in a little, towards the crosshair, showing its side
+    const glm::mat4 held = glm::rotate(
+        glm::rotate(glm::translate(glm::mat4(1.0f), grip), -0.1f * (1 - aim), math::kUp),
+        -0.12f * kick, math::kRight);
+    auto add = [&](const glm::mat4& at, Vec3 centre, Vec3 size, Color color) {
         out.ViewModelBatchFor(kBox, Material::Lit)
-            .instances.push_back({Pose(centre, none, size), color});
+            .instances.push_back({glm::scale(glm::translate(at, centre), size), color});
     };
-    // the forearm reaches in from the lower right
-    add(grip + Vec3{0.04f, -0.08f, -0.2f}, {0.07f, 0.07f, 0.3f}, kSleeve);
-    add(grip + Vec3{0, -0.035f, -0.02f}, {0.06f, 0.06f, 0.08f}, kSkin);
-    if (weapon.isMelee) {
-        add(grip + Vec3{0, 0.0f, 0.12f}, {0.02f, 0.05f, 0.25f}, kBlade);
-        return;
+    for (const GunPart& part : shape.parts)
+        add(held, part.centre, part.size, part.color);
+    // the right hand on the grip, its forearm reaching in from below; long guns take the left
+    // hand under the barrel
+    add(held, {0.01f, -0.04f, -0.02f}, {0.055f, 0.06f, 0.08f}, kSkinColour);
+    add(held, {0.04f, -0.09f, -0.2f}, {0.07f, 0.07f, 0.3f}, kSleeve);
+    if (shape.muzzle.z > 0.35f) {
+        add(held, {-0.005f, 0.0f, 0.28f}, {0.06f, 0.05f, 0.09f}, kSkinColour);
     }
-    // longer reach, longer barrel
-    const float barrel = std::clamp(0.15f + weapon.range / 500.0f, 0.15f, 0.6f);
-    add(grip + Vec3{0, 0.02f, 0.04f}, {0.05f, 0.07f, 0.2f}, kGunMetal);
-    add(grip + Vec3{0, 0.04f, 0.14f + barrel * 0.5f}, {0.022f, 0.022f, barrel}, kGunMetal);
-    if (sinceShot >= 0 && sinceShot < kMuzzleFlashSeconds) {
+    muzzle_ = Vec3(held * glm::vec4(shape.muzzle, 1));
+    if (!weapon.isMelee && sinceShot >= 0 && sinceShot < kMuzzleFlashSeconds) {
         out.ViewModelBatchFor(kSphere, Material::Glow)
-            .instances.push_back(
-                {Pose(grip + Vec3{0, 0.04f, 0.16f + barrel}, none, Vec3(0.03f)), kMuzzle});
+            .instances.push_back({Pose(muzzle_, math::Identity(), Vec3(0.02f)), kMuzzle});
     }
 }
 
 void SceneRenderer::AddShots(const World& world, RenderScene& out) {
     const double now = world.time().time;
-    const Vec3 muzzle = out.view.position + out.view.rotation * kGunOffset;
+    const Vec3 muzzle = out.view.position + out.view.rotation * muzzle_;
     for (const ShotSource* source : shotSources_) {
         if (!source->IsGun()) continue;
         const ShotTrace& shot = source->LastShot();

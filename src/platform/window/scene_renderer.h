@@ -6,6 +6,7 @@
 #include "platform/core/object.h"
 #include "platform/render/debug_draw.h"
 #include "platform/render/render_scene.h"
+#include "platform/render/soldier_figure.h"
 #include "platform/window/scene_view.h"
 
 namespace fps {
@@ -34,6 +35,14 @@ inline constexpr double kMuzzleFlashSeconds = 0.06;
 inline constexpr double kTracerSeconds = 0.08;
 inline constexpr std::size_t kMostImpactMarks = 48;
 inline constexpr std::size_t kMostBodies = 64;  ///< fallen NPCs shown; the oldest go first
+/// Aim fraction from which a raised scope fills the view (the held gun is not drawn).
+inline constexpr float kScopeShownAt = 0.9f;
+
+/// An object's handle as one number, to know it again from frame to frame (a new object in
+/// a reused slot has another generation).
+inline std::uint64_t HandleOf(const Object& object) {
+    return (static_cast<std::uint64_t>(object.HandleIndex()) << 32) | object.HandleGeneration();
+}
 
 /// The faction an NPC's object declares: a registered int field named "factionNum" on any of
 /// its components (1 friend, 2 and 3 hostile); 0 when none does.
@@ -57,15 +66,22 @@ private:
     struct Fallen {
         Ref<GameObject> body;  // the NPC's dead body, shown once the NPC is gone
         Quat heading{1, 0, 0, 0};
-        float radius = 0, height = 0;
+        float height = 0;
         Color color;
+        double fellAt = 0;  // game time the fall began
+        FigureMotion pose;  // how it stood when it fell
     };
     struct NpcMemory {
-        std::uint64_t handle;
-        float hitPoints;
-        double flashUntil;
-        bool seen;
+        std::uint64_t handle = 0;
+        float hitPoints = 0;
+        double flashUntil = -1;
+        bool seen = true;
         Fallen last;  // its body and how it stood in the last frame
+        Vec3 lastPosition{0.0f};
+        float speed = 0;      // metres a second along the ground, smoothed
+        FigureMotion motion;  // where it is in its movements
+        double hitAt = -16;   // game time of the last drop in hit points
+        double diedAt = -1;   // game time its hit points ran out; negative while alive
     };
     struct Impact {
         Vec3 point, normal;
@@ -73,13 +89,23 @@ private:
     };
 
     void Gather(const World& world);
-    void AddLevel(const SceneSubjects& subjects, RenderScene& out);
+    void AddLevel(RenderScene& out);
     void AddNpcs(const World& world, const SceneSubjects& subjects, RenderScene& out);
+    NpcMemory& MemoryOf(const SceneSubjects::Npc& npc, std::size_t index);
+    /// Moves a figure on in its movements from where it now stands, the gait its animation
+    /// reports and the time of its last shot.
+    void Animate(NpcMemory& memory, Vec3 position, SceneSubjects::Npc::Gait reported,
+                 double shotTime, double now);
+    void AddPlayer(const World& world, const SceneSubjects& subjects, RenderScene& out);
+    void AddBodies(double now, RenderScene& out);
     void AddViewModel(const World& world, const SceneSubjects& subjects, RenderScene& out);
     void AddShots(const World& world, RenderScene& out);
     void AddDebug(RenderScene& out);
 
     std::vector<NpcMemory> npcs_;
+    NpcMemory player_;       // the player's figure, seen from behind
+    double lastBuild_ = -1;  // game time of the last frame built
+    Vec3 muzzle_{0.0f};      // the held gun's muzzle in view space, where its tracers start
     std::vector<Fallen> bodies_;
     std::vector<Impact> impacts_;
     std::size_t nextImpact_ = 0;

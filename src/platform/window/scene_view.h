@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/color.h"
@@ -12,6 +14,7 @@ namespace fps {
 class Button;
 class GameObject;
 class Transform;
+struct ShotTrace;
 class World;
 
 struct ViewRect {
@@ -48,6 +51,14 @@ struct SceneSubjects {
         bool alive;
         float hitPoints = 0;                   ///< a drop shows as a hit flash
         const GameObject* deadBody = nullptr;  ///< the hidden body it leaves where it falls
+        int faction = 0;                       ///< 1 friend, 2 and 3 hostile, 0 unknown
+        bool hostile = false;                  ///< it fights the player's side
+        /// The gait its animation plays; Unknown where it has none. The figure also walks by
+        /// how fast it really moves, so a gait that lags behind the motion still shows steps.
+        enum class Gait : std::uint8_t { Unknown, Idle, Walk, Run } gait = Gait::Unknown;
+        const ShotTrace* shot = nullptr;  ///< its gun's last shot, when it has a gun
+        bool takesOrders = false;         ///< a friend the player can command
+        bool following = false;           ///< it follows the player (else it holds)
     };
     std::vector<Npc> npcs;
     /// The player's weapon in hand, drawn in front of the camera in first person.
@@ -55,8 +66,17 @@ struct SceneSubjects {
         bool isMelee = false;
         float range = 100;      ///< metres: longer reach, longer barrel
         double shotTime = -16;  ///< game time of its last shot or swing
+        std::string_view name;  ///< its object's name: which model is held ("Pistol", "M4", ...)
+        float aimFraction = 0;  ///< 0 at the hip, 1 at the sights
+        bool isReloading = false;
+        float reloadTime = 0;  ///< seconds a reload takes
+        /// What its last shot or swing struck: an NPC, and whether that NPC is now dead.
+        bool struckNpc = false, killedNpc = false;
     };
     std::optional<Weapon> weapon;
+    /// The player's hit points (the first player's), for the damage flash and the low-health
+    /// warning.
+    float playerHitPoints = 0, playerMaxHitPoints = 0;
 
     /// Empties the lists but keeps their memory.
     void Clear() {
@@ -65,6 +85,7 @@ struct SceneSubjects {
         players.clear();
         npcs.clear();
         weapon.reset();
+        playerHitPoints = playerMaxHitPoints = 0;
     }
 };
 

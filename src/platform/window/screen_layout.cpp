@@ -9,6 +9,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
+#include "platform/window/ui_fonts.h"
 
 namespace fps {
 
@@ -20,6 +21,8 @@ constexpr float kSliderWidth = 300, kSliderHeight = 28;
 constexpr float kTextPadding = 12;
 constexpr float kGlyphWidthPerPoint = 0.55f;  // average advance of the UI font per point
 constexpr float kPointsToPixels = 1.9f;       // scene font sizes are small; screens read large
+constexpr float kButtonLabelPixels = 26;      // the smallest a button's label is drawn
+constexpr float kIconLabelPixels = 18;
 
 constexpr Color kPanelTint{0.07f, 0.09f, 0.13f, 0.96f};
 
@@ -35,7 +38,8 @@ std::string Label(const GameObject& object) {
 
 class LayoutBuilder {
 public:
-    LayoutBuilder(int width, int height, ScreenLayout& out) : out_(out) {
+    LayoutBuilder(int width, int height, ScreenLayout& out, UiFonts* fonts)
+        : out_(out), fonts_(fonts) {
         out_.widgets.clear();
         out_.scale = std::min(width / kReferenceWidth, height / kReferenceHeight);
         screen_ = {0, 0, static_cast<float>(width), static_cast<float>(height)};
@@ -52,8 +56,9 @@ private:
         if (const Text* text = object.GetComponent<Text>()) {
             const float points = static_cast<float>(std::max(text->fontSize, 1));
             const float glyphs = static_cast<float>(text->text.size());
-            return {(glyphs * points * kGlyphWidthPerPoint * kPointsToPixels + kTextPadding) * s,
-                    (FontPixels(text) * 1.3f) * s};
+            const float width = fonts_ ? fonts_->TextWidth(text->text, FontPixels(text))
+                                       : glyphs * points * kGlyphWidthPerPoint * kPointsToPixels;
+            return {(width + kTextPadding) * s, (FontPixels(text) * 1.3f) * s};
         }
         return {parent.w, parent.h};
     }
@@ -141,11 +146,21 @@ private:
                 bar.color = image->color;
                 bar.fraction = std::clamp(image->fillAmount, 0.0f, 1.0f);
             } else if (insideButton && !button) {
-                // an image inside a button is its icon: a square at the button's right end
+                // an image inside a button is its icon: a square at the button's right end, a
+                // badge as wide as its word when it has one (the sound switch's "On")
                 Widget& icon = add(Widget::Kind::Icon);
                 const float side = std::min(rect.h, 28 * out_.scale);
-                icon.rect = {rect.x + rect.w - side - 10 * out_.scale, rect.CentreY() - side * 0.5f,
-                             side, side};
+                float width = side;
+                if (text && !text->text.empty()) {
+                    icon.text = text->text;
+                    icon.fontPixels = kIconLabelPixels * out_.scale;
+                    const float letters =
+                        fonts_ ? fonts_->TextWidth(text->text, icon.fontPixels)
+                               : static_cast<float>(text->text.size()) * icon.fontPixels * 0.6f;
+                    width = std::max(side, letters + 12 * out_.scale);
+                }
+                icon.rect = {rect.x + rect.w - width - 10 * out_.scale,
+                             rect.CentreY() - side * 0.5f, width, side};
                 icon.color = image->color;
             } else {
                 // a plain white picture has no colour of its own to show: it reads as a panel
@@ -167,10 +182,13 @@ private:
             Widget& widget = add(Widget::Kind::Button);
             widget.text = Label(object);
             const Text* label = text ? text : object.GetComponentInChildren<Text>();
-            widget.fontPixels = FontPixels(label) * out_.scale;
+            widget.fontPixels = std::max(FontPixels(label), kButtonLabelPixels) * out_.scale;
             widget.color = label ? label->color : Color::White();
             widget.interactable = button->interactable;
             widget.button = Ref<Button>(const_cast<Button*>(button));
+            if (const UIRect* place = object.GetComponent<UIRect>();
+                place && !place->opensWindowPanel.empty())
+                widget.control = place->opensWindowPanel + ":open";
             return true;
         }
         if (text && text->isActiveAndEnabled() && !insideButton && !text->text.empty()) {
@@ -183,6 +201,7 @@ private:
     }
 
     ScreenLayout& out_;
+    UiFonts* fonts_;
     ScreenRect screen_;
 };
 
@@ -191,6 +210,16 @@ private:
 const Widget* ScreenLayout::Find(std::string_view path) const {
     for (const Widget& widget : widgets) {
         if (widget.path == path) return &widget;
+    }
+    return nullptr;
+}
+
+const Widget* ScreenLayout::PressableAt(float x, float y) const {
+    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
+        if (!it->rect.Contains(x, y)) continue;
+        if (it->kind == Widget::Kind::Panel) return nullptr;
+        if (it->kind == Widget::Kind::Button && it->interactable) return &*it;
+        if (it->kind == Widget::Kind::Slider && !it->control.empty()) return &*it;
     }
     return nullptr;
 }
@@ -204,19 +233,39 @@ const Widget* ScreenLayout::ButtonAt(float x, float y) const {
     return nullptr;
 }
 
+bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
 bool ScreenLayout::IsCovered(const Widget& widget) const {
-    const auto overlaps = [&](const ScreenRect& a) {
-        const ScreenRect& b = widget.rect;
-        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-    };
     const auto after = widgets.begin() + (&widget - widgets.data()) + 1;
     return std::any_of(after, widgets.end(), [&](const Widget& other) {
-        return other.kind == Widget::Kind::Panel && overlaps(other.rect);
+        return other.kind == Widget::Kind::Panel && Overlap(other.rect, widget.rect);
     });
 }
 
-void BuildScreenLayout(const World& world, int width, int height, ScreenLayout& out) {
-    LayoutBuilder builder(width, height, out);
+bool ScreenLayout::HasPanelWithButtons() const {
+    for (auto panel = widgets.begin(); panel != widgets.end(); ++panel) {
+        if (panel->kind != Widget::Kind::Panel) continue;
+        const bool holdsButton = std::any_of(panel + 1, widgets.end(), [&](const Widget& other) {
+            return other.kind == Widget::Kind::Button && Overlap(other.rect, panel->rect) &&
+                   !IsCovered(other);
+        });
+        if (holdsButton) return true;
+    }
+    return false;
+}
+
+const Widget* ScreenLayout::FindControl(std::string_view control) const {
+    for (const Widget& widget : widgets) {
+        if (widget.control == control) return &widget;
+    }
+    return nullptr;
+}
+
+void BuildScreenLayout(const World& world, int width, int height, ScreenLayout& out,
+                       UiFonts* fonts) {
+    LayoutBuilder builder(width, height, out, fonts);
     for (const GameObject* root : world.roots())
         builder.Root(*root);
 }

@@ -10,6 +10,7 @@
 namespace fps {
 
 class Button;
+class UiFonts;
 class World;
 
 /// The reference screen the scene files place their UI on; a window scales it to fit.
@@ -28,7 +29,9 @@ struct ScreenRect {
 
 /// One thing on screen, in the order drawn (later over earlier).
 struct Widget {
-    enum class Kind { Panel, Icon, Bar, Text, Button, Slider, Radar };
+    /// Control: one of the window's own round controls (the touch buttons, the stick). Map: the
+    /// whole level seen from above.
+    enum class Kind { Panel, Icon, Bar, Text, Button, Slider, Radar, Control, Map };
     Kind kind = Kind::Panel;
     ScreenRect rect;
     std::string path;       ///< the scene object's path, "Canvas/Menu/Buttons/PlayButton"
@@ -38,6 +41,14 @@ struct Widget {
     float fraction = 1;     ///< bars and sliders: how full, [0, 1]
     bool interactable = true;
     Ref<Button> button;  ///< buttons: what a click presses
+    /// What the window itself does on a click, for what it adds to the screen ("exit:yes",
+    /// "settings:open", "touch:Fire", ...); empty for the scene's own elements.
+    std::string control;
+
+    /// Buttons, sliders and the window's controls: what takes a click or a touch.
+    bool IsInteractive() const {
+        return kind == Kind::Button || kind == Kind::Slider || kind == Kind::Control;
+    }
 };
 
 /// What the screen shows of the scene's UI: every active text, image, slider and button, laid
@@ -52,10 +63,23 @@ struct ScreenLayout {
     /// The topmost interactable button under a point, or null. A panel (an image) drawn over a
     /// button takes the clicks on it, as a dialog does for the screen behind it.
     const Widget* ButtonAt(float x, float y) const;
+    /// As ButtonAt, and the window's own sliders (its settings) too.
+    const Widget* PressableAt(float x, float y) const;
     /// Whether a panel drawn after `widget` lies over any part of it.
     bool IsCovered(const Widget& widget) const;
+    /// Whether a panel with a button on it shows (a pause panel, an end panel, a dialog): the
+    /// mouse is the player's pointer then, not his aim.
+    bool HasPanelWithButtons() const;
+    /// The widget the window added under this control name, or null.
+    const Widget* FindControl(std::string_view control) const;
 };
 
-void BuildScreenLayout(const World& world, int width, int height, ScreenLayout& out);
+/// Lays out the scene's UI. With `fonts`, texts take the width the real font gives them;
+/// without, an average glyph's.
+void BuildScreenLayout(const World& world, int width, int height, ScreenLayout& out,
+                       UiFonts* fonts = nullptr);
+
+/// Whether two rectangles share any area.
+bool Overlap(const ScreenRect& a, const ScreenRect& b);
 
 }  // namespace fps

@@ -1,7 +1,6 @@
 #include "platform/window/ui_fonts.h"
 
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 #include <imgui_internal.h>  // ImTextCharFromUtf8
 
 #include <filesystem>
@@ -25,35 +24,57 @@ bool Exists(const char* path) {
 
 }  // namespace
 
+UiFonts::UiFonts() = default;
+UiFonts::~UiFonts() = default;
+
+ImFontAtlas& UiFonts::Atlas() const {
+    return own_ ? *own_ : *ImGui::GetIO().Fonts;
+}
+
 void UiFonts::Load() {
     if (!Exists(kLatinFace)) Log::Info("no UI font at {}: ImGui's own", kLatinFace);
     if (!Exists(kCjkFace)) Log::Info("no CJK font at {}: Chinese texts show as boxes", kCjkFace);
     Build();
 }
 
-void UiFonts::Cover(const ScreenLayout& layout) {
-    bool grew = false;
-    for (const Widget& widget : layout.widgets) {
-        const char* text = widget.text.c_str();
-        const char* end = text + widget.text.size();
-        while (text < end) {
-            unsigned codepoint = 0;
-            const int length = ImTextCharFromUtf8(&codepoint, text, end);
-            if (length <= 0) break;
-            text += length;
-            // ImGui 1.86 keeps 16-bit glyphs
-            if (codepoint >= 0x80 && codepoint <= 0xFFFF && wanted_.insert(codepoint).second)
-                grew = true;
-        }
-    }
-    if (!grew) return;
+void UiFonts::LoadStandalone() {
+    own_ = std::make_unique<ImFontAtlas>();
     Build();
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    ImGui_ImplOpenGL3_CreateFontsTexture();
+}
+
+void UiFonts::Cover(std::string_view text) {
+    bool grew = false;
+    const char* at = text.data();
+    const char* end = at + text.size();
+    while (at < end) {
+        unsigned codepoint = 0;
+        const int length = ImTextCharFromUtf8(&codepoint, at, end);
+        if (length <= 0) break;
+        at += length;
+        // ImGui 1.86 keeps 16-bit glyphs
+        if (codepoint >= 0x80 && codepoint <= 0xFFFF && wanted_.insert(codepoint).second)
+            grew = true;
+    }
+    if (grew) Build();
+}
+
+bool UiFonts::Cover(const ScreenLayout& layout) {
+    for (const Widget& widget : layout.widgets)
+        Cover(widget.text);
+    const bool rebuilt = rebuilt_;
+    rebuilt_ = false;
+    return rebuilt;
+}
+
+float UiFonts::TextWidth(std::string_view text, float pixels) {
+    Cover(text);
+    ImFont* font = Atlas().Fonts.empty() ? nullptr : Atlas().Fonts.front();
+    if (!font) return 0;
+    return font->CalcTextSizeA(pixels, 1e9f, 0, text.data(), text.data() + text.size()).x;
 }
 
 void UiFonts::Build() {
-    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    ImFontAtlas& atlas = Atlas();
     atlas.Clear();
     ImFont* latin = Exists(kLatinFace) ? atlas.AddFontFromFileTTF(kLatinFace, kPixels) : nullptr;
     if (!latin) atlas.AddFontDefault();
@@ -69,6 +90,7 @@ void UiFonts::Build() {
         atlas.AddFontFromFileTTF(kCjkFace, kPixels, &merge, ranges_.data());
     }
     atlas.Build();
+    rebuilt_ = true;
 }
 
 }  // namespace fps

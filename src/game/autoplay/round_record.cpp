@@ -1,0 +1,224 @@
+#include "game/autoplay/round_record.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "ai/ai.h"
+#include "ai/npc_gun.h"
+#include "ai/npc_spawner.h"
+#include "game/autoplay/auto_player.h"
+#include "gameplay/cross_scene_state.h"
+#include "gameplay/health_pickup.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "platform/kit/move_trigger.h"
+#include "platform/kit/npc_health.h"
+#include "platform/kit/player_vitals.h"
+#include "platform/kit/player_weapon_set.h"
+#include "platform/kit/weapon.h"
+#include "platform/scene/scene_catalog.h"
+#include "platform/scene/scene_manager.h"
+
+namespace fps {
+
+std::size_t BotModeIndex(const AutoPlayer& bot) {
+    const std::string_view mode = BotModeName(bot.mode);
+    for (std::size_t i = 0; i + 1 < kBotModes.size(); ++i) {
+        if (kBotModes[i] == mode) return i;
+    }
+    return kBotModes.size() - 1;
+}
+
+namespace {
+
+// the NPC a shot came from: the object its AI sits on
+GameObject* NpcOf(const Component& part) {
+    const AI* ai = part.gameObject().GetComponentInParent<AI>();
+    return ai ? &ai->gameObject() : &part.gameObject();
+}
+
+GroundPoint Ground(Vec3 position) {
+    return {position.x, position.z};
+}
+
+// The prefab file a level's own entry named `name` was made from, searched in the level's file.
+std::string PrefabInLevelFile(const nlohmann::json& node, const std::string& name) {
+    if (node.is_object()) {
+        auto entryName = node.find("name");
+        auto prefab = node.find("prefab");
+        if (entryName != node.end() && prefab != node.end() && *entryName == name &&
+            prefab->is_string())
+            return prefab->get<std::string>();
+        for (const auto& [key, child] : node.items()) {
+            std::string found = PrefabInLevelFile(child, name);
+            if (!found.empty()) return found;
+        }
+    } else if (node.is_array()) {
+        for (const auto& child : node) {
+            std::string found = PrefabInLevelFile(child, name);
+            if (!found.empty()) return found;
+        }
+    }
+    return {};
+}
+
+// "prefabs/EnemySoldier.json" as "EnemySoldier"
+std::string PrefabStem(std::string path) {
+    std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos) path.erase(0, slash + 1);
+    if (path.ends_with(".json")) path.resize(path.size() - 5);
+    return path;
+}
+
+}  // namespace
+
+void RoundRecorder::Begin(World& world, PlayerVitals* vitals, PlayerWeaponSet* weapons,
+                          double startTime) {
+    world_ = &world;
+    vitals_ = vitals;
+    weapons_ = weapons;
+    bot_ = vitals ? vitals->gameObject().GetComponent<AutoPlayer>() : nullptr;
+    startTime_ = startTime;
+    nextRefresh_ = startTime;
+    record_ = {};
+}
+
+float* RoundRecorder::TrackedHitPoints(const GameObject& body) {
+    for (TrackedNpc& npc : npcs_) {
+        if (npc.body.Get() == &body) return &npc.hitPoints;
+    }
+    return nullptr;
+}
+
+void RoundRecorder::PlayerStruck(const NPCHealth& npc) {
+    // the hit points it had at the last frame's end; an NPC not seen yet came in whole
+    const float* tracked = TrackedHitPoints(npc.gameObject());
+    const float before = tracked ? *tracked : npc.initialHitPoints;
+    record_.damageDealt += std::max(0.0f, before - std::max(0.0f, npc.hitPoints));
+    if (float* stored = TrackedHitPoints(npc.gameObject())) *stored = npc.hitPoints;
+}
+
+void RoundRecorder::PlayerHurt(double now) {
+    if (!vitals_) return;
+    if (record_.firstDamageSeconds < 0) record_.firstDamageSeconds = now - startTime_;
+    record_.damagePositions.push_back(Ground(vitals_->transform().position()));
+    // the gun whose shot of this frame struck the player; searched only on such frames
+    std::vector<NPCGun*> guns;
+    world_->FindObjectsOfType(guns);
+    for (const NPCGun* gun : guns) {
+        const GameObject* struck = gun->lastHit.Get();
+        if (!struck || struck->GetComponentInParent<PlayerVitals>() != vitals_) continue;
+        if (std::abs(static_cast<double>(gun->lastShotTime) - now) > 0.004) continue;
+        GameObject* npc = NpcOf(*gun);
+        lastAttacker_ = Ref<GameObject>(npc);
+        attacked_ = true;
+        lastAttackerPosition_ = Ground(npc->transform().position());
+    }
+}
+
+void RoundRecorder::PlayerDown(double) {
+    if (!vitals_ || record_.died) return;
+    record_.died = true;
+    record_.deathPosition = vitals_->transform().position();
+    if (attacked_) {
+        const GameObject* killer = lastAttacker_.Get();
+        record_.killer = killer ? KillerName(*killer) : std::string();
+        record_.killerKnown = true;
+        record_.killerPosition = lastAttackerPosition_;
+    }
+}
+
+std::string RoundRecorder::KillerName(const GameObject& npc) const {
+    std::string prefab;
+    std::vector<NPCSpawner*> spawners;
+    world_->FindObjectsOfType(spawners, true);
+    for (const NPCSpawner* spawner : spawners) {
+        for (const Ref<AI>& sent : spawner->spawnedNpcs) {
+            if (sent && &sent->gameObject() == &npc) prefab = spawner->npcPrefab;
+        }
+    }
+    if (prefab.empty()) {
+        char file[64];
+        std::snprintf(file, sizeof file, "/prefabs/levels/Level%02d.json",
+                      CrossSceneState::Of(*world_).levelNumberM + 1);
+        std::ifstream in(world_->scenes().catalog().contentDir() + file);
+        nlohmann::json level = nlohmann::json::parse(in, nullptr, false);
+        if (!level.is_discarded()) prefab = PrefabInLevelFile(level, npc.name());
+    }
+    return prefab.empty() ? npc.name() : PrefabStem(prefab) + ":" + npc.name();
+}
+
+void RoundRecorder::RefreshScene() {
+    std::vector<NPCHealth*> bodies;
+    world_->FindObjectsOfType(bodies);
+    std::vector<TrackedNpc> npcs;
+    for (const NPCHealth* body : bodies) {
+        const float* tracked = TrackedHitPoints(body->gameObject());
+        npcs.push_back(
+            {Ref<GameObject>(&body->gameObject()), tracked ? *tracked : body->hitPoints});
+    }
+    npcs_ = std::move(npcs);
+    std::vector<AI*> agents;
+    world_->FindObjectsOfType(agents);
+    for (const AI* agent : agents) {
+        if (agent->factionNum != 1) continue;
+        GameObject* body = &agent->gameObject();
+        auto known = std::find_if(friends_.begin(), friends_.end(),
+                                  [body](const auto& entry) { return entry.first.Get() == body; });
+        if (known == friends_.end())
+            friends_.emplace_back(Ref<GameObject>(body), agent->followPlayer);
+    }
+}
+
+void RoundRecorder::EndFrame(double now, double frameSeconds) {
+    if (!world_) return;
+    if (now >= nextRefresh_) {
+        nextRefresh_ = now + 1;
+        RefreshScene();
+    }
+    for (TrackedNpc& npc : npcs_) {
+        if (const GameObject* body = npc.body.Get()) {
+            if (const auto* health = body->GetComponent<NPCHealth>())
+                npc.hitPoints = health->hitPoints;
+        }
+    }
+    for (auto& [body, followed] : friends_) {
+        const GameObject* friendBody = body.Get();
+        const AI* agent = friendBody ? friendBody->GetComponent<AI>() : nullptr;
+        if (!agent) continue;
+        if (agent->followPlayer && !followed) ++record_.friendsOrdered;
+        followed = agent->followPlayer;
+    }
+    if (record_.ammoOutSeconds < 0 && weapons_) {
+        bool anyGun = false, anyLoaded = false;
+        for (const Ref<Weapon>& held : weapons_->weaponOrder) {
+            const Weapon* weapon = held.Get();
+            if (!weapon || !weapon->isOwned || weapon->isMelee) continue;
+            anyGun = true;
+            if (weapon->bulletsLeft > 0 || weapon->ammo > 0) anyLoaded = true;
+        }
+        if (anyGun && !anyLoaded) record_.ammoOutSeconds = now - startTime_;
+    }
+    const std::size_t mode = bot_ ? BotModeIndex(*bot_) : kBotModes.size() - 1;
+    record_.modeSeconds[mode] += frameSeconds;
+}
+
+const RoundRecord& RoundRecorder::Finish() {
+    if (!world_) return record_;
+    std::vector<HealthPickup*> packs;
+    world_->FindObjectsOfType(packs, true);
+    record_.healthPickups = static_cast<int>(
+        std::count_if(packs.begin(), packs.end(), [](const HealthPickup* p) { return p->isUsed; }));
+    std::vector<MoveTrigger*> triggers;
+    world_->FindObjectsOfType(triggers, true);
+    record_.triggersEntered = static_cast<int>(std::count_if(
+        triggers.begin(), triggers.end(), [](const MoveTrigger* t) { return t->triggered; }));
+    return record_;
+}
+
+}  // namespace fps

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/core/field_limit.h"
+
+class btCollisionObject;
+
+namespace fps {
+
+class Collider;
+
+/// How far from the origin, in metres, a collider's bounds may reach. Bullet's tree of bounds
+/// cannot hold infinite or enormous boxes: a rebuild over them frees memory twice. Scene files
+/// keep poses and sizes within kLargestCoordinate; this leaves room for scale and for objects
+/// that move out at run time.
+inline constexpr double kCollisionWorldExtent = 10 * kLargestCoordinate;
+
+/// Whether a collision object, posed and shaped, fits the collision world: its bounds finite
+/// and within kCollisionWorldExtent. A collider that does not fit is kept out of collisions
+/// and queries, said once (`reported` remembers it) until it fits again.
+bool FitsCollisionWorld(const btCollisionObject& object, const Collider& collider,
+                        bool& reported);
+
+}  // namespace fps

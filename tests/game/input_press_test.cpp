@@ -1,0 +1,111 @@
+// Presses as a player makes them: a click quicker than a frame still fires, and several
+// fingers on the touch controls in one frame all reach the touch-input kit together.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "game/game.h"
+#include "platform/input/input.h"
+#include "platform/input/touch_input.h"
+#include "platform/kit/weapon.h"
+#include "platform/window/touch_controls.h"
+
+namespace fps {
+namespace {
+
+TEST(InputPress, APressLetGoWithinOneFrameWentDownAndHeldForThatFrameOnly) {
+    Input input;
+    input.QueueButton(touch::kFire, true);
+    input.QueueButton(touch::kFire, false);
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetButtonDown(touch::kFire));
+    EXPECT_TRUE(input.GetButton(touch::kFire)) << "a gun that fires while held fires once";
+    EXPECT_TRUE(input.GetButtonUp(touch::kFire));
+    input.BeginFrame();
+    EXPECT_FALSE(input.GetButtonDown(touch::kFire));
+    EXPECT_FALSE(input.GetButton(touch::kFire));
+    EXPECT_FALSE(input.GetButtonUp(touch::kFire));
+}
+
+TEST(InputPress, AClickShorterThanAFrameFiresTheGunOnce) {
+    GameOptions options;
+    options.inMemoryPrefs = true;
+    Game game(options);
+    std::string error;
+    ASSERT_TRUE(game.Boot("GamePlay", error)) << error;
+    game.RunFrames(60);
+    Weapon* gun = nullptr;
+    std::vector<Weapon*> weapons;
+    game.world().FindObjectsOfType(weapons);
+    for (Weapon* weapon : weapons) {
+        if (weapon->isActiveAndEnabled() && !weapon->isMelee) gun = weapon;
+    }
+    ASSERT_TRUE(gun);
+    const int before = gun->bulletsLeft;
+    ASSERT_GT(before, 1);
+    game.world().input().QueueButton(touch::kFire, true);
+    game.world().input().QueueButton(touch::kFire, false);
+    game.RunFrames(60);
+    EXPECT_EQ(gun->bulletsLeft, before - 1);
+}
+
+// The stick, a look drag and the fire button, each a finger of its own, all in one frame.
+TEST(InputPress, MovingLookingAndFiringWithThreeFingersAllReachTheKit) {
+    for (const auto& [width, height] : {std::pair{1280, 720}, {2400, 1080}}) {
+        SCOPED_TRACE(width);
+        TouchControls controls;
+        controls.Resize(width, height);
+        Input input;
+        const float scale = std::min(width / 1280.0f, height / 720.0f);
+        const Vec2 origin{(width - 1280 * scale) / 2, (height - 720 * scale) / 2};
+        const auto at = [&](Vec2 reference) { return origin + reference * scale; };
+        const auto fire = std::find_if(
+            TouchControls::Controls().begin(), TouchControls::Controls().end(),
+            [](const TouchControls::Control& control) { return control.button == touch::kFire; });
+        ASSERT_NE(fire, TouchControls::Controls().end());
+
+        controls.Press(1, at(TouchControls::kStickCentre), input);
+        controls.Move(1, at(TouchControls::kStickCentre + Vec2{0, -TouchControls::kStickRadius}));
+        controls.Press(2, at({800, 250}), input);
+        controls.Move(2, at({830, 240}));
+        controls.Press(3, at(fire->centre), input);
+        input.BeginFrame();
+
+        const Vec2 stick = controls.Stick();
+        EXPECT_NEAR(stick.x, 0, 1e-4);
+        EXPECT_NEAR(stick.y, 1, 1e-4) << "pushed fully forward";
+        const Vec2 look = controls.TakeLook();
+        EXPECT_NEAR(look.x, 30 * scale, 1e-3);
+        EXPECT_NEAR(look.y, -10 * scale, 1e-3);
+        EXPECT_TRUE(input.GetButtonDown(touch::kFire));
+        EXPECT_EQ(controls.TakeLook(), Vec2(0.0f)) << "a drag is looked once";
+
+        controls.Release(3, input);
+        controls.Release(1, input);
+        input.BeginFrame();
+        EXPECT_TRUE(input.GetButtonUp(touch::kFire));
+        EXPECT_EQ(controls.Stick(), Vec2(0.0f)) << "the stick springs back";
+    }
+}
+
+TEST(InputPress, AimTogglesWithATapAndEveryFingerIsLetGoTogether) {
+    TouchControls controls;
+    controls.Resize(1280, 720);
+    Input input;
+    for (const TouchControls::Control& control : TouchControls::Controls()) {
+        if (control.button != touch::kAim) continue;
+        controls.Press(7, control.centre, input);
+        controls.Release(7, input);
+        input.BeginFrame();
+        EXPECT_TRUE(input.GetButton(touch::kAim)) << "still aiming after the tap";
+        controls.ReleaseAll(input);
+        input.BeginFrame();
+        EXPECT_FALSE(input.GetButton(touch::kAim));
+        EXPECT_TRUE(input.GetButtonUp(touch::kAim));
+    }
+}
+
+}  // namespace
+}  // namespace fps
