@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "support/ai_scene.h"
-#include "mix_recording.h"
 #include "game/game.h"
+#include "mix_recording.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/prefs/preferences.h"
+#include "support/ai_scene.h"
 
 namespace fps {
 namespace {
@@ -20,20 +20,22 @@ using test::StereoMix;
 
 constexpr double kSilent = 1e-4;  // RMS: nothing but rounding
 
-// The ears at head height on the player (at the origin, facing +z: -x is the left).
-void AddEars(AiScene& scene) {
+// The scene heard through the recording, by ears at head height on the player (at the origin,
+// facing +z: -x is the left).
+World& HearThrough(MixRecording& recording, AiScene& scene) {
+    World& world = scene.env.world();
+    world.SetAudioBackend(recording.output.get());
     GameObject* ears = scene.env.Create("Ears");
     ears->transform().SetPosition({0, 1.6f, 0});
     ears->AddComponent<AudioListener>();
+    return world;
 }
 
 TEST(AudioMix, APistolShotIsHeardWithin50MsOfItsFrame) {
     MixRecording recording;
     ASSERT_TRUE(recording.output);
     AiScene scene;
-    World& world = scene.env.world();
-    world.SetAudioBackend(recording.output.get());
-    AddEars(scene);
+    World& world = HearThrough(recording, scene);
     AudioSource* gunSound = scene.pistol->gameObject().AddComponent<AudioSource>();
     gunSound->playOnAwake = false;
     scene.pistol->fireSnd = AudioClip{"PistolShot", 0.45f};
@@ -65,9 +67,7 @@ TEST(AudioMix, AnNpcIsHeardOnItsSideAndNotBeyondTenMetres) {
         MixRecording recording;
         ASSERT_TRUE(recording.output);
         AiScene scene;
-        World& world = scene.env.world();
-        world.SetAudioBackend(recording.output.get());
-        AddEars(scene);
+        World& world = HearThrough(recording, scene);
         AI& ai = scene.AddNpc("Watcher", {c.x, 0, -3}, 0, [](AI& npc) {
             npc.factionNum = 1;
             npc.walkStepTime = 0.5f;

@@ -23,8 +23,8 @@ void ToAl(Vec3 v, ALfloat out[3]) {
     out[2] = -v.z;
 }
 
-ALenum FormatOf(const PcmSound& pcm) {
-    return pcm.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+ALenum FormatOf(int channels) {
+    return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
 }
 
 ALCdevice* Device(void* device) {
@@ -56,7 +56,7 @@ OpenAlOutput::OpenAlOutput(void* device, void* context, std::string soundFolder)
     alDopplerFactor(1);
     for (Voice& voice : voices_)
         alGenSources(1, &voice.source);
-    chunk_.reserve(static_cast<std::size_t>(kChunkSeconds * 48000 * 2));
+    chunk_.resize(static_cast<std::size_t>(kChunkSeconds * kMostFramesASecond * 2));
 }
 
 OpenAlOutput::~OpenAlOutput() {
@@ -64,7 +64,7 @@ OpenAlOutput::~OpenAlOutput() {
         alSourceStop(voice.source);
         alSourcei(voice.source, AL_BUFFER, 0);
         alDeleteSources(1, &voice.source);
-        if (voice.stream[0]) alDeleteBuffers(kStreamBuffers, voice.stream.data());
+        if (voice.streamBuffers[0]) alDeleteBuffers(kStreamBuffers, voice.streamBuffers.data());
     }
     for (auto& [name, sound] : sounds_) {
         if (sound.buffer) alDeleteBuffers(1, &sound.buffer);
@@ -80,18 +80,20 @@ const OpenAlOutput::Sound* OpenAlOutput::Find(const AudioClip& clip) {
         Sound& sound = sounds_[clip.name];
         const std::string path = folder_ + "/" + clip.name + ".wav";
         std::string error;
-        if (!ReadWavFile(path, sound.pcm, error)) {
+        WavStream probe;
+        PcmSound pcm;
+        if (probe.Open(path, error) && probe.seconds() > kStreamAbove &&
+            probe.rate() <= kMostFramesASecond) {
+            sound.streamed = true;
+            sound.path = path;
+        } else if (!ReadWavFile(path, pcm, error)) {
             // once per clip: the source stays silent and the game goes on
             Log::Error("sound clip '{}' is silent: cannot read {}: {}", clip.name, path, error);
             sound.unreadable = true;
-        } else if (sound.pcm.seconds() > kStreamAbove) {
-            sound.streamed = true;
         } else {
             alGenBuffers(1, &sound.buffer);
-            alBufferData(sound.buffer, FormatOf(sound.pcm), sound.pcm.samples.data(),
-                         static_cast<ALsizei>(sound.pcm.samples.size() * sizeof(std::int16_t)),
-                         sound.pcm.rate);
-            sound.pcm = {};
+            alBufferData(sound.buffer, FormatOf(pcm.channels), pcm.samples.data(),
+                         static_cast<ALsizei>(pcm.samples.size() * sizeof(std::int16_t)), pcm.rate);
         }
         found = sounds_.find(clip.name);
     }
@@ -172,10 +174,13 @@ void OpenAlOutput::Start(AudioSource& source, const Sound& sound, bool oneShot, 
     alSourcefv(al, AL_POSITION, zero);
     alSourcefv(al, AL_VELOCITY, zero);
     if (sound.streamed) {
-        if (!voice.stream[0]) alGenBuffers(kStreamBuffers, voice.stream.data());
+        if (!voice.streamBuffers[0]) alGenBuffers(kStreamBuffers, voice.streamBuffers.data());
         alSourcei(al, AL_BUFFER, 0);
         alSourcei(al, AL_LOOPING, AL_FALSE);
-        voice.streamNext = 0;
+        if (!voice.stream) voice.stream = std::make_unique<WavStream>();
+        std::string error;
+        if (!voice.stream->Open(sound.path, error))
+            Log::Error("sound clip streamed from {} stops: {}", sound.path, error);
         QueueStream(voice, kStreamBuffers, false);
     } else {
         // OpenAL allocates when a source is given a buffer: a voice keeps the one it holds
@@ -187,24 +192,22 @@ void OpenAlOutput::Start(AudioSource& source, const Sound& sound, bool oneShot, 
 }
 
 void OpenAlOutput::QueueStream(Voice& voice, int buffers, bool refill) {
-    const PcmSound& pcm = voice.sound->pcm;
-    const std::size_t frames = pcm.frames();
-    const auto channels = static_cast<std::size_t>(pcm.channels);
-    const auto chunkFrames = static_cast<std::size_t>(kChunkSeconds * pcm.rate);
+    WavStream& stream = *voice.stream;
+    const auto chunkFrames = static_cast<std::size_t>(kChunkSeconds * stream.rate());
     for (int i = 0; i < buffers; ++i) {
-        if (voice.streamNext >= frames) {
-            if (!voice.looping || frames == 0) return;
-            voice.streamNext = 0;  // the loop goes on without a gap
+        std::size_t frames = stream.Read(chunk_.data(), chunkFrames);
+        if (frames == 0 && voice.looping) {
+            stream.Rewind();  // the loop goes on without a gap
+            frames = stream.Read(chunk_.data(), chunkFrames);
         }
+        if (frames == 0) return;
         // the buffers go round: a refill takes back the one the source finished first
-        ALuint buffer = voice.stream[static_cast<std::size_t>(i)];
+        ALuint buffer = voice.streamBuffers[static_cast<std::size_t>(i)];
         if (refill) alSourceUnqueueBuffers(voice.source, 1, &buffer);
-        const std::size_t count = std::min(chunkFrames, frames - voice.streamNext);
-        const std::int16_t* first = pcm.samples.data() + voice.streamNext * channels;
-        chunk_.assign(first, first + count * channels);
-        voice.streamNext += count;
-        alBufferData(buffer, FormatOf(pcm), chunk_.data(),
-                     static_cast<ALsizei>(chunk_.size() * sizeof(std::int16_t)), pcm.rate);
+        alBufferData(buffer, FormatOf(stream.channels()), chunk_.data(),
+                     static_cast<ALsizei>(frames * static_cast<std::size_t>(stream.channels()) *
+                                          sizeof(std::int16_t)),
+                     stream.rate());
         alSourceQueueBuffers(voice.source, 1, &buffer);
     }
 }
@@ -213,7 +216,10 @@ void OpenAlOutput::Free(int index) {
     Voice& voice = voices_[static_cast<std::size_t>(index)];
     alSourceStop(voice.source);
     // a stream's buffers go back to it; a clip's buffer stays for the voice's next sound
-    if (voice.sound && voice.sound->streamed) alSourcei(voice.source, AL_BUFFER, 0);
+    if (voice.sound && voice.sound->streamed) {
+        alSourcei(voice.source, AL_BUFFER, 0);
+        voice.stream->Close();
+    }
     if (AudioSource* owner = voice.owner.Get(); owner && owner->outputHandle == index)
         owner->outputHandle = -1;
     voice.owner = nullptr;

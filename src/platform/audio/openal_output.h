@@ -8,6 +8,7 @@
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/voice_choice.h"
 #include "platform/audio/wav_file.h"
+#include "platform/audio/wav_stream.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
@@ -16,17 +17,18 @@ namespace fps {
 /// The sound card through OpenAL Soft. Clips are the WAV files of a folder of sounds, named as
 /// the clips are ("PistolShot" is PistolShot.wav), read at their first play or the first frame
 /// (every clip the library knows), and shared by every source that plays them; long
-/// ones (the music) are streamed in small buffers. A fixed set of voices plays them: when all
-/// are busy, the sound of the lowest priority gives way or, when that is the new one, is not
-/// played. Once a frame the voices follow their sources (volume, mute, pitch, position,
-/// velocity for the Doppler shift) and the ears follow the first enabled listener; with none
-/// the game is silent. While game time stands still (time scale 0) the sounds of the world
+/// 16-bit ones (the music) are streamed from their files in small buffers. A fixed set of voices
+/// plays them: when all are busy, the sound of the lowest priority gives way or, when that is the
+/// new one, is not played. Once a frame the voices follow their sources (volume, mute, pitch,
+/// position, velocity for the Doppler shift) and the ears follow the first enabled listener; with
+/// none the game is silent. While game time stands still (time scale 0) the sounds of the world
 /// (positional ones) hold, so a loop never sounds on through a pause; flat ones (music, the
 /// screens) play on.
 class OpenAlOutput final : public AudioBackend {
 public:
     static constexpr int kVoices = 32;
-    static constexpr double kStreamAbove = 10;  ///< seconds: longer clips are streamed
+    static constexpr double kStreamAbove = 10;        ///< seconds: longer clips are streamed
+    static constexpr int kMostFramesASecond = 48000;  ///< the fastest rate a stream may have
 
     /// Null with the reason when no audio device opens.
     static std::unique_ptr<OpenAlOutput> Open(std::string soundFolder, std::string& why);
@@ -45,21 +47,21 @@ public:
 private:
     struct Sound {
         unsigned buffer = 0;  // the whole clip, when it is not streamed
-        PcmSound pcm;         // kept only for streaming
+        std::string path;     // read from, a piece at a time, when it is
         bool streamed = false;
         bool unreadable = false;
     };
     static constexpr int kStreamBuffers = 4;
     struct Voice {
         unsigned source = 0;
-        std::array<unsigned, kStreamBuffers> stream{};  // made at its first stream
+        std::array<unsigned, kStreamBuffers> streamBuffers{};  // made at its first stream
         Ref<AudioSource> owner;
         const Sound* sound = nullptr;
         bool oneShot = false;
         bool looping = false;
         bool heldByTime = false;
         bool paused = false;
-        std::size_t streamNext = 0;  // the next frame of the sound to queue
+        std::unique_ptr<WavStream> stream;  // its own reading of a streamed clip
         float volumeScale = 1;
         float gain = -1, pitch = -1;  // as last given to OpenAL
         Vec3 lastPosition{0.0f};

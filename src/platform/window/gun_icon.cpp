@@ -30,10 +30,11 @@ const GameObject* ActiveChild(const GameObject* parent) {
     return nullptr;
 }
 
-// the rectangle above a naming text where its gun's picture goes
-ScreenRect Above(const ScreenRect& text, float scale) {
-    const float w = 300 * scale, h = 120 * scale;
-    return {text.CentreX() - w * 0.5f, text.y - h - 8 * scale, w, h};
+// the rectangle under a page's naming text, clear of its "Locked" line, where its gun's
+// picture goes
+ScreenRect Below(const ScreenRect& text, float scale) {
+    const float w = 420 * scale, h = 180 * scale;
+    return {text.CentreX() - w * 0.5f, text.y + text.h + 90 * scale, w, h};
 }
 
 }  // namespace
@@ -95,7 +96,7 @@ void PaintShownGuns(ImDrawList& draw, const World& world, const ScreenLayout& la
     if (number < 1 || number > static_cast<int>(std::size(kShopGuns))) return;
     const std::string panel = "Canvas/Shop/Panels/Panel" + std::to_string(number) + "/Name";
     if (const Widget* name = layout.Find(panel))
-        PaintGunIcon(draw, Above(name->rect, layout.scale), kShopGuns[number - 1]);
+        PaintGunIcon(draw, Below(name->rect, layout.scale), kShopGuns[number - 1]);
 }
 
 }  // namespace fps

@@ -15,7 +15,7 @@ void PaintGunIcon(ImDrawList& draw, const ScreenRect& rect, GunModel model);
 
 /// The picture of the gun a screen shows: the weapon selection's shown model ("Weapons", one
 /// child active) left of its stats ("Canvas/Stats/..."), and the shop's page ("Models", one
-/// "GunN" active) above that page's "Name".
+/// "GunN" active) under that page's "Name".
 void PaintShownGuns(ImDrawList& draw, const World& world, const ScreenLayout& layout);
 
 }  // namespace fps
