@@ -17,6 +17,7 @@
 #include "game/game.h"
 #include "gameplay/game_master.h"
 #include "platform/app/application.h"
+#include "platform/audio/audio_backend.h"
 #include "platform/core/world.h"
 #include "platform/input/touch_input.h"
 #include "platform/scene_subjects.h"
@@ -63,14 +64,16 @@ protected:
         ASSERT_TRUE(window) << why;
         ASSERT_TRUE(window->usesOpenGL()) << window->fallbackReason();
         window->SetSubjectFinder(FindSceneSubjects);
-        Play(60);
+        game->RunFrames(58);
+        Play(2);
     }
-    // frames as the program plays them: events, a step, a picture
+    // frames as the program plays them: events, a step, a picture; only the last two are
+    // drawn (software OpenGL is slow), enough for the window to follow what it showed
     void Play(int frames) {
         for (int i = 0; i < frames; ++i) {
             window->PumpEvents(game->world());
             game->RunFrame();
-            window->Draw(game->world());
+            if (i >= frames - 2) window->Draw(game->world());
         }
     }
     void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
@@ -219,8 +222,12 @@ TEST_F(WindowScreensTest, SettingsFromThePausePanelAreKeptAndTurnTheLook) {
     ASSERT_EQ(look.kind, Widget::Kind::Slider);
     Click({look.rect.x + look.rect.w - 2, look.rect.CentreY() - 1, 2, 2});
     Click(Get("settings/invert").rect);
+    const Widget& music = Get("settings/music");
+    Click({music.rect.x + music.rect.w * 0.25f - 1, music.rect.CentreY() - 1, 2, 2});
     Play(2);
     Save("settings.png");
+    EXPECT_NEAR(game->world().audio().musicVolume(), 0.25f, 0.02f) << "the sound output's music";
+    EXPECT_EQ(game->world().audio().soundVolume(), 1.0f);
     EXPECT_EQ(window->settings().lookSensitivity, WindowSettings::kMostSensitivity - 1);
     EXPECT_TRUE(window->settings().invertLook);
     Click(Get("settings/close").rect);

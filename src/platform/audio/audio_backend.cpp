@@ -14,6 +14,11 @@ void AudioBackend::ListenerEnabled(AudioListener& listener, bool enabled) {
     if (!enabled && found != listeners_.end()) listeners_.erase(found);
 }
 
+void AudioBackend::SetVolumes(float sound, float music) {
+    soundVolume_ = std::clamp(sound, 0.0f, 1.0f);
+    musicVolume_ = std::clamp(music, 0.0f, 1.0f);
+}
+
 void SilentAudioBackend::Request(AudioEvent::Kind kind, AudioSource& source, const AudioClip& clip,
                                  float volumeScale) {
     // the object's path costs an allocation: built only when someone reads it

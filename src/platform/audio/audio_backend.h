@@ -37,8 +37,15 @@ public:
     void ListenerEnabled(AudioListener& listener, bool enabled);
     void TakeListenersFrom(AudioBackend& other) { listeners_ = std::move(other.listeners_); }
 
+    /// The player's volumes from the window's settings, each [0, 1]: the music (the long,
+    /// streamed clips) and every other sound. An output that plays applies them to its gains.
+    void SetVolumes(float sound, float music);
+    float soundVolume() const { return soundVolume_; }
+    float musicVolume() const { return musicVolume_; }
+
 private:
     std::vector<AudioListener*> listeners_;
+    float soundVolume_ = 1, musicVolume_ = 1;
 };
 
 /// Plays nothing and records what would have played, for tests and headless runs.

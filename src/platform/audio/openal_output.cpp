@@ -259,7 +259,9 @@ bool OpenAlOutput::Follow(int index, AudioSource& owner, float seconds, bool tim
         alSourcePlay(al);  // a stream that ran dry during a stall picks up again
     }
 
-    const float gain = owner.mute ? 0.0f : std::clamp(owner.volume * voice.volumeScale, 0.0f, 1.0f);
+    const float player = voice.sound->streamed ? musicVolume() : soundVolume();
+    const float gain =
+        owner.mute ? 0.0f : std::clamp(owner.volume * voice.volumeScale, 0.0f, 1.0f) * player;
     if (gain != voice.gain) alSourcef(al, AL_GAIN, voice.gain = gain);
     const float pitch = std::clamp(owner.pitch, 0.01f, 4.0f);
     if (pitch != voice.pitch) alSourcef(al, AL_PITCH, voice.pitch = pitch);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/app/application.h"
+#include "platform/audio/audio_backend.h"
 #include "platform/core/world.h"
 #include "platform/input/touch_input.h"
 #include "platform/log/log.h"
@@ -290,6 +291,7 @@ bool GameWindow::PumpEvents(World& world) {
     input.SetAxis(touch::kLookX, lookX * look);
     input.SetAxis(touch::kLookY, (settings_.invertLook ? lookY : -lookY) * look);
     input.SetAxis(touch::kScrollWheel, wheel);
+    world.audio().SetVolumes(settings_.soundVolume / 100.0f, settings_.musicVolume / 100.0f);
     if (!open) world.application().Quit();
     return open;
 }
