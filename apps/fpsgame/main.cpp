@@ -10,13 +10,16 @@
 #include "game/autoplay/headless_play.h"
 #include "game/content_location.h"
 #include "game/game.h"
+#include "game/recording/game_recorder.h"
 #include "game/scenario/script_runner.h"
 #include "platform/app/application.h"
 #include "platform/audio/openal_output.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene_subjects.h"
+#include "platform/ui/button.h"
 #include "platform/window/game_window.h"
+#include "replay_command.h"
 
 namespace {
 
@@ -34,16 +37,21 @@ struct PlayOptions {
     std::string scene;
     std::string logFile;
     std::string screenshot;
-    int level = 0;   ///< headless: the level the bot plays; 0 the highest unlocked
-    int weapon = 0;  ///< headless: the weapon it takes
+    int level = 0;       ///< headless: the level the bot plays; 0 the highest unlocked
+    int weapon = 0;      ///< headless: the weapon it takes
+    std::string record;  ///< a window game's recording goes to this file
 };
 
 // Real time drives the windowed game; a long stall (a dragged window) counts as one frame's
 // worth, so the game never jumps ahead.
-void PlayInWindow(fps::Game& game, fps::GameWindow& window, const PlayOptions& play) {
+void PlayInWindow(fps::Game& game, fps::GameWindow& window, const PlayOptions& play,
+                  fps::GameRecorder* recorder) {
     using Clock = std::chrono::steady_clock;
     constexpr auto kFrame = std::chrono::microseconds(16667);
     fps::World& world = game.world();
+    if (recorder)
+        window.SetClickListener(
+            [recorder](const fps::Button& button) { recorder->Clicked(button.gameObject()); });
     auto last = Clock::now();
     const auto end = last + std::chrono::duration<double>(play.seconds);
     while (window.PumpEvents(world) && !world.application().IsQuitRequested()) {
@@ -51,10 +59,14 @@ void PlayInWindow(fps::Game& game, fps::GameWindow& window, const PlayOptions& p
         if (play.secondsGiven && now >= end) break;
         double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
-        world.Step(std::min(elapsed, 0.1));
+        const double frame = std::min(elapsed, 0.1);
+        if (recorder) recorder->BeforeFrame(world.input(), frame);
+        world.Step(frame);
+        if (recorder) recorder->AfterFrame(world);
         window.Present(world);
         std::this_thread::sleep_until(now + kFrame);
     }
+    window.SetClickListener({});
     if (!play.screenshot.empty()) {
         std::string error;
         window.Draw(world);
@@ -64,7 +76,7 @@ void PlayInWindow(fps::Game& game, fps::GameWindow& window, const PlayOptions& p
     }
 }
 
-int Play(const fps::GameOptions& options, const PlayOptions& play) {
+int Play(fps::GameOptions options, const PlayOptions& play) {
     const std::string& logFile = play.logFile;
     fps::TerminalLogSink terminal;
     fps::ScopedLogSink toTerminal(&terminal);
@@ -84,6 +96,20 @@ int Play(const fps::GameOptions& options, const PlayOptions& play) {
     if (!play.headless) window = fps::GameWindow::Open("fpsgame", 1280, 720, why, windowOptions);
     if (window) window->SetSubjectFinder(fps::FindSceneSubjects);
     if (!window) std::printf("headless (%s)\n", why.c_str());
+    std::unique_ptr<fps::GameRecorder> recorder;
+    if (!play.record.empty()) {
+        if (!window) {
+            std::fprintf(stderr, "error: --record keeps a player's game, which needs a window\n");
+            return 2;
+        }
+        options = fps::RecordedGameOptions(options.contentDir, options.seed);
+        recorder = std::make_unique<fps::GameRecorder>(
+            options.seed, fps::HashContentFolder(options.contentDir), FPS_VERSION, play.scene);
+        std::printf(
+            "recording to %s (from an empty store in memory: saved progress stays as "
+            "it is)\n",
+            play.record.c_str());
+    }
 
     // the sound card plays only for a window; it outlives the game, whose sources it plays
     std::unique_ptr<fps::OpenAlOutput> sound;
@@ -105,7 +131,15 @@ int Play(const fps::GameOptions& options, const PlayOptions& play) {
     fps::World& world = game.world();
     world.application().SetOpenExternally(play.openUrls);
     if (window) {
-        PlayInWindow(game, *window, play);
+        PlayInWindow(game, *window, play, recorder.get());
+        if (recorder) {
+            recorder->Finish(world);
+            if (!fps::WriteRecordingFile(play.record, recorder->recording(), error))
+                std::fprintf(stderr, "error: %s\n", error.c_str());
+            else
+                std::printf("recorded %zu frames to %s\n", recorder->recording().frames.size(),
+                            play.record.c_str());
+        }
     } else if (play.scene.empty()) {
         // no window: the bot goes through the menus and plays, so a run shows the game played
         fps::HeadlessPlayOptions bot;
@@ -163,6 +197,9 @@ int main(int argc, char** argv) {
     play->add_option("--scene", playOptions.scene,
                      "start from this scene instead of the first one (headless: no bot)");
     play->add_option("--log", playOptions.logFile, "also write the log to this file");
+    play->add_option("--record", playOptions.record,
+                     "in a window, record the game (seed, content, every frame's input) to FILE "
+                     "for fpsgame replay FILE");
     play->add_option("--screenshot", playOptions.screenshot,
                      "in a window, save the last frame to this BMP file");
 
@@ -176,6 +213,8 @@ int main(int argc, char** argv) {
     AutoplayOptions autoplayOptions;
     CLI::App* autoplayMerge = nullptr;
     CLI::App* autoplay = AddAutoplayCommand(app, autoplayOptions, autoplayMerge);
+    ReplayOptions replayOptions;
+    CLI::App* replay = AddReplayCommand(app, replayOptions);
 
     CLI::App* bake = app.add_subcommand(
         "bake", "bake every level area's navigation mesh into the content (after level edits)");
@@ -196,6 +235,7 @@ int main(int argc, char** argv) {
     }
     if (*autoplayMerge) return RunAutoplayMerge(autoplayOptions, common.content);
     if (*autoplay) return RunAutoplay(autoplayOptions, common.content);
+    if (*replay) return RunReplay(replayOptions, options.contentDir, FPS_VERSION);
     if (*bake) return RunBake(options);
     playOptions.secondsGiven = play->count("--seconds") > 0;
     return Play(options, playOptions);

@@ -1,7 +1,7 @@
 #include "gameplay/health_pickup.h"
 
-#include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
+#include "platform/kit/pickup_use.h"
 #include "platform/log/log.h"
 
 namespace fps {
@@ -31,11 +31,7 @@ bool HealthPickup::PickUp() {
     if (isUsed || !vitals || vitals->hitPoints >= vitals->maxHitPoints) return false;
     vitals->HealPlayer(vitals->maxHitPoints - vitals->hitPoints);
     isUsed = true;
-    if (pickupSnd) {
-        if (AudioSource* source = gameObject().GetComponent<AudioSource>())
-            source->PlayOneShot(pickupSnd, 1.0f);
-    }
-    gameObject().SetActive(false);
+    ShowPickupTaken(*this, pickupSnd);
     return true;
 }
 

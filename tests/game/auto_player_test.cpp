@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ai/ai.h"
+#include "ai/npc_gun.h"
 #include "gameplay/enemy_manager.h"
 #include "gameplay/health_pickup.h"
 #include "platform/input/touch_input.h"
@@ -46,7 +47,25 @@ TEST(AutoPlayer, WinsLevelOneWithThePistolWithinThreeMinutes) {
         EXPECT_EQ(result.outcome, RoundOutcome::Won) << "seed " << seed << " " << result.error;
         EXPECT_LE(result.seconds, 180) << "seed " << seed;
         EXPECT_EQ(result.kills, 2) << "seed " << seed;
-        EXPECT_GE(result.shots, 8) << "seed " << seed;  // four pistol hits to a body
+        EXPECT_GE(result.shots, 8) << "seed " << seed;    // four pistol hits to a body
+        EXPECT_GT(result.seconds, 3) << "seed " << seed;  // a fight, not a shooting gallery
+    }
+}
+
+TEST(AutoPlayer, LevelOnesEnemiesFireBackWithinTenSeconds) {
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        auto game = test::StartLevel(1, seed);
+        World& world = game->world();
+        std::vector<NPCGun*> guns;
+        world.FindObjectsOfType(guns);
+        ASSERT_EQ(guns.size(), 2u);
+        bool fired = false;
+        for (int frame = 0; frame < 10 * 60 && !fired; ++frame) {
+            game->RunFrame();
+            for (const NPCGun* gun : guns)
+                fired = fired || gun->shotsFired > 0;
+        }
+        EXPECT_TRUE(fired) << "seed " << seed;
     }
 }
 
@@ -85,9 +104,62 @@ TEST(AutoPlayer, FetchesAHealthPackItSawWhenHurt) {
     packObject->SetActive(true);
     PlayerVitals* vitals = world.FindObjectOfType<PlayerVitals>();
     vitals->hitPoints = 50;
-    test::RunSeconds(*game, 30);
-    EXPECT_TRUE(packObject->GetComponent<HealthPickup>()->isUsed);
+    AutoPlayer* bot = world.FindObjectOfType<AutoPlayer>();
+    bool healed = false;
+    for (int frame = 0; frame < 30 * 60 && !healed; ++frame) {
+        game->RunFrame();
+        healed = packObject->GetComponent<HealthPickup>()->isUsed;
+    }
+    ASSERT_TRUE(healed);
     EXPECT_EQ(vitals->hitPoints, 100);
+    // healed, it goes on with the level rather than standing where the pack lay
+    test::RunSeconds(*game, 1);
+    EXPECT_NE(bot->mode, BotMode::Heal);
+    EXPECT_TRUE(RunUntilCleared(*game, 60));
+}
+
+TEST(AutoPlayer, ReloadsADryMagazineOnItsWayToCover) {
+    // hurt under fire with a wall to hide behind, its magazine dry; its legs held still, as a
+    // crowd or a doorway holds them in a level, so that it never gets right up to its spot
+    auto game = test::StartRange();
+    World& world = game->world();
+    test::AddWall(world, {2.75f, 3, 57}, {4.5f, 6, 0.4f});
+    PlayerWalker* walker = world.FindObjectOfType<PlayerWalker>();
+    walker->walkSpeed = walker->sprintSpeed = walker->crouchSpeed = 0;
+    Weapon* pistol = world.FindByPath("Player/Weapons/Pistol")->GetComponent<Weapon>();
+    pistol->bulletsLeft = 0;
+    pistol->ammo = 24;
+    PlayerVitals* vitals = world.FindObjectOfType<PlayerVitals>();
+    vitals->hitPoints = 30;
+    world.FindByPath("Canvas/GamePlayPanel/HealthText")->GetComponent<Text>()->text = "30";
+    game->RunFrame();
+    vitals->ApplyDamage(1);  // before it has fired a shot (which would reload by itself)
+    test::RunSeconds(*game, 2.5);
+    EXPECT_EQ(world.FindObjectOfType<AutoPlayer>()->mode, BotMode::Cover);
+    EXPECT_GT(pistol->bulletsLeft, 0);
+    EXPECT_LT(pistol->ammo, 24);
+}
+
+TEST(AutoPlayer, AimsWhereAnEnemyWasLastSeenNotWhereItWent) {
+    auto game = test::StartRange();
+    World& world = game->world();
+    const char* const bodies[] = {"Range/Target1", "Range/Target2"};
+    for (const char* name : bodies)  // they outlive the test's shots
+        world.FindByPath(name)->GetComponent<NPCHealth>()->hitPoints = 10000;
+    test::RunSeconds(*game, 1);  // in the fight, the sights on Target2 (-4, 0, 30)
+    AutoPlayer* bot = world.FindObjectOfType<AutoPlayer>();
+    ASSERT_EQ(bot->mode, BotMode::Fight);
+    // decisions a second apart, so that what follows falls between two of them
+    bot->thinkInterval = 1;
+    test::RunSeconds(*game, 0.2);
+    // both bodies step behind a wall, far to the side
+    test::AddWall(world, {-30, 3, 35}, {20, 6, 1});
+    for (const char* name : bodies)
+        world.FindByPath(name)->transform().SetPosition({-30, 0, 32});
+    const Vec3 before = CameraRig::Main(world)->transform().forward();
+    test::RunSeconds(*game, 0.3);
+    const Vec3 after = CameraRig::Main(world)->transform().forward();
+    EXPECT_LT(math::Angle(before, after), 2.0f);  // the eyes did not follow them out of sight
 }
 
 TEST(AutoPlayer, TakesCoverWhenHurtUnderFireAndComesOutAgain) {
@@ -107,11 +179,11 @@ TEST(AutoPlayer, TakesCoverWhenHurtUnderFireAndComesOutAgain) {
         vitals->hitPoints = 40;
         world.FindByPath("Canvas/GamePlayPanel/HealthText")->GetComponent<Text>()->text = "40";
         test::RunSeconds(*game, 0.5);  // it sees them and starts shooting
-        ASSERT_EQ(bot->mode, "fight") << c.wall;
+        ASSERT_EQ(bot->mode, BotMode::Fight) << c.wall;
         vitals->ApplyDamage(5);  // a hit from the enemies, below the bot's cover line
         test::RunSeconds(*game, 2);
 
-        EXPECT_EQ(bot->mode, "cover") << c.wall;
+        EXPECT_EQ(bot->mode, BotMode::Cover) << c.wall;
         const Vec3 eye = CameraRig::Main(world)->transform().position();
         EXPECT_EQ(eye.y < 1.2f, c.crouches) << c.wall << ": the view is " << eye.y << " m up";
         const Vec3 enemyEyes[] = {{-8, 1.55f, 30}, {-4, 1.55f, 30}};
@@ -155,7 +227,7 @@ TEST(AutoPlayer, LooksRoundForEnemiesItCannotKnowOfYet) {
     AutoPlayer* bot = world.FindObjectOfType<AutoPlayer>();
     bot->radarRange = 5;  // the radar shows nothing at 30 m
     game->RunFrame();
-    EXPECT_EQ(bot->mode, "explore");
+    EXPECT_EQ(bot->mode, BotMode::Explore);
     EXPECT_FALSE(bot->target);
     ASSERT_TRUE(RunUntilCleared(*game, 20));
 }
@@ -166,6 +238,7 @@ TEST(AutoPlayer, FollowsAMovingEnemyWithItsAim) {
     // Target1 runs to and fro across the view at 8 m/s; the bot kills it still, and mostly hits
     Ref<GameObject> runner = world.FindByPath("Range/Target1");
     const RoundTally* tally = world.FindObjectOfType<RoundTally>();
+    world.FindObjectOfType<AutoPlayer>()->ApplySkill(BotSkill::Expert);  // a steady hand
     float x = -8, speed = 8;
     bool runnerDead = false;
     for (int frame = 0; frame < 60 * 60 && !runnerDead; ++frame) {
@@ -218,7 +291,7 @@ TEST(AutoPlayer, TellsEachFriendItSeesToFollowOnceWithTheUseButton) {
         EXPECT_TRUE(friendAI(i)->followPlayer) << "friend " << i;
         EXPECT_FALSE(friendAI(i)->orderedMove) << "friend " << i;
     }
-    EXPECT_EQ(bot->mode, "explore");
+    EXPECT_EQ(bot->mode, BotMode::Explore);
 }
 
 TEST(AutoPlayer, LetsGoOfTheControlsWhenSwitchedOff) {

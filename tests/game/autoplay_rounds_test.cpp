@@ -27,6 +27,7 @@ TEST(RoundPool, ResultsSurviveTheWayBackFromAChildProcess) {
     sent.frames = 12345678901ull;
     sent.gameSeconds = 130.25;
     sent.cpuSeconds = 0.0625;
+    sent.stateHash = 0xfedcba9876543210ull;
     sent.error = "two words\nand a line";
     sent.record.firstDamageSeconds = 4.5;
     sent.record.damagePositions = {{1.5f, -2.5f}, {3, 4}};
@@ -42,6 +43,7 @@ TEST(RoundPool, ResultsSurviveTheWayBackFromAChildProcess) {
     EXPECT_DOUBLE_EQ(back.seconds, 123.456);
     EXPECT_FLOAT_EQ(back.damageTaken, 42.5f);
     EXPECT_EQ(back.frames, 12345678901ull);
+    EXPECT_EQ(back.stateHash, 0xfedcba9876543210ull);
     EXPECT_DOUBLE_EQ(back.cpuSeconds, 0.0625);
     EXPECT_DOUBLE_EQ(back.record.firstDamageSeconds, 4.5);
     EXPECT_EQ(back.record.damagePositions.size(), 2u);
@@ -106,6 +108,27 @@ TEST(RoundPool, RoundsPlayedInChildProcessesMatchThoseInThisOne) {
     }
 }
 
+TEST(Replay, ARoundAutoplayDidNotWinPlaysAgainToTheSameState) {
+    // a novice given 40 s for the last level: not enough, and the round is played in a child
+    // process as autoplay plays it
+    RoundSetup setup;
+    setup.level = 20;
+    setup.seed = 7;
+    setup.skill = "novice";
+    setup.maxSeconds = 40;
+    const auto apart = PlayRounds({setup, setup}, 2);
+    ASSERT_EQ(apart.size(), 2u);
+    ASSERT_NE(apart[0].outcome, RoundOutcome::Won);
+    ASSERT_NE(apart[0].outcome, RoundOutcome::Failed) << apart[0].error;
+    const RoundResult again = PlayRound(setup);
+    EXPECT_EQ(again.outcome, apart[0].outcome);
+    EXPECT_EQ(again.frames, apart[0].frames);
+    EXPECT_EQ(again.stateHash, apart[0].stateHash);
+    EXPECT_EQ(apart[1].stateHash, apart[0].stateHash);
+    setup.skill = "expert";  // the skill is part of the round
+    EXPECT_NE(PlayRound(setup).stateHash, again.stateHash);
+}
+
 // The balance check of the twenty levels: five rounds each, two processes (CI has two cores).
 TEST(Balance, EveryLevelIsWonAndTheLevelsGetNoEasier) {
     const auto results = PlayRounds(BuildRounds({1, 20, 5, 1}), 2);
@@ -129,6 +152,40 @@ TEST(Balance, EveryLevelIsWonAndTheLevelsGetNoEasier) {
     // is easier beyond chance
     std::string why;
     EXPECT_TRUE(WinRatesHoldOrFallWithinIntervals(report, why)) << why;
+}
+
+// The expert finishes every level with every weapon, as the ammunition laid out in the levels
+// allows: a first round each, and for the few it loses two more (the hardest levels are won by
+// the expert in a few rounds of five, not in every one). Two processes, as CI has two cores.
+TEST(Balance, TheExpertFinishesEveryLevelWithEveryWeapon) {
+    RoundSetup expert;
+    expert.skill = "expert";
+    // three rounds of each level and weapon, round by round: round 0 of all first
+    const std::vector<RoundSetup> all = BuildRounds({1, 20, 3, 1, 0, 5}, expert);
+    const std::size_t pairs = all.size() / 3;
+    ASSERT_EQ(pairs, 120u);
+    std::vector<bool> won(pairs, false);
+    std::vector<std::string> how(pairs);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<RoundSetup> setups;
+        std::vector<std::size_t> pair;
+        for (std::size_t i = 0; i < pairs; ++i) {
+            if (won[i]) continue;
+            setups.push_back(all[round * pairs + i]);
+            pair.push_back(i);
+        }
+        if (setups.empty()) break;
+        const std::vector<RoundResult> results = PlayRounds(setups, 2);
+        ASSERT_EQ(results.size(), setups.size());
+        for (std::size_t k = 0; k < results.size(); ++k) {
+            won[pair[k]] = results[k].won();
+            how[pair[k]] = OutcomeName(results[k].outcome);
+        }
+    }
+    for (std::size_t i = 0; i < pairs; ++i) {
+        EXPECT_TRUE(won[i]) << "level " << all[i].level << " weapon " << all[i].weapon << ": "
+                            << how[i] << " in three rounds";
+    }
 }
 
 TEST(FrontEndPilot, GoesThroughTheMenusToTheLevelAPlayerCanChoose) {

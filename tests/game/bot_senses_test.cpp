@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/autoplay/bot_senses.h"
 #include "game/autoplay/bot_steering.h"
+#include "platform/kit/faction.h"
 #include "platform/kit/npc_health.h"
 #include "platform/ui/text.h"
 #include "support/bot_level.h"
@@ -76,7 +79,7 @@ TEST(BotSenses, KnowsOnlyWhatTheViewAndTheRadarShow) {
     }
 }
 
-TEST(BotSenses, PrefersWhatIsInSightAndForgetsTheDead) {
+TEST(BotSenses, PrefersWhatIsInSightAndRemembersTheHidden) {
     auto game = test::StartRange({}, false);
     World& world = game->world();
     game->RunFrame();
@@ -97,20 +100,76 @@ TEST(BotSenses, PrefersWhatIsInSightAndForgetsTheDead) {
     ASSERT_EQ(senses.enemies().size(), 2u);
     EXPECT_EQ(senses.Nearest(feet)->body.Get(), enemy1);
 
-    // a dead enemy is forgotten at the next glance, seen or not
+    // it dies behind the post: nothing a player sees tells him so, and the bot still looks for
+    // it where it was
     enemy2->GetComponent<NPCHealth>()->ApplyDamage(100);
     senses.Look(world, view, feet, limits);
-    ASSERT_EQ(senses.enemies().size(), 1u);
-    EXPECT_EQ(senses.enemies()[0].body.Get(), enemy1);
+    EXPECT_EQ(senses.enemies().size(), 2u);
 }
 
-// An agent as the bot sees one: only its faction matters here.
-class FactionAgent final : public Component {
+TEST(BotSenses, LearnsOfADeathOnlyAsAPlayerWould) {
+    struct Case {
+        const char* what;
+        bool postHides;     // a post between the view and the enemy that dies
+        int enemiesShown;   // the HUD's count after the death; -1 unread
+        std::size_t known;  // enemies remembered after that glance
+    };
+    const Case cases[] = {
+        {"it dies in view", false, -1, 1},
+        {"it dies behind a post", true, -1, 2},
+        {"behind a post, the count falls", true, 1, 1},
+        {"behind a post, the count not yet fallen", true, 2, 2},
+    };
+    for (const Case& c : cases) {
+        auto game = test::StartRange({}, false);
+        World& world = game->world();
+        game->RunFrame();
+        GameObject* dying = world.FindByPath("Range/Target2");
+        const ViewPose view{{0, 1.55f, 60}, {0, 0, -1}};
+        const Vec3 feet{0, 0, 60};
+        BotSenses senses;
+        senses.Look(world, view, feet, {});
+        ASSERT_EQ(senses.enemies().size(), 2u) << c.what;
+        if (c.postHides) test::AddWall(world, {-4, 3, 32}, {1.5f, 6, 0.5f});
+        dying->GetComponent<NPCHealth>()->ApplyDamage(100);
+        senses.Look(world, view, feet, {}, c.enemiesShown);
+        EXPECT_EQ(senses.enemies().size(), c.known) << c.what;
+        for (const KnownEnemy& known : senses.enemies()) {
+            if (c.known == 1) {
+                EXPECT_NE(known.body.Get(), dying) << c.what;
+            }
+        }
+    }
+}
+
+TEST(BotSenses, SeesWhatTheScreenShows) {
+    // the screen at 16:9 with a 60 degree vertical field: 45.7 degrees either side across, 30
+    // up and down; not a circle
+    struct Case {
+        float yaw, pitch;  // of the point from the view's centre, degrees
+        bool shown;
+    };
+    const Case cases[] = {{0, 0, true},   {44, 0, true},   {47, 0, false}, {0, 29, true},
+                          {0, 32, false}, {0, -40, false}, {30, 20, true}, {180, 0, false}};
+    const ViewPose view{{0, 1.5f, 0}, {0, 0, 1}};
+    for (const Case& c : cases) {
+        const float yaw = glm::radians(c.yaw);
+        const float pitch = glm::radians(c.pitch);
+        // a point on the screen's own grid: across by tan(yaw), up by tan(pitch)
+        Vec3 point = Vec3(std::tan(yaw), std::tan(pitch), 1.0f) * 10.0f;
+        if (std::abs(c.yaw) >= 90) point = {0, 0, -10};
+        EXPECT_EQ(OnScreen(view, view.eye + point, {}), c.shown) << c.yaw << " " << c.pitch;
+    }
+}
+
+// An agent as the bot sees one: only its side matters here, whatever its type is called.
+class FactionAgent final : public Component, public FactionMember {
 public:
     int factionNum = 1;
     static void Describe(Builder<FactionAgent>& type) {
         type.Field("factionNum", &FactionAgent::factionNum);
     }
+    int Faction() const override { return factionNum; }
 };
 
 TEST(BotSenses, TellsFriendsFromFoesByTheirSide) {
@@ -121,7 +180,7 @@ TEST(BotSenses, TellsFriendsFromFoesByTheirSide) {
     };
     const Case cases[] = {{false, 0, true}, {true, 1, false}, {true, 2, true}, {true, 3, true}};
     test::TestWorld world;
-    world.types.Register<FactionAgent>("AI");
+    world.types.Register<FactionAgent>("Sentry");
     for (const Case& c : cases) {
         GameObject* npc = world.world().CreateObject("NPC");
         if (c.agent) npc->AddComponent<FactionAgent>()->factionNum = c.faction;

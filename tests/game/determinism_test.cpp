@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include "ai/ai.h"
 #include "ai/npc_gun.h"
+#include "game/autoplay/game_state_hash.h"
 #include "game/autoplay/level_round.h"
 #include "game/autoplay/round_tally.h"
 #include "game/game.h"
@@ -26,22 +26,6 @@
 
 namespace fps {
 namespace {
-
-/// FNV-1a over the bytes of each value, in the scene's order.
-class StateHash {
-public:
-    template <class T>
-    void Add(const T& value) {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (unsigned char byte : bytes)
-            hash_ = (hash_ ^ byte) * 1099511628211ull;
-    }
-    std::uint64_t value() const { return hash_; }
-
-private:
-    std::uint64_t hash_ = 14695981039346656037ull;
-};
 
 std::unique_ptr<Game> BootLevel(int levelIndex, std::uint32_t seed, bool withBot = false) {
     GameOptions options;
@@ -57,30 +41,22 @@ std::unique_ptr<Game> BootLevel(int levelIndex, std::uint32_t seed, bool withBot
     return game;
 }
 
+// The game's own state hash, with what the bot's score and the class-wide values hold beside it.
 std::uint64_t HashOf(World& world) {
     StateHash hash;
+    hash.Add(HashGameState(world));
     std::vector<AI*> npcs;
     world.FindObjectsOfType(npcs);
-    hash.Add(npcs.size());
-    for (const AI* npc : npcs) {
-        hash.Add(npc->transform().position());
-        hash.Add(npc->transform().rotation());
-        hash.Add(npc->gameObject().GetComponent<NPCHealth>()->hitPoints);
-        hash.Add(npc->gunComponent->shotsFired);
+    for (const AI* npc : npcs)
         hash.Add(npc->targetVisible);
-    }
-    const auto* vitals = world.FindObjectOfType<PlayerVitals>();
-    hash.Add(vitals->hitPoints);
     if (const auto* tally = world.FindObjectOfType<RoundTally>()) {
         hash.Add(tally->shots);
         hash.Add(tally->hits);
         hash.Add(tally->kills);
         hash.Add(tally->clearedTime);
     }
-    hash.Add(world.FindObjectOfType<EnemyManager>()->totalEnemy);
     hash.Add(ScoreManager::score(world));
     hash.Add(CrossSceneState::Of(world).levelNumberM);
-    hash.Add(world.random().Value());
     return hash.value();
 }
 

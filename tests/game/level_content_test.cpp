@@ -8,6 +8,7 @@
 #include "game/game_types.h"
 #include "gameplay/cross_scene_state.h"
 #include "gameplay/enemy_manager.h"
+#include "platform/kit/ammo_pickup.h"
 #include "platform/kit/move_trigger.h"
 #include "platform/kit/waypoint_group.h"
 #include "platform/navigation/nav_mesh_agent.h"
@@ -104,6 +105,21 @@ TEST(LevelContent, EveryLevelsNpcsAndPointsStandOnTheMesh) {
             add(trigger->gameObject());
             if (const GameObject* post = trigger->movePosition.Get()) add(*post);
         }
+        // the ammunition boxes: a walk from the spawn each, from level 4 on
+        std::vector<AmmoPickup*> boxes;
+        world.FindObjectsOfType(boxes, true);
+        int supplied = 0;
+        for (const AmmoPickup* box : boxes) {
+            if (!Within(box->gameObject(), *shipped.area)) continue;
+            ++supplied;
+            std::vector<Vec3> corners;
+            EXPECT_EQ(world.navigation().CalculatePath(points.front(), box->transform().position(),
+                                                       corners),
+                      NavPathStatus::Complete)
+                << box->gameObject().Path();
+            add(box->gameObject());
+        }
+        EXPECT_EQ(supplied > 0, level >= 4);
         for (std::size_t i = 0; i < points.size(); ++i)
             EXPECT_TRUE(world.navigation().SamplePosition(points[i], 0.5f)) << names[i];
 

@@ -201,13 +201,13 @@ TEST_F(RoundRecords, TheHeatMapsPointsFallInsideTheirLevelsWalls) {
 }
 
 TEST(RoundRecordBaseline, ALevelMadeEasierIsFlaggedAndAnUnchangedBuildIsNot) {
-    // level 2 as built is not won within 12 s; with one enemy of its three it is
+    // level 2 as built is not won within 11 s; with one enemy of its three it is
     ContentCopy easier;
     easier.ThinOutEnemies(2, 1);
     const SweepRange range{2, 2, 4, 21};
-    const auto baseline = Sweep(range, "", 12);
-    const auto again = Sweep(range, "", 12);
-    const auto changed = Sweep(range, easier.dir(), 12);
+    const auto baseline = Sweep(range, "", 11);
+    const auto again = Sweep(range, "", 11);
+    const auto changed = Sweep(range, easier.dir(), 11);
     EXPECT_EQ(Csv(again), Csv(baseline));  // the same seeds play the same rounds
 
     const BalanceReport before = SummariseRounds(baseline);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/kit/ammo_pickup.h"
 #include "platform/kit/npc_health.h"
 #include "platform/kit/player_vitals.h"
 #include "platform/kit/player_weapon_set.h"
@@ -149,6 +150,31 @@ TEST(WeaponHits, AShotDamagesTheFirstNpcAheadAndAWallOrTheReachStopsIt) {
     ASSERT_TRUE(game.Get<Weapon>("Weapons/Knife").Fire());
     EXPECT_EQ(ahead.hitPoints, 70) << "five metres is beyond arm's length";
     EXPECT_TRUE(game.Get<Weapon>("Weapons/Knife").lastHit().IsNone());
+}
+
+TEST_F(PlayerKit, AnAmmunitionBoxFillsTheOwnedGunsOnceAndOnlyWhenOneTakesSome) {
+    GameObject* box = game.world().CreateObject("Box");
+    box->transform().SetPosition({0, 0, 10});
+    AmmoPickup* supply = box->AddComponent<AmmoPickup>();
+    supply->magazines = 2;
+    game.Step();
+    Weapon& rifle = game.Get<Weapon>("Player/Weapons/Rifle");
+    const int rifleAmmo = rifle.ammo;
+
+    // with its guns full the player walks past and leaves it lying there
+    pistol().ammo = pistol().maxAmmo;
+    game.Object("Player").transform().SetPosition({0, 0, 9});
+    game.Step();
+    EXPECT_TRUE(box->activeSelf());
+    EXPECT_FALSE(supply->isUsed);
+
+    pistol().ammo = 1;
+    game.Step();
+    EXPECT_EQ(pistol().ammo, 1 + 2 * 4);  // two magazines of four
+    EXPECT_EQ(rifle.ammo, rifleAmmo);     // a gun not owned takes nothing
+    EXPECT_TRUE(supply->isUsed);
+    EXPECT_FALSE(box->activeSelf());
+    EXPECT_FALSE(supply->PickUp());  // once
 }
 
 }  // namespace

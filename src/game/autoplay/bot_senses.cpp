@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "gameplay/health_pickup.h"
 #include "platform/core/world.h"
+#include "platform/kit/ammo_pickup.h"
+#include "platform/kit/faction.h"
 #include "platform/kit/npc_health.h"
 #include "platform/physics/physics_world.h"
-#include "platform/reflect/type_info.h"
 #include "platform/ui/text.h"
 
 namespace fps {
@@ -40,28 +42,48 @@ HudReading ReadHud(const Text* health, const Text* enemies, const Text* ammo) {
 }
 
 bool LooksHostile(const GameObject& npc) {
-    // a friend wears the player's side's colours: faction 1 of the agent that drives it
-    for (const auto& component : npc.components()) {
-        const TypeInfo* type = component->type();
-        if (!type || type->name != "AI") continue;
-        const FieldInfo* faction = type->FindField("factionNum");
-        const void* agent = static_cast<const Component*>(component.get());
-        if (faction && faction->write(agent) == "1") return false;
-    }
-    return true;
+    // a friend wears the player's side's colours; a body of no side is taken for a foe
+    const FactionMember* side = npc.GetComponent<FactionMember>();
+    return !side || side->Faction() != faction::kPlayerSide;
 }
 
 namespace {
 
 bool InView(const ViewPose& view, Vec3 point, const SenseLimits& limits, PhysicsWorld& physics) {
-    Vec3 toPoint = point - view.eye;
-    float distance = math::Magnitude(toPoint);
-    if (distance > limits.sightRange) return false;
-    if (distance > 0.01f && math::Angle(view.forward, toPoint) > limits.viewHalfAngle) return false;
-    return !physics.Linecast(view.eye, point, limits.occluders);
+    return OnScreen(view, point, limits) && !physics.Linecast(view.eye, point, limits.occluders);
+}
+
+// Remembers a pack or box lying in view.
+void NoticePickup(const ViewPose& view, const Component& pickup, const SenseLimits& limits,
+                  PhysicsWorld& physics, std::vector<KnownPickup>& known) {
+    constexpr float kLyingHeight = 0.3f;  // metres: what shows of a pack on the floor
+    const Vec3 position = pickup.transform().position();
+    if (!InView(view, position + Vec3(0, kLyingHeight, 0), limits, physics)) return;
+    const GameObject* object = &pickup.gameObject();
+    const bool seen = std::any_of(known.begin(), known.end(),
+                                  [&](const KnownPickup& p) { return p.pack.Get() == object; });
+    if (!seen) known.push_back({&pickup.gameObject(), position});
 }
 
 }  // namespace
+
+bool OnScreen(const ViewPose& view, Vec3 point, const SenseLimits& limits) {
+    const Vec3 toPoint = point - view.eye;
+    const float distance = math::Magnitude(toPoint);
+    if (distance > limits.sightRange) return false;
+    if (distance < 0.01f) return true;
+    // the camera never rolls: its right is level, its up square to the view
+    Vec3 right = glm::cross(Vec3(0, 1, 0), view.forward);
+    if (math::Magnitude(right) < 1e-4f) right = Vec3(1, 0, 0);
+    right = glm::normalize(right);
+    const Vec3 up = glm::cross(view.forward, right);
+    const float ahead = glm::dot(toPoint, view.forward);
+    if (ahead <= 0) return false;
+    const float halfHeight = std::tan(glm::radians(limits.verticalFov) * 0.5f);
+    const float halfWidth = halfHeight * limits.aspect;
+    return std::abs(glm::dot(toPoint, right)) <= halfWidth * ahead &&
+           std::abs(glm::dot(toPoint, up)) <= halfHeight * ahead;
+}
 
 KnownEnemy& BotSenses::Remember(GameObject& body) {
     for (KnownEnemy& known : enemies_) {
@@ -72,8 +94,8 @@ KnownEnemy& BotSenses::Remember(GameObject& body) {
     return added;
 }
 
-void BotSenses::Look(World& world, const ViewPose& view, Vec3 playerFeet,
-                     const SenseLimits& limits) {
+void BotSenses::Look(World& world, const ViewPose& view, Vec3 playerFeet, const SenseLimits& limits,
+                     int enemiesShown) {
     const double now = world.time().time;
     PhysicsWorld& physics = world.physics();
 
@@ -104,23 +126,50 @@ void BotSenses::Look(World& world, const ViewPose& view, Vec3 playerFeet,
         known.lastKnownTime = now;
     }
     std::erase_if(enemies_, [&](const KnownEnemy& known) {
-        const GameObject* body = known.body.Get();
-        if (!body || !body->activeInHierarchy()) return true;
-        const NPCHealth* health = body->GetComponent<NPCHealth>();
-        if (!health || health->isDead || health->hitPoints <= 0) return true;
         return now - known.lastKnownTime > limits.memorySeconds;
     });
+    ForgetWhatTheViewDenies(view, playerFeet, limits, physics);
+    ForgetBeyondTheCount(enemiesShown);
 
     packs_.clear();
     world.FindObjectsOfType(packs_);
     for (HealthPickup* pack : packs_) {
-        if (pack->isUsed) continue;
-        Vec3 position = pack->transform().position();
-        if (!InView(view, position + Vec3(0, 0.3f, 0), limits, physics)) continue;
-        bool known = std::any_of(pickups_.begin(), pickups_.end(), [&](const KnownPickup& p) {
-            return p.pack.Get() == &pack->gameObject();
-        });
-        if (!known) pickups_.push_back({&pack->gameObject(), position});
+        if (!pack->isUsed) NoticePickup(view, *pack, limits, physics, pickups_);
+    }
+    boxes_.clear();
+    world.FindObjectsOfType(boxes_);
+    for (AmmoPickup* box : boxes_) {
+        if (!box->isUsed) NoticePickup(view, *box, limits, physics, ammoBoxes_);
+    }
+}
+
+void BotSenses::ForgetWhatTheViewDenies(const ViewPose& view, Vec3 playerFeet,
+                                        const SenseLimits& limits, PhysicsWorld& physics) {
+    std::erase_if(enemies_, [&](const KnownEnemy& known) {
+        if (known.inSight) return false;
+        if (!InView(view, known.position + Vec3(0, kChestHeight, 0), limits, physics)) return false;
+        // the spot is in plain view and the enemy not standing there: a body lying dead (or
+        // already cleared away), or, from near enough to be sure, nobody at all
+        const GameObject* body = known.body.Get();
+        const NPCHealth* health = body ? body->GetComponent<NPCHealth>() : nullptr;
+        const bool dead = !body || !body->activeInHierarchy() || !health || health->isDead ||
+                          health->hitPoints <= 0;
+        return dead || math::FlatDistance(playerFeet, known.position) <= limits.lookedThereRange;
+    });
+}
+
+void BotSenses::ForgetBeyondTheCount(int enemiesShown) {
+    if (enemiesShown < 0) return;
+    while (enemies_.size() > static_cast<std::size_t>(enemiesShown)) {
+        // more remembered than the HUD says are left: some died out of sight; the longest
+        // unseen are the likeliest
+        auto oldest = enemies_.end();
+        for (auto it = enemies_.begin(); it != enemies_.end(); ++it) {
+            if (it->inSight) continue;
+            if (oldest == enemies_.end() || it->lastKnownTime < oldest->lastKnownTime) oldest = it;
+        }
+        if (oldest == enemies_.end()) return;
+        enemies_.erase(oldest);
     }
 }
 
@@ -139,11 +188,22 @@ const KnownEnemy* BotSenses::Nearest(Vec3 from) const {
 }
 
 void BotSenses::ForgetGonePickups(Vec3 playerFeet) {
-    std::erase_if(pickups_, [&](const KnownPickup& known) {
+    auto gone = [&](const KnownPickup& known) {
         const GameObject* pack = known.pack.Get();
         return !pack ||
                (!pack->activeInHierarchy() && math::FlatDistance(playerFeet, known.position) < 3);
-    });
+    };
+    std::erase_if(pickups_, gone);
+    std::erase_if(ammoBoxes_, gone);
+}
+
+const KnownPickup* BotSenses::NearestOf(const std::vector<KnownPickup>& known, Vec3 from) {
+    const KnownPickup* best = nullptr;
+    for (const KnownPickup& pickup : known) {
+        if (!best || math::Distance(from, pickup.position) < math::Distance(from, best->position))
+            best = &pickup;
+    }
+    return best;
 }
 
 }  // namespace fps

@@ -10,8 +10,10 @@
 namespace fps {
 
 class GameObject;
+class AmmoPickup;
 class HealthPickup;
 class NPCHealth;
+class PhysicsWorld;
 class Text;
 class World;
 
@@ -39,10 +41,14 @@ struct ViewPose {
 
 /// How far the bot's senses reach; the same limits a person playing has.
 struct SenseLimits {
-    float viewHalfAngle = 50;  ///< degrees either side of the view's centre that the screen shows
-    float sightRange = 150;    ///< metres
+    float verticalFov = 60;           ///< degrees from the screen's bottom edge to its top
+    float aspect = 1280.0f / 720.0f;  ///< the screen's width over its height
+    float sightRange = 150;           ///< metres
     float radarRange = 30;     ///< metres: the corner map shows NPCs this close, through walls
     float memorySeconds = 30;  ///< a sighting not renewed for this long is forgotten
+    /// metres: a remembered enemy's spot looked at from this near, and nobody there, is
+    /// forgotten (it moved off, or it lies dead out of the view's way)
+    float lookedThereRange = 8;
     LayerMask occluders = LayerMask::LevelGeometry();  ///< what blocks the view: walls and cover
 };
 
@@ -62,7 +68,7 @@ struct SeenFriend {
     Vec3 position{0.0f};  ///< feet
 };
 
-/// A health pack the bot saw lying about.
+/// A health pack or an ammunition box the bot saw lying about.
 struct KnownPickup {
     Ref<GameObject> pack;
     Vec3 position{0.0f};
@@ -71,35 +77,51 @@ struct KnownPickup {
 /// Height above an NPC's feet that the bot looks and aims at: the chest of a standing body.
 inline constexpr float kChestHeight = 1.2f;
 
-/// What the bot has seen and remembers. Look() is one glance: the screen (in the view cone, in
-/// range, nothing solid in between) and the radar (near enough, seen through walls). NPCs that
-/// the screen shows as dead, or that are gone, are forgotten at once.
+/// Whether `point` is on the screen: inside the view's frustum and in range. Nothing is
+/// tested for what stands in between.
+bool OnScreen(const ViewPose& view, Vec3 point, const SenseLimits& limits);
+
+/// What the bot has seen and remembers. Look() is one glance: the screen (in the view's frustum,
+/// in range, nothing solid in between) and the radar (near enough, seen through walls). It
+/// learns of a death only as a player does: the body or the empty spot in view, or the HUD's
+/// enemy count falling below the number it remembers (then the longest unseen are let go).
 class BotSenses {
 public:
-    void Look(World& world, const ViewPose& view, Vec3 playerFeet, const SenseLimits& limits);
+    /// `enemiesShown` is the HUD's count of enemies left; below 0 when it cannot be read.
+    void Look(World& world, const ViewPose& view, Vec3 playerFeet, const SenseLimits& limits,
+              int enemiesShown = -1);
 
     const std::vector<KnownEnemy>& enemies() const { return enemies_; }
     const std::vector<KnownPickup>& pickups() const { return pickups_; }
+    const std::vector<KnownPickup>& ammoBoxes() const { return ammoBoxes_; }
+    /// The known pickup of `known` nearest to `from`; null when none.
+    static const KnownPickup* NearestOf(const std::vector<KnownPickup>& known, Vec3 from);
     /// The friends on screen at the last look, nothing solid in between.
     const std::vector<SeenFriend>& friendsInSight() const { return friends_; }
     /// The known enemy nearest to `from`, those in sight first; null when none is known.
     const KnownEnemy* Nearest(Vec3 from) const;
-    /// Forgets the packs that are plainly gone: destroyed, or not lying where the bot stands.
+    /// Forgets the packs and boxes that are plainly gone: destroyed, or not lying where the bot
+    /// stands.
     void ForgetGonePickups(Vec3 playerFeet);
 
 private:
     KnownEnemy& Remember(GameObject& body);
+    void ForgetWhatTheViewDenies(const ViewPose& view, Vec3 playerFeet, const SenseLimits& limits,
+                                 PhysicsWorld& physics);
+    void ForgetBeyondTheCount(int enemiesShown);
 
     std::vector<KnownEnemy> enemies_;
     std::vector<KnownPickup> pickups_;
+    std::vector<KnownPickup> ammoBoxes_;
     std::vector<SeenFriend> friends_;
     // kept between glances so that a glance allocates nothing
     std::vector<NPCHealth*> npcs_;
     std::vector<HealthPickup*> packs_;
+    std::vector<AmmoPickup*> boxes_;
 };
 
-/// Whether the body on screen belongs to the other side: every NPC but those whose agent (`AI`)
-/// is of the player's faction, 1, as their look shows a player.
+/// Whether the body on screen belongs to the other side: every NPC but those whose side
+/// (`FactionMember`) is the player's, as their look shows a player.
 bool LooksHostile(const GameObject& npc);
 
 }  // namespace fps

@@ -4,15 +4,16 @@
 
 namespace fps {
 
-namespace {
-constexpr float kDegrees = 57.29577951308232f;
-}
-
 ViewAngles AnglesOf(Vec3 direction) {
     float flat = std::sqrt(direction.x * direction.x + direction.z * direction.z);
     if (flat == 0 && direction.y == 0) return {};
-    return {std::atan2(direction.x, direction.z) * kDegrees,
-            std::atan2(direction.y, flat) * kDegrees};
+    return {glm::degrees(std::atan2(direction.x, direction.z)),
+            glm::degrees(std::atan2(direction.y, flat))};
+}
+
+Vec3 DirectionOfYaw(float yawDegrees) {
+    const float yaw = glm::radians(yawDegrees);
+    return {std::sin(yaw), 0, std::cos(yaw)};
 }
 
 ViewAngles TurnStep(ViewAngles current, ViewAngles wanted, float maxStep) {
@@ -26,7 +27,7 @@ MoveAxes MoveAlong(float viewYaw, Vec3 direction) {
     float length = math::Magnitude(flat);
     if (length < 1e-5f) return {};
     flat /= length;
-    float yaw = viewYaw / kDegrees;
+    float yaw = glm::radians(viewYaw);
     Vec3 forward(std::sin(yaw), 0, std::cos(yaw));
     Vec3 right(std::cos(yaw), 0, -std::sin(yaw));
     return {glm::dot(flat, right), glm::dot(flat, forward)};

@@ -13,6 +13,8 @@ struct ViewAngles {
 
 /// The angles of a direction; a zero direction gives 0, 0.
 ViewAngles AnglesOf(Vec3 direction);
+/// The level unit direction of a yaw in degrees.
+Vec3 DirectionOfYaw(float yawDegrees);
 
 /// The turn of one frame from `current` towards `wanted`, at most `maxStep` degrees on each
 /// axis, the yaw the short way round. Degrees, to be divided by the look sensitivity.

@@ -10,6 +10,11 @@
 
 namespace fps {
 
+void PrintRoundProgress(const RoundProgress& p, std::FILE* out) {
+    std::fprintf(out, "%5.0f s  hit points %3d  enemies left %2d  shots %3d  hits %3d  %s\n",
+                 p.seconds, p.hitPoints, p.enemiesLeft, p.shots, p.hits, p.doing.c_str());
+}
+
 void PrintRoundSummary(const RoundResult& result, std::FILE* out) {
     const double accuracy = result.shots > 0 ? 100.0 * result.hits / result.shots : 0.0;
     std::fprintf(out,
@@ -59,11 +64,7 @@ int PlayHeadless(Game& game, const HeadlessPlayOptions& options, std::FILE* out)
     const double levelSeconds = options.maxSeconds - frames * Game::kFrameSeconds;
     RoundResult result = PlayAttachedRound(
         world, [&game] { game.RunFrame(); }, levelSeconds,
-        [out](const RoundProgress& p) {
-            std::fprintf(out,
-                         "%5.0f s  hit points %3d  enemies left %2d  shots %3d  hits %3d  %s\n",
-                         p.seconds, p.hitPoints, p.enemiesLeft, p.shots, p.hits, p.doing.c_str());
-        });
+        [out](const RoundProgress& p) { PrintRoundProgress(p, out); });
     if (!result.error.empty()) std::fprintf(out, "the round stopped: %s\n", result.error.c_str());
     PrintRoundSummary(result, out);
     return 0;

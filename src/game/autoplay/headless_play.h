@@ -22,6 +22,9 @@ struct HeadlessPlayOptions {
 /// got through.
 int PlayHeadless(Game& game, const HeadlessPlayOptions& options, std::FILE* out);
 
+/// The line a second of a round being played.
+void PrintRoundProgress(const RoundProgress& progress, std::FILE* out);
+
 /// The closing line of a round: outcome, time, accuracy, damage, and the speed of the run.
 void PrintRoundSummary(const RoundResult& result, std::FILE* out);
 

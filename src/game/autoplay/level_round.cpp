@@ -1,8 +1,13 @@
 #include "game/autoplay/level_round.h"
 
+#include <algorithm>
 #include <ctime>
+#include <limits>
+#include <vector>
 
 #include "game/autoplay/auto_player.h"
+#include "game/autoplay/bot_senses.h"
+#include "game/autoplay/game_state_hash.h"
 #include "game/autoplay/round_tally.h"
 #include "game/game.h"
 #include "game/game_types.h"
@@ -11,6 +16,7 @@
 #include "gameplay/game_master.h"
 #include "platform/app/application.h"
 #include "platform/core/world.h"
+#include "platform/kit/npc_health.h"
 #include "platform/kit/player_vitals.h"
 #include "platform/reflect/type_registry.h"
 
@@ -38,14 +44,53 @@ double CpuSeconds() {
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
+/// Watches a round for progress towards its end: a hit, a kill, or the player nearer to a
+/// living enemy than ever before (by a metre). The judge sees the whole level; the bot does not.
+class ProgressWatch {
+public:
+    bool Stalled(World& world, const RoundTally& tally, double played) {
+        const float nearest = NearestEnemy(world);
+        if (tally.hits != hits_ || tally.kills != kills_ || nearest < closest_ - 1.0f) {
+            hits_ = tally.hits;
+            kills_ = tally.kills;
+            closest_ = std::min(closest_, nearest);
+            lastProgress_ = played;
+        }
+        return played - lastProgress_ >= kStuckSeconds;
+    }
+
+private:
+    float NearestEnemy(World& world) {
+        npcs_.clear();
+        world.FindObjectsOfType(npcs_);
+        const PlayerVitals* vitals = world.FindObjectOfType<PlayerVitals>();
+        float nearest = std::numeric_limits<float>::max();
+        if (!vitals) return nearest;
+        const Vec3 player = vitals->transform().position();
+        for (const NPCHealth* npc : npcs_) {
+            if (npc->isDead || npc->hitPoints <= 0 || !LooksHostile(npc->gameObject())) continue;
+            nearest = std::min(nearest, math::Distance(player, npc->transform().position()));
+        }
+        return nearest;
+    }
+
+    int hits_ = 0;
+    int kills_ = 0;
+    float closest_ = std::numeric_limits<float>::max();
+    double lastProgress_ = 0;
+    std::vector<NPCHealth*> npcs_;
+};
+
 }  // namespace
 
-bool AttachAutoPlayer(World& world) {
+bool AttachAutoPlayer(World& world, BotSkill skill) {
     PlayerVitals* vitals = world.FindObjectOfType<PlayerVitals>();
     if (!vitals) return false;
     GameObject& player = vitals->gameObject();
     if (!player.GetComponent<RoundTally>()) player.AddComponent<RoundTally>();
-    if (!player.GetComponent<AutoPlayer>()) player.AddComponent<AutoPlayer>();
+    AutoPlayer* bot = player.GetComponent<AutoPlayer>();
+    if (!bot) bot = player.AddComponent<AutoPlayer>();
+    bot->ApplySkill(skill);
     return true;
 }
 
@@ -64,6 +109,7 @@ RoundResult PlayAttachedRound(World& world, const std::function<void()>& step, d
         return result;
     }
     double nextReport = 1;
+    ProgressWatch watch;
     for (;;) {
         step();
         if (world.application().IsQuitRequested()) {
@@ -76,7 +122,7 @@ RoundResult PlayAttachedRound(World& world, const std::function<void()>& step, d
             const AutoPlayer* bot = vitals->gameObject().GetComponent<AutoPlayer>();
             progress({played, static_cast<int>(vitals->hitPoints),
                       enemies ? enemies->totalEnemy : 0, tally->shots, tally->hits,
-                      bot ? bot->mode : std::string()});
+                      bot ? BotModeName(bot->mode) : ""});
         }
         if (master->PanelName == GameMaster::kLevelCompletPanel) {
             result.outcome = RoundOutcome::Won;
@@ -90,6 +136,10 @@ RoundResult PlayAttachedRound(World& world, const std::function<void()>& step, d
             result.outcome = RoundOutcome::OutOfTime;
             break;
         }
+        if (watch.Stalled(world, *tally, played)) {
+            result.outcome = RoundOutcome::Stuck;
+            break;
+        }
     }
     // the end panel shows in the frame after the switch, and only then is the next level
     // unlocked: play on until a player would see it
@@ -99,6 +149,7 @@ RoundResult PlayAttachedRound(World& world, const std::function<void()>& step, d
     for (int frame = 0; panel && !panel->activeInHierarchy() && frame < 10; ++frame)
         step();
     result.level = master->level + 1;  // the controller learns its level when it starts
+    // a stuck round ends where it stalled out: its time is the time played
     result.seconds = result.outcome == RoundOutcome::OutOfTime ? maxSeconds : tally->DecidedAfter();
     result.damageTaken = tally->damageTaken;
     result.shots = tally->shots;
@@ -108,10 +159,12 @@ RoundResult PlayAttachedRound(World& world, const std::function<void()>& step, d
     result.frames = world.time().frameCount - firstFrame;
     result.gameSeconds = world.time().time - firstTime;
     result.cpuSeconds = CpuSeconds() - cpuStart;
+    result.stateHash = HashGameState(world);
     return result;
 }
 
-RoundResult PlayRound(const RoundSetup& setup, const RoundProgressFn& progress) {
+RoundResult PlayRound(const RoundSetup& setup, const RoundProgressFn& progress,
+                      const RoundFrameFn& afterFrame) {
     GameOptions options;
     options.inMemoryPrefs = true;
     options.seed = setup.seed;
@@ -128,17 +181,27 @@ RoundResult PlayRound(const RoundSetup& setup, const RoundProgressFn& progress) 
         r.round = setup.round;
     };
     identify(result);
+    BotSkill skill = BotSkill::Average;
+    if (!ParseSkill(setup.skill, skill)) {
+        result.error = "no skill named '" + setup.skill + "' (novice, average, expert)";
+        return result;
+    }
     std::string error;
     if (!game.Boot("GamePlay", error)) {
         result.error = error;
         return result;
     }
-    if (!AttachAutoPlayer(game.world())) {
+    if (!AttachAutoPlayer(game.world(), skill)) {
         result.error = "the gameplay scene has no player";
         return result;
     }
     result = PlayAttachedRound(
-        game.world(), [&game] { game.RunFrame(); }, setup.maxSeconds, progress);
+        game.world(),
+        [&game, &afterFrame] {
+            game.RunFrame();
+            if (afterFrame) afterFrame(game.world());
+        },
+        setup.maxSeconds, progress);
     identify(result);
     game.Shutdown();
     return result;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "game/autoplay/bot_skill.h"
 #include "game/autoplay/round_record.h"
 
 namespace fps {
@@ -21,7 +22,10 @@ struct RoundSetup {
     std::string contentDir;         ///< empty: the build's content
 };
 
+/// Stuck: nothing came nearer to an end for `kStuckSeconds` (no hit, no kill, the player no
+/// nearer any living enemy), a level that a player would give up.
 enum class RoundOutcome { Won, Lost, OutOfTime, Stuck, Failed };
+inline constexpr double kStuckSeconds = 30;
 const char* OutcomeName(RoundOutcome outcome);
 
 /// How a round went.
@@ -38,10 +42,11 @@ struct RoundResult {
     int hits = 0;
     int kills = 0;
     std::uint64_t frames = 0;
-    double gameSeconds = 0;  ///< game time played, the end panels' slow motion included
-    double cpuSeconds = 0;   ///< processor time the round took
-    std::string error;       ///< why a round failed to run
-    RoundRecord record;      ///< what else the round showed: where, to whom, how it was spent
+    double gameSeconds = 0;       ///< game time played, the end panels' slow motion included
+    double cpuSeconds = 0;        ///< processor time the round took
+    std::uint64_t stateHash = 0;  ///< of the game as the round ended (HashGameState)
+    std::string error;            ///< why a round failed to run
+    RoundRecord record;           ///< what else the round showed: where, to whom, how it was spent
 
     bool won() const { return outcome == RoundOutcome::Won; }
 };
@@ -57,9 +62,9 @@ struct RoundProgress {
 };
 using RoundProgressFn = std::function<void(const RoundProgress&)>;
 
-/// Puts the bot and the score keeping on the player of the running gameplay scene; false when
-/// the scene has no player.
-bool AttachAutoPlayer(World& world);
+/// Puts the bot (playing at `skill`) and the score keeping on the player of the running
+/// gameplay scene; false when the scene has no player.
+bool AttachAutoPlayer(World& world, BotSkill skill = BotSkill::Average);
 
 /// Plays the level in the running gameplay scene (the bot attached) until its end panel shows
 /// or `maxSeconds` of game time pass, stepping `step` frames at a time; `progress` is called
@@ -67,8 +72,12 @@ bool AttachAutoPlayer(World& world);
 RoundResult PlayAttachedRound(World& world, const std::function<void()>& step, double maxSeconds,
                               const RoundProgressFn& progress);
 
+/// Called after every frame of a round, for a window to show it.
+using RoundFrameFn = std::function<void(World&)>;
+
 /// A fresh game in memory (empty store, the given seed), straight into the level with the
-/// weapon, played by the bot.
-RoundResult PlayRound(const RoundSetup& setup, const RoundProgressFn& progress = {});
+/// weapon, played by the bot at the setup's skill. The same setup plays the same round.
+RoundResult PlayRound(const RoundSetup& setup, const RoundProgressFn& progress = {},
+                      const RoundFrameFn& afterFrame = {});
 
 }  // namespace fps

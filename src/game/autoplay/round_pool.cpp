@@ -65,7 +65,7 @@ std::vector<RoundSetup> ShardOf(const std::vector<RoundSetup>& setups, int shard
 std::string EncodeRound(const RoundResult& r) {
     std::ostringstream line;
     line.precision(17);
-    line << r.frames << ' ' << r.gameSeconds << ' ' << r.cpuSeconds << ' ';
+    line << r.frames << ' ' << r.gameSeconds << ' ' << r.cpuSeconds << ' ' << r.stateHash << ' ';
     WriteRoundRow(r, line);
     std::string error = r.error;
     std::replace(error.begin(), error.end(), '\n', ' ');
@@ -75,9 +75,9 @@ std::string EncodeRound(const RoundResult& r) {
 
 bool DecodeRound(const std::string& text, RoundResult& r) {
     std::istringstream line(text);
-    std::uint64_t frames = 0;
+    std::uint64_t frames = 0, stateHash = 0;
     double gameSeconds = 0, cpuSeconds = 0;
-    if (!(line >> frames >> gameSeconds >> cpuSeconds)) return false;
+    if (!(line >> frames >> gameSeconds >> cpuSeconds >> stateHash)) return false;
     line.get();
     // the row ends at a tab; the reason a round failed follows
     std::string row, error;
@@ -87,6 +87,7 @@ bool DecodeRound(const std::string& text, RoundResult& r) {
     decoded.frames = frames;
     decoded.gameSeconds = gameSeconds;
     decoded.cpuSeconds = cpuSeconds;
+    decoded.stateHash = stateHash;
     r = std::move(decoded);
     return true;
 }

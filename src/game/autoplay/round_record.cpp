@@ -27,7 +27,7 @@
 namespace fps {
 
 std::size_t BotModeIndex(const AutoPlayer& bot) {
-    const std::string_view mode = bot.mode;
+    const std::string_view mode = BotModeName(bot.mode);
     for (std::size_t i = 0; i + 1 < kBotModes.size(); ++i) {
         if (kBotModes[i] == mode) return i;
     }

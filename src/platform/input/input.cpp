@@ -21,7 +21,7 @@ void Input::BeginFrame() {
             state.down = state.up = false;
         anyEdges_ = false;
     }
-    for (const Event& event : queued_) {
+    for (const QueuedButton& event : queued_) {
         auto it = buttons_.find(event.name);
         if (it == buttons_.end()) it = buttons_.emplace(event.name, ButtonState{}).first;
         ButtonState& state = it->second;

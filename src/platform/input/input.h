@@ -27,6 +27,15 @@ public:
     bool GetButtonUp(std::string_view name) const;    ///< went up in this frame
     float GetAxis(std::string_view name) const;
 
+    /// A press or release waiting for the next frame.
+    struct QueuedButton {
+        std::string name;
+        bool down;
+    };
+    /// What the next frame will sample, for a recording of the game's input to read.
+    const std::vector<QueuedButton>& queuedButtons() const { return queued_; }
+    const std::map<std::string, float, std::less<>>& axes() const { return axes_; }
+
     bool GetKey(std::string_view name) const { return GetButton(name); }
     bool GetKeyDown(std::string_view name) const { return GetButtonDown(name); }
 
@@ -36,15 +45,11 @@ private:
         bool down = false;
         bool up = false;
     };
-    struct Event {
-        std::string name;
-        bool down;
-    };
     const ButtonState* Find(std::string_view name) const;
 
     std::map<std::string, ButtonState, std::less<>> buttons_;
     std::map<std::string, float, std::less<>> axes_;
-    std::vector<Event> queued_;
+    std::vector<QueuedButton> queued_;
     bool anyEdges_ = false;
 };
 

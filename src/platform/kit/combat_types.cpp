@@ -1,5 +1,6 @@
 #include "platform/kit/combat_types.h"
 
+#include "platform/kit/ammo_pickup.h"
 #include "platform/kit/move_trigger.h"
 #include "platform/kit/npc_health.h"
 #include "platform/kit/player_vitals.h"
@@ -19,6 +20,7 @@ void RegisterKitCombatTypes(TypeRegistry& registry) {
     registry.Register<WaypointGroup>("WaypointGroup");
     registry.Register<UseAction>("UseAction");
     registry.Register<MoveTrigger>("MoveTrigger");
+    registry.Register<AmmoPickup>("AmmoPickup");
 }
 
 }  // namespace fps

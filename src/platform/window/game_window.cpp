@@ -160,6 +160,19 @@ GameWindow::~GameWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+bool GameWindow::PumpWatchingEvents() {
+    bool open = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) open = false;
+        if (event.type != SDL_KEYDOWN || event.key.repeat) continue;
+        if (event.key.keysym.sym == SDLK_F3) showFrameTime_ = !showFrameTime_;
+        if (event.key.keysym.sym == SDLK_F4)
+            sceneRenderer_.debugDrawing = !sceneRenderer_.debugDrawing;
+    }
+    return open;
+}
+
 bool GameWindow::HoldsPlayer(const World& world) const {
     const DeviceBridge* device = world.device();
     return settingsOpen_ || (device && device->ShowingDialog());
@@ -334,7 +347,7 @@ void GameWindow::OnPointerDown(World& world, std::int64_t pointer, float x, floa
         if (!widget->control.empty()) {
             OnControl(world, *widget, x);
         } else if (Button* button = widget->button.Get()) {
-            button->Click();
+            ClickButton(*button);
         }
         return;
     }
@@ -402,7 +415,7 @@ void GameWindow::UpdateMovementAxes(World& world) const {
 void GameWindow::OnClick(int x, int y) {
     if (gl_) {
         if (const Widget* widget = layout_.ButtonAt(static_cast<float>(x), static_cast<float>(y))) {
-            if (Button* button = widget->button.Get()) button->Click();
+            if (Button* button = widget->button.Get()) ClickButton(*button);
             return;
         }
         if (subjects_.camera) SetGrabbed(true);
@@ -410,10 +423,15 @@ void GameWindow::OnClick(int x, int y) {
     }
     for (const ClickTarget& target : frame_.targets) {
         if (!target.rect.Contains(x, y)) continue;
-        if (Button* button = target.button.Get()) button->Click();
+        if (Button* button = target.button.Get()) ClickButton(*button);
         return;
     }
     if (x < width_ * 3 / 5) SetGrabbed(true);
+}
+
+void GameWindow::ClickButton(Button& button) {
+    if (clickListener_) clickListener_(button);
+    button.Click();
 }
 
 void GameWindow::SetGrabbed(bool grabbed, Input* input) {

@@ -24,6 +24,7 @@ typedef struct _SDL_GameController SDL_GameController;
 
 namespace fps {
 
+class Button;
 class GlRenderer;
 class Input;
 class World;
@@ -66,9 +67,17 @@ public:
     using SubjectFinder = std::function<void(const World&, SceneSubjects&)>;
     void SetSubjectFinder(SubjectFinder finder) { findSubjects_ = std::move(finder); }
 
+    /// Told of every on-screen button the player clicks, just before it is clicked (a
+    /// recording of the game keeps the clicks beside the input).
+    using ClickListener = std::function<void(const Button&)>;
+    void SetClickListener(ClickListener listener) { clickListener_ = std::move(listener); }
+
     /// Feeds the events since the last call into the world's input; clicks on the screen's
     /// buttons press them. False once the window has been closed (the game is asked to quit).
     bool PumpEvents(World& world);
+    /// The window's own events only (close, F3, F4), none fed to the game: for watching a game
+    /// that plays itself, as a replay does. False once the window has been closed.
+    bool PumpWatchingEvents();
     /// Draws the world and shows it.
     void Present(const World& world) {
         Draw(world);
@@ -115,6 +124,7 @@ private:
     void OnKey(World& world, int key, bool down);
     void FollowPanels(World& world);
     void OnClick(int x, int y);
+    void ClickButton(Button& button);
     void UpdateMovementAxes(World& world) const;
     void ReadController(World& world, float& lookX, float& lookY);
     void OnControllerButton(World& world, int button, bool down);
@@ -130,6 +140,7 @@ private:
     std::string fallbackReason_;
     bool ownsSubsystems_ = false;  // the window that Open returns quits SDL's systems at the end
     SubjectFinder findSubjects_;
+    ClickListener clickListener_;
     SceneSubjects subjects_;
     ViewFrame frame_;
     SceneRenderer sceneRenderer_;

@@ -1,0 +1,93 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <ctime>
+#include <string>
+
+#include "game/content_location.h"
+#include "game/game.h"
+#include "game/recording/game_recorder.h"
+#include "platform/input/touch_input.h"
+
+namespace fps {
+namespace {
+
+constexpr double kSeconds = 30;  // of level 1, turning and firing
+
+// A player's input for one frame: the view swept to and fro, the trigger pulled in bursts.
+void HandsFor(Input& input, int frame) {
+    const double played = frame / 60.0;
+    input.SetAxis(touch::kLookX, 0.6f * static_cast<float>(std::sin(played * 0.8)));
+    if (frame % 40 == 0) input.QueueButton(touch::kFire, true);
+    if (frame % 40 == 6) input.QueueButton(touch::kFire, false);
+}
+
+std::string Content() {
+    std::string error;
+    return FindContentDir({}, error);
+}
+
+double CpuSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// The game played headless from its boot with the player's input given frame by frame, and
+// the same game played back from its recording: the playback (boot, content hash, the checks
+// each second included) should cost no more than the game itself.
+void BM_HeadlessGameWithInput(benchmark::State& state) {
+    const std::string content = Content();
+    double cpu = 0, frames = 0;
+    for (auto _ : state) {
+        const double start = CpuSeconds();
+        Game game(RecordedGameOptions(content, 5));
+        std::string error;
+        if (!game.Boot("GamePlay", error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        for (int frame = 0; frame < static_cast<int>(kSeconds * 60); ++frame) {
+            HandsFor(game.world().input(), frame);
+            game.RunFrame();
+        }
+        cpu += CpuSeconds() - start;
+        frames += kSeconds * 60;
+    }
+    state.counters["x real time"] = cpu > 0 ? frames / 60.0 / cpu : 0;
+}
+BENCHMARK(BM_HeadlessGameWithInput)->Unit(benchmark::kMillisecond);
+
+void BM_ReplayOfARecordedGame(benchmark::State& state) {
+    const std::string content = Content();
+    GameRecorder recorder(5, HashContentFolder(content), "bench", "GamePlay");
+    {
+        Game game(RecordedGameOptions(content, 5));
+        std::string error;
+        if (!game.Boot("GamePlay", error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        for (int frame = 0; frame < static_cast<int>(kSeconds * 60); ++frame) {
+            HandsFor(game.world().input(), frame);
+            recorder.BeforeFrame(game.world().input(), Game::kFrameSeconds);
+            game.RunFrame();
+            recorder.AfterFrame(game.world());
+        }
+        recorder.Finish(game.world());
+    }
+    double cpu = 0, frames = 0;
+    for (auto _ : state) {
+        const double start = CpuSeconds();
+        const PlaybackResult result = PlayRecording(recorder.recording(), content, "bench");
+        cpu += CpuSeconds() - start;
+        if (!result.same) {
+            state.SkipWithError(result.message.c_str());
+            break;
+        }
+        frames += static_cast<double>(result.framesPlayed);
+    }
+    state.counters["x real time"] = cpu > 0 ? frames / 60.0 / cpu : 0;
+}
+BENCHMARK(BM_ReplayOfARecordedGame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace fps

@@ -1,0 +1,180 @@
+#include "game/recording/game_recorder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "game/autoplay/game_state_hash.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/ui/button.h"
+
+namespace fps {
+
+namespace {
+
+constexpr double kCheckEverySeconds = 1;  // of frame time between two state hashes
+
+void AddBytes(StateHash& hash, std::string_view bytes) {
+    for (char byte : bytes)
+        hash.Add(byte);
+}
+
+}  // namespace
+
+std::uint64_t HashContentFolder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->is_regular_file(error)) files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    StateHash hash;
+    for (const fs::path& file : files) {
+        AddBytes(hash, fs::relative(file, folder, error).generic_string());
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
+        hash.Add(bytes.size());
+        AddBytes(hash, bytes);
+    }
+    return hash.value();
+}
+
+GameOptions RecordedGameOptions(const std::string& contentDir, std::uint32_t seed) {
+    GameOptions options;
+    options.contentDir = contentDir;
+    options.inMemoryPrefs = true;
+    options.seed = seed;
+    return options;
+}
+
+GameRecorder::GameRecorder(std::uint32_t seed, std::uint64_t contentHash, std::string build,
+                           std::string scene) {
+    recording_.seed = seed;
+    recording_.contentHash = contentHash;
+    recording_.build = std::move(build);
+    recording_.scene = std::move(scene);
+}
+
+void GameRecorder::Clicked(const GameObject& button) {
+    clicks_.push_back(recording_.NameIndex(button.Path()));
+}
+
+void GameRecorder::BeforeFrame(const Input& input, double seconds) {
+    RecordedFrame& frame = recording_.frames.emplace_back();
+    frame.seconds = seconds;
+    for (const Input::QueuedButton& queued : input.queuedButtons())
+        frame.buttons.push_back({recording_.NameIndex(queued.name), queued.down});
+    for (const auto& [name, value] : input.axes()) {
+        auto last = lastAxes_.find(name);
+        if (last != lastAxes_.end() && last->second == value) continue;
+        frame.axes.push_back({recording_.NameIndex(name), value});
+        lastAxes_.insert_or_assign(name, value);
+    }
+    frame.clicks = std::move(clicks_);
+    clicks_.clear();
+}
+
+void GameRecorder::AfterFrame(World& world) {
+    sinceCheck_ += recording_.frames.empty() ? 0 : recording_.frames.back().seconds;
+    if (sinceCheck_ < kCheckEverySeconds) return;
+    sinceCheck_ = 0;
+    recording_.checks.push_back({recording_.frames.size(), HashGameState(world)});
+}
+
+void GameRecorder::Finish(World& world) {
+    recording_.finalHash = HashGameState(world);
+}
+
+namespace {
+
+// Puts one recorded frame's input where the window would have put it; false when a click
+// names a button the scene does not have.
+bool ApplyFrame(const Recording& recording, const RecordedFrame& frame, World& world,
+                std::string& why) {
+    for (std::uint16_t click : frame.clicks) {
+        const std::string& path = recording.names[click];
+        GameObject* object = world.FindByPath(path);
+        Button* button = object ? object->GetComponent<Button>() : nullptr;
+        if (!button) {
+            why = "the recorded click on " + path + " finds no button";
+            return false;
+        }
+        button->Click();
+    }
+    Input& input = world.input();
+    for (const RecordedButton& button : frame.buttons)
+        input.QueueButton(recording.names[button.name], button.down);
+    for (const RecordedAxis& axis : frame.axes)
+        input.SetAxis(recording.names[axis.name], axis.value);
+    return true;
+}
+
+}  // namespace
+
+PlaybackResult PlayRecording(const Recording& recording, const std::string& contentDir,
+                             const std::string& build,
+                             const std::function<bool(World&)>& afterFrame) {
+    PlaybackResult result;
+    if (recording.build != build) {
+        result.refused = true;
+        result.message = "the recording was made by build " + recording.build + ", this is " +
+                         build + ": it would not play the same game";
+        return result;
+    }
+    if (recording.contentHash != HashContentFolder(contentDir)) {
+        result.refused = true;
+        result.message = "the recording was made on other content than " + contentDir +
+                         ": it would not play the same game";
+        return result;
+    }
+    Game game(RecordedGameOptions(contentDir, recording.seed));
+    std::string error;
+    if (!game.Boot(recording.scene, error)) {
+        result.refused = true;
+        result.message = error;
+        return result;
+    }
+    World& world = game.world();
+    std::size_t nextCheck = 0;
+    auto differs = [&](std::uint64_t frame, std::string why) {
+        result.firstDifferentFrame = frame;
+        result.message = "frame " + std::to_string(frame) + ": " + std::move(why);
+    };
+    for (const RecordedFrame& frame : recording.frames) {
+        const std::uint64_t number = result.framesPlayed + 1;
+        std::string why;
+        if (!ApplyFrame(recording, frame, world, why)) {
+            differs(number, why);
+            break;
+        }
+        world.Step(frame.seconds);
+        result.framesPlayed = number;
+        if (nextCheck < recording.checks.size() && recording.checks[nextCheck].frame == number) {
+            if (recording.checks[nextCheck].hash != HashGameState(world)) {
+                differs(number, "the game's state differs from the recorded one");
+                break;
+            }
+            ++nextCheck;
+        }
+        if (afterFrame && !afterFrame(world)) break;
+    }
+    const bool playedOut = result.framesPlayed == recording.frames.size();
+    if (playedOut && result.firstDifferentFrame == 0) {
+        if (HashGameState(world) == recording.finalHash) {
+            result.same = true;
+        } else {
+            differs(result.framesPlayed,
+                    "the game's state at the end differs from the recorded one");
+        }
+    }
+    game.Shutdown();
+    return result;
+}
+
+}  // namespace fps
