@@ -56,14 +56,16 @@ TEST(AutoPlayer, LevelOnesEnemiesFireBackWithinTenSeconds) {
     for (std::uint32_t seed : {1u, 2u, 3u}) {
         auto game = test::StartLevel(1, seed);
         World& world = game->world();
-        std::vector<NPCGun*> guns;
-        world.FindObjectsOfType(guns);
-        ASSERT_EQ(guns.size(), 2u);
+        std::vector<NPCGun*> found;
+        world.FindObjectsOfType(found);
+        ASSERT_EQ(found.size(), 2u);
+        // the bot may kill one before the other fires: its gun goes with it
+        const std::vector<Ref<NPCGun>> guns(found.begin(), found.end());
         bool fired = false;
         for (int frame = 0; frame < 10 * 60 && !fired; ++frame) {
             game->RunFrame();
-            for (const NPCGun* gun : guns)
-                fired = fired || gun->shotsFired > 0;
+            for (const Ref<NPCGun>& gun : guns)
+                fired = fired || (gun && gun->shotsFired > 0);
         }
         EXPECT_TRUE(fired) << "seed " << seed;
     }
