@@ -133,5 +133,18 @@ TEST(GameRecording, ARecordingEditedByOneByteIsRefusedOrCaughtAtAFrame) {
     EXPECT_NE(error.find("byte "), std::string::npos) << error;
 }
 
+// A name too long for the file's 16-bit lengths is cut, not written as a file that cannot be read
+TEST(GameRecording, ATextTooLongForTheFileIsCutAndTheFileStillReads) {
+    Recording recording;
+    recording.build = kBuild;
+    recording.scene = std::string(70000, 's');
+    const std::string bytes = EncodeRecording(recording);
+    Recording back;
+    std::string error;
+    ASSERT_TRUE(DecodeRecording(bytes, back, error)) << error;
+    EXPECT_EQ(back.scene, std::string(65535, 's'));
+    EXPECT_EQ(back.build, kBuild);
+}
+
 }  // namespace
 }  // namespace fps

@@ -34,7 +34,9 @@ public:
         for (std::size_t i = 0; i < sizeof(T); ++i)
             out_.push_back(static_cast<char>((bits >> (8 * i)) & 0xff));
     }
+    // a text's length is kept in 16 bits: a longer one is cut, so the file still reads back
     void Text(std::string_view text) {
+        text = text.substr(0, std::numeric_limits<std::uint16_t>::max());
         Number(static_cast<std::uint16_t>(text.size()));
         out_.append(text);
     }
