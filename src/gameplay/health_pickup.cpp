@@ -20,10 +20,7 @@ void HealthPickup::Start() {
 }
 
 void HealthPickup::Update() {
-    const PlayerVitals* vitals = player.Get();
-    if (isUsed || !vitals) return;
-    Vec3 offset = vitals->transform().position() - transform().position();
-    if (glm::dot(offset, offset) <= radius * radius) PickUp();
+    if (!isUsed && PlayerWithin(*this, player.Get(), radius)) PickUp();
 }
 
 bool HealthPickup::PickUp() {

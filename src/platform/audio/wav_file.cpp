@@ -9,21 +9,21 @@
 namespace fps {
 
 bool ReadWavFile(const std::string& path, PcmSound& out, std::string& error) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length)) {
+    if (!SDL_LoadWAV(path.c_str(), &format, &data, &length)) {
         error = SDL_GetError();
         return false;
     }
     std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(data, &SDL_FreeWAV);
-    if (spec.channels < 1 || spec.channels > 2) {
-        error = std::to_string(spec.channels) + " channels (one or two are played)";
+    if (format.channels < 1 || format.channels > 2) {
+        error = std::to_string(format.channels) + " channels (one or two are played)";
         return false;
     }
     SDL_AudioCVT convert;
-    const int built = SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq,
-                                        AUDIO_S16SYS, spec.channels, spec.freq);
+    const int built = SDL_BuildAudioCVT(&convert, format.format, format.channels, format.freq,
+                                        AUDIO_S16SYS, format.channels, format.freq);
     if (built < 0) {
         error = SDL_GetError();
         return false;
@@ -39,8 +39,8 @@ bool ReadWavFile(const std::string& path, PcmSound& out, std::string& error) {
         }
         length = static_cast<Uint32>(convert.len_cvt);
     }
-    out.channels = spec.channels;
-    out.rate = spec.freq;
+    out.channels = format.channels;
+    out.rate = format.freq;
     out.samples.resize(length / sizeof(std::int16_t));
     std::memcpy(out.samples.data(), buffer.data(), out.samples.size() * sizeof(std::int16_t));
     return true;

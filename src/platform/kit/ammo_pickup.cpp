@@ -25,10 +25,7 @@ void AmmoPickup::Start() {
 }
 
 void AmmoPickup::Update() {
-    const PlayerVitals* vitals = player.Get();
-    if (isUsed || !vitals) return;
-    Vec3 offset = vitals->transform().position() - transform().position();
-    if (glm::dot(offset, offset) <= radius * radius) PickUp();
+    if (!isUsed && PlayerWithin(*this, player.Get(), radius)) PickUp();
 }
 
 bool AmmoPickup::PickUp() {
