@@ -2,6 +2,7 @@
 # child processes: every file byte for byte, and the printed report alike but for the lines that
 # tell the time it took and where it ran. Called as
 #   cmake -DFPSGAME=PROGRAM -DWORK=FOLDER -P autoplay_threads.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/same_files.cmake)
 file(REMOVE_RECURSE "${WORK}")
 set(sweep autoplay --levels 1-2 --rounds 2 --seed 5 --weapons 0-1)
 
@@ -26,12 +27,7 @@ endif()
 if(NOT report_thread MATCHES "level")
     message(FATAL_ERROR "no report was printed:\n${report_thread}")
 endif()
-foreach(file rounds.csv balance.csv weapons.csv sweep.txt balance.png weapons.png
-             heatmaps/Level01.png heatmaps/Level02.png)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/process/${file}"
-                    "${WORK}/thread/${file}" RESULT_VARIABLE differ)
-    if(differ)
-        message(FATAL_ERROR "${file} of the rounds on threads differs from that of processes")
-    endif()
-endforeach()
+expect_same_files("${WORK}/process" "${WORK}/thread" "the rounds on threads against processes"
+                  rounds.csv balance.csv weapons.csv sweep.txt balance.png weapons.png
+                  heatmaps/Level01.png heatmaps/Level02.png)
 file(REMOVE_RECURSE "${WORK}")
