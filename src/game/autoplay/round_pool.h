@@ -38,8 +38,8 @@ std::vector<RoundSetup> ShardOf(const std::vector<RoundSetup>& setups, int shard
 using RoundDoneFn = std::function<void(const RoundResult&, int done, int total)>;
 
 /// Where a sweep's rounds play when it has more than one job: in child processes (a round that
-/// crashes takes only its own process down) or on threads of this process (the content read,
-/// parsed and cast once for all of them, and no process to start).
+/// crashes takes only its own process down) or on threads of this process (one process, half
+/// the memory; no faster in the sweeps measured, as a child forks small and warms up once).
 enum class RoundIsolation { Process, Thread };
 const char* IsolationName(RoundIsolation isolation);
 bool ParseIsolation(std::string_view name, RoundIsolation& isolation);
