@@ -229,6 +229,7 @@ public:
     /// and counts rapid presses towards a joke.
     void CommandNPC() override;
     bool AcceptsCommands() const override;
+    void StopFollowing() override { followPlayer = false; }
     Vec3 Post() const override { return startPosition; }
     float ArrivalDistance() const override { return pickNextDestDist; }
     void SetFollowed(bool isFollowed) override { followed = isFollowed; }
