@@ -213,7 +213,7 @@ void AutoPlayer::Think() {
             } else {
                 aimPoint_ = enemy->position + Vec3(0, kChestHeight, 0);
             }
-        } else if (WalkWithEscort()) {
+        } else if (WalkWithEscort(enemy)) {
             // down the escort's way first, fighting what shows itself on the way
         } else if (enemy) {
             Hunt(enemy->position);

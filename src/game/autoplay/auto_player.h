@@ -124,8 +124,9 @@ private:
     // the escort (auto_player_escort.cpp)
     void LearnEscort();
     /// Walks to the next link of the escort, or waits for the friend to get ahead; false when
-    /// there is no escort left to walk.
-    bool WalkWithEscort();
+    /// there is no escort left to walk or `enemy`, the nearest it knows of, is to be dealt
+    /// with first.
+    bool WalkWithEscort(const KnownEnemy* enemy);
     // hands on the controls (auto_player_hands.cpp)
     void Press(std::string_view button);
     void Hold(std::string_view button, bool down);

@@ -16,6 +16,7 @@ constexpr float kFriendThere = 3;         // metres from its post: the friend st
 constexpr float kFriendProgress = 0.5f;   // metres nearer its post that count as getting on
 constexpr double kPatienceSeconds = 10;   // a friend that gets no nearer for this long is left
 constexpr float kUnknownDistance = 1e9f;  // the friend not yet seen on its way
+constexpr float kDealWithFirst = 25;      // metres: a known enemy this near is fought first
 
 Vec3 PlaceOf(const GameObject* object, Vec3 otherwise) {
     return object ? object->transform().position() : otherwise;
@@ -56,15 +57,19 @@ void AutoPlayer::LearnEscort() {
     }
 }
 
-bool AutoPlayer::WalkWithEscort() {
+bool AutoPlayer::WalkWithEscort(const KnownEnemy* enemy) {
     if (!walksWithEscort || escortNext_ >= escort_.size()) return false;
     const double now = world().time().time;
     const Vec3 feet = transform().position();
+    // once the friend is on its way, an enemy it knows of close by is dealt with first: the
+    // escort goes on over cleared ground
+    if (escortNext_ > 0 && enemy && math::Distance(enemy->position, feet) < kDealWithFirst)
+        return false;
     const EscortLink& link = escort_[escortNext_];
     if (math::FlatDistance(feet, link.place) < kInsideLink) {
         ++escortNext_;
         escortBestDistance_ = -1;
-        return WalkWithEscort();
+        return WalkWithEscort(enemy);
     }
     const GameObject* led = link.led.Get();
     if (!led || !led->activeInHierarchy()) {
