@@ -14,6 +14,7 @@
 namespace fps {
 
 class MouseLook;
+class MoveTrigger;
 class PlayerWalker;
 class PlayerWeaponSet;
 class Weapon;
@@ -168,11 +169,13 @@ private:
     float sidestep_ = 0;
     std::vector<Ref<GameObject>> toldToFollow_;  // friends it pressed use on
     // the level's move triggers in the order they are walked: where each stands, where it
-    // sends its friend, and the friend
+    // sends its friend, the friend, and the trigger (whether it has fired, as the friend's run
+    // shows)
     struct EscortLink {
         Vec3 place{0.0f};
         Vec3 post{0.0f};
         Ref<GameObject> led;
+        Ref<MoveTrigger> trigger;
     };
     std::vector<EscortLink> escort_;
     std::size_t escortNext_ = 0;     // the link it walks to next

@@ -31,8 +31,8 @@ void AutoPlayer::LearnEscort() {
     world().FindObjectsOfType(triggers, true);
     // the chains of the level being played: those whose friend stands in it, each from its
     // first link (the one no other link arms), nearest the start first
-    std::vector<const MoveTrigger*> firsts;
-    for (const MoveTrigger* trigger : triggers) {
+    std::vector<MoveTrigger*> firsts;
+    for (MoveTrigger* trigger : triggers) {
         const GameObject* led = trigger->npcToMove.Get();
         if (!led || !led->activeInHierarchy() || !trigger->gameObject().activeInHierarchy())
             continue;
@@ -47,10 +47,11 @@ void AutoPlayer::LearnEscort() {
         return math::Distance(a->transform().position(), start) <
                math::Distance(b->transform().position(), start);
     });
-    for (const MoveTrigger* link : firsts) {
+    for (MoveTrigger* link : firsts) {
         for (std::size_t hops = 0; link && hops < triggers.size(); ++hops) {
             const Vec3 place = link->transform().position();
-            escort_.push_back({place, PlaceOf(link->movePosition.Get(), place), link->npcToMove});
+            escort_.push_back({place, PlaceOf(link->movePosition.Get(), place), link->npcToMove,
+                               Ref<MoveTrigger>(link)});
             const GameObject* next = link->nextTrigger.Get();
             link = next ? next->GetComponent<MoveTrigger>() : nullptr;
         }
@@ -66,7 +67,9 @@ bool AutoPlayer::WalkWithEscort(const KnownEnemy* enemy) {
     if (escortNext_ > 0 && enemy && math::Distance(enemy->position, feet) < kDealWithFirst)
         return false;
     const EscortLink& link = escort_[escortNext_];
-    if (math::FlatDistance(feet, link.place) < kInsideLink) {
+    // walked in passing (the friend ran off as it fired) or now
+    const MoveTrigger* trigger = link.trigger.Get();
+    if ((trigger && trigger->triggered) || math::FlatDistance(feet, link.place) < kInsideLink) {
         ++escortNext_;
         escortBestDistance_ = -1;
         return WalkWithEscort(enemy);
