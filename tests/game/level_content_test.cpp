@@ -90,6 +90,15 @@ TEST(LevelContent, EveryLevelsNpcsAndPointsStandOnTheMesh) {
             names.push_back(object.Path());
         };
         add(*world.FindByPath("Player"));
+        // what the player must reach, and where a hunter sets out to reach the player
+        auto walkFromTheSpawn = [&](const GameObject& object) {
+            std::vector<Vec3> corners;
+            EXPECT_EQ(world.navigation().CalculatePath(points.front(),
+                                                       object.transform().position(), corners),
+                      NavPathStatus::Complete)
+                << object.Path();
+            add(object);
+        };
         std::vector<WaypointGroup*> routes;
         world.FindObjectsOfType(routes, true);
         for (const WaypointGroup* route : routes) {
@@ -98,7 +107,8 @@ TEST(LevelContent, EveryLevelsNpcsAndPointsStandOnTheMesh) {
                 add(*waypoint);
         }
         for (const NPCSpawner* spawner : spawners)
-            if (Within(spawner->gameObject(), *shipped.area)) add(spawner->gameObject());
+            if (Within(spawner->gameObject(), *shipped.area))
+                walkFromTheSpawn(spawner->gameObject());
         std::vector<MoveTrigger*> triggers;
         world.FindObjectsOfType(triggers, true);
         for (const MoveTrigger* trigger : triggers) {
@@ -107,14 +117,6 @@ TEST(LevelContent, EveryLevelsNpcsAndPointsStandOnTheMesh) {
             if (const GameObject* post = trigger->movePosition.Get()) add(*post);
         }
         // the ammunition boxes (from level 4 on) and the health packs: a walk from the spawn each
-        auto walkFromTheSpawn = [&](const GameObject& supply) {
-            std::vector<Vec3> corners;
-            EXPECT_EQ(world.navigation().CalculatePath(points.front(),
-                                                       supply.transform().position(), corners),
-                      NavPathStatus::Complete)
-                << supply.Path();
-            add(supply);
-        };
         std::vector<AmmoPickup*> boxes;
         world.FindObjectsOfType(boxes, true);
         int supplied = 0;
