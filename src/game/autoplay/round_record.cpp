@@ -155,7 +155,8 @@ std::string RoundRecorder::KillerName(const GameObject& npc) const {
 
 void RoundRecorder::RefreshScene() {
     std::vector<NPCHealth*> bodies;
-    world_->FindObjectsOfType(bodies);
+    std::vector<AI*> agents;
+    world_->FindObjectsOfTypes(bodies, agents);
     std::vector<TrackedNpc> npcs;
     for (const NPCHealth* body : bodies) {
         const float* tracked = TrackedHitPoints(body->gameObject());
@@ -163,8 +164,6 @@ void RoundRecorder::RefreshScene() {
             {Ref<GameObject>(&body->gameObject()), tracked ? *tracked : body->hitPoints});
     }
     npcs_ = std::move(npcs);
-    std::vector<AI*> agents;
-    world_->FindObjectsOfType(agents);
     for (const AI* agent : agents) {
         if (agent->factionNum != 1) continue;
         GameObject* body = &agent->gameObject();
