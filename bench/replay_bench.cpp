@@ -31,24 +31,27 @@ double CpuSeconds() {
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
-// The game played headless from its boot with the player's input given frame by frame, and
-// the same game played back from its recording: the playback (boot, content hash, the checks
-// each second included) should cost no more than the game itself.
+// The game played headless with the player's input given frame by frame, and the same game
+// played back from its recording. Both time the same run of a game, made, booted, played for
+// 30 s and ended; the playback adds only what it must: the build's and the content's checks
+// and a state hash each second. It should cost no more than the game itself.
 void BM_HeadlessGameWithInput(benchmark::State& state) {
     const std::string content = Content();
     double cpu = 0, frames = 0;
     for (auto _ : state) {
         const double start = CpuSeconds();
-        Game game(RecordedGameOptions(content, 5));
-        std::string error;
-        if (!game.Boot("GamePlay", error)) {
-            state.SkipWithError(error.c_str());
-            break;
-        }
-        for (int frame = 0; frame < static_cast<int>(kSeconds * 60); ++frame) {
-            HandsFor(game.world().input(), frame);
-            game.RunFrame();
-        }
+        {
+            Game game(RecordedGameOptions(content, 5));
+            std::string error;
+            if (!game.Boot("GamePlay", error)) {
+                state.SkipWithError(error.c_str());
+                break;
+            }
+            for (int frame = 0; frame < static_cast<int>(kSeconds * 60); ++frame) {
+                HandsFor(game.world().input(), frame);
+                game.RunFrame();
+            }
+        }  // the game's end is timed too, as the playback's is
         cpu += CpuSeconds() - start;
         frames += kSeconds * 60;
     }
