@@ -36,7 +36,7 @@ std::uint64_t GameStateHasher::operator()() {
         hash.Add(npc->transform().rotation());
         if (const NPCHealth* health = npc->gameObject().GetComponent<NPCHealth>())
             hash.Add(health->hitPoints);
-        if (const NPCGun* gun = npc->gunComponent.Get()) hash.Add(gun->shotsFired);
+        if (const NPCGun* gun = npc->parts.gunComponent.Get()) hash.Add(gun->shotsFired);
     }
     if (!players_.empty()) {
         hash.Add(players_.front()->transform().position());
