@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <future>
-#include <system_error>
 
 #include "game/autoplay/game_state_hash.h"
 #include "platform/core/game_object.h"
@@ -155,14 +153,6 @@ bool ApplyFrame(const Recording& recording, const RecordedFrame& frame, World& w
     return true;
 }
 
-std::future<std::uint64_t> HashContentFolderBeside(const std::string& folder) {
-    try {
-        return std::async(std::launch::async, HashContentFolder, folder);
-    } catch (const std::system_error&) {  // no thread to be had: on this one, when asked
-        return std::async(std::launch::deferred, HashContentFolder, folder);
-    }
-}
-
 }  // namespace
 
 PlaybackResult PlayRecording(const Recording& recording, const std::string& contentDir,
@@ -175,19 +165,15 @@ PlaybackResult PlayRecording(const Recording& recording, const std::string& cont
                          build + ": it would not play the same game";
         return result;
     }
-    // the content is read while the game boots: its check adds nothing to the time a playback
-    // takes (a game of other content is booted only to be left unplayed)
-    std::future<std::uint64_t> contentHash = HashContentFolderBeside(contentDir);
-    Game game(RecordedGameOptions(contentDir, recording.seed));
-    std::string error;
-    const bool booted = game.Boot(recording.scene, error);
-    if (recording.contentHash != contentHash.get()) {
+    if (recording.contentHash != HashContentFolder(contentDir)) {
         result.refused = true;
         result.message = "the recording was made on other content than " + contentDir +
                          ": it would not play the same game";
         return result;
     }
-    if (!booted) {
+    Game game(RecordedGameOptions(contentDir, recording.seed));
+    std::string error;
+    if (!game.Boot(recording.scene, error)) {
         result.refused = true;
         result.message = error;
         return result;
