@@ -1,7 +1,6 @@
 #include "game/autoplay/level_round.h"
 
 #include <algorithm>
-#include <ctime>
 #include <limits>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "gameplay/enemy_manager.h"
 #include "gameplay/game_master.h"
 #include "platform/app/application.h"
+#include "platform/core/thread_clock.h"
 #include "platform/core/world.h"
 #include "platform/kit/npc_health.h"
 #include "platform/kit/player_vitals.h"
@@ -39,10 +39,6 @@ const char* OutcomeName(RoundOutcome outcome) {
 }
 
 namespace {
-
-double CpuSeconds() {
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
 
 /// Watches a round for progress towards its end: a hit, a kill, or the player nearer to a
 /// living enemy than ever before (by a metre). The judge sees the whole level; the bot does not.
@@ -97,7 +93,7 @@ bool AttachAutoPlayer(World& world, BotSkill skill) {
 RoundResult PlayAttachedRound(World& world, const std::function<void()>& step, double maxSeconds,
                               const RoundProgressFn& progress) {
     RoundResult result;
-    const double cpuStart = CpuSeconds();
+    const double cpuStart = ThreadCpuSeconds();
     const std::uint64_t firstFrame = world.time().frameCount;
     const double firstTime = world.time().time;
     PlayerVitals* vitals = world.FindObjectOfType<PlayerVitals>();
@@ -158,7 +154,7 @@ RoundResult PlayAttachedRound(World& world, const std::function<void()>& step, d
     result.record = tally->record();
     result.frames = world.time().frameCount - firstFrame;
     result.gameSeconds = world.time().time - firstTime;
-    result.cpuSeconds = CpuSeconds() - cpuStart;
+    result.cpuSeconds = ThreadCpuSeconds() - cpuStart;
     result.stateHash = HashGameState(world);
     return result;
 }
