@@ -99,8 +99,13 @@ void BotSenses::Look(World& world, const ViewPose& view, Vec3 playerFeet, const 
     const double now = world.time().time;
     PhysicsWorld& physics = world.physics();
 
-    npcs_.clear();
-    world.FindObjectsOfType(npcs_);
+    if (foundAtEpoch_ != world.sceneEpoch()) {
+        npcs_.clear();
+        packs_.clear();
+        boxes_.clear();
+        world.FindObjectsOfTypes(npcs_, packs_, boxes_);
+        foundAtEpoch_ = world.sceneEpoch();
+    }
     for (KnownEnemy& known : enemies_)
         known.inSight = false;
     friends_.clear();
@@ -131,13 +136,9 @@ void BotSenses::Look(World& world, const ViewPose& view, Vec3 playerFeet, const 
     ForgetWhatTheViewDenies(view, playerFeet, limits, physics);
     ForgetBeyondTheCount(enemiesShown);
 
-    packs_.clear();
-    world.FindObjectsOfType(packs_);
     for (HealthPickup* pack : packs_) {
         if (!pack->isUsed) NoticePickup(view, *pack, limits, physics, pickups_);
     }
-    boxes_.clear();
-    world.FindObjectsOfType(boxes_);
     for (AmmoPickup* box : boxes_) {
         if (!box->isUsed) NoticePickup(view, *box, limits, physics, ammoBoxes_);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -114,10 +116,11 @@ private:
     std::vector<KnownPickup> pickups_;
     std::vector<KnownPickup> ammoBoxes_;
     std::vector<SeenFriend> friends_;
-    // kept between glances so that a glance allocates nothing
+    // what the scene holds to be looked at, found again only when the scene changed
     std::vector<NPCHealth*> npcs_;
     std::vector<HealthPickup*> packs_;
     std::vector<AmmoPickup*> boxes_;
+    std::optional<std::uint64_t> foundAtEpoch_;
 };
 
 /// Whether the body on screen belongs to the other side: every NPC but those whose side

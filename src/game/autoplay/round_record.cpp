@@ -80,6 +80,7 @@ std::string PrefabStem(std::string path) {
 void RoundRecorder::Begin(World& world, PlayerVitals* vitals, PlayerWeaponSet* weapons,
                           double startTime) {
     world_ = &world;
+    foundAtEpoch_.reset();
     vitals_ = vitals;
     weapons_ = weapons;
     bot_ = vitals ? vitals->gameObject().GetComponent<AutoPlayer>() : nullptr;
@@ -154,18 +155,20 @@ std::string RoundRecorder::KillerName(const GameObject& npc) const {
 }
 
 void RoundRecorder::RefreshScene() {
-    std::vector<NPCHealth*> bodies;
-    world_->FindObjectsOfType(bodies);
+    if (foundAtEpoch_ != world_->sceneEpoch()) {
+        bodies_.clear();
+        agents_.clear();
+        world_->FindObjectsOfTypes(bodies_, agents_);
+        foundAtEpoch_ = world_->sceneEpoch();
+    }
     std::vector<TrackedNpc> npcs;
-    for (const NPCHealth* body : bodies) {
+    for (const NPCHealth* body : bodies_) {
         const float* tracked = TrackedHitPoints(body->gameObject());
         npcs.push_back(
             {Ref<GameObject>(&body->gameObject()), tracked ? *tracked : body->hitPoints});
     }
     npcs_ = std::move(npcs);
-    std::vector<AI*> agents;
-    world_->FindObjectsOfType(agents);
-    for (const AI* agent : agents) {
+    for (const AI* agent : agents_) {
         if (agent->factionNum != 1) continue;
         GameObject* body = &agent->gameObject();
         auto known = std::find_if(friends_.begin(), friends_.end(),

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 
 namespace fps {
 
+class AI;
 class AutoPlayer;
 class GameObject;
 class NPCHealth;
@@ -83,6 +85,10 @@ private:
     double startTime_ = 0;
     double nextRefresh_ = 0;
     RoundRecord record_;
+    // the bodies and agents in the scene, found again only when the scene changed
+    std::vector<NPCHealth*> bodies_;
+    std::vector<AI*> agents_;
+    std::optional<std::uint64_t> foundAtEpoch_;
     std::vector<TrackedNpc> npcs_;                           // hit points at the last frame's end
     std::vector<std::pair<Ref<GameObject>, bool>> friends_;  // and whether each followed
     Ref<GameObject> lastAttacker_;  // named only at the death: the name reads the level's file
