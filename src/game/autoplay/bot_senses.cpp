@@ -99,12 +99,10 @@ void BotSenses::Look(World& world, const ViewPose& view, Vec3 playerFeet, const 
     const double now = world.time().time;
     PhysicsWorld& physics = world.physics();
 
-    npcs_.clear();
-    world.FindObjectsOfType(npcs_);
     for (KnownEnemy& known : enemies_)
         known.inSight = false;
     friends_.clear();
-    for (NPCHealth* npc : npcs_) {
+    for (NPCHealth* npc : npcs_.In(world)) {
         if (npc->isDead || npc->hitPoints <= 0) continue;
         Vec3 feet = npc->transform().position();
         bool seen = InView(view, feet + Vec3(0, kChestHeight, 0), limits, physics);
@@ -131,14 +129,10 @@ void BotSenses::Look(World& world, const ViewPose& view, Vec3 playerFeet, const 
     ForgetWhatTheViewDenies(view, playerFeet, limits, physics);
     ForgetBeyondTheCount(enemiesShown);
 
-    packs_.clear();
-    world.FindObjectsOfType(packs_);
-    for (HealthPickup* pack : packs_) {
+    for (HealthPickup* pack : packs_.In(world)) {
         if (!pack->isUsed) NoticePickup(view, *pack, limits, physics, pickups_);
     }
-    boxes_.clear();
-    world.FindObjectsOfType(boxes_);
-    for (AmmoPickup* box : boxes_) {
+    for (AmmoPickup* box : boxes_.In(world)) {
         if (!box->isUsed) NoticePickup(view, *box, limits, physics, ammoBoxes_);
     }
 }

@@ -189,6 +189,7 @@ bool World::WakeComponents(GameObject& object) {
 }
 
 void World::OnAttached(GameObject& object, Component& component) {
+    ++hierarchyEpoch_;
     // on a staged object the scene loader applies the overrides after the scene's values
     if (!object.loaded_) return;
     std::string error;
@@ -349,6 +350,7 @@ void World::DestroyComponentNow(Component& component) {
     DisableComponent(component);
     if (component.awoken_) component.OnDestroy();
     component.destroyed_ = true;
+    ++hierarchyEpoch_;
     if (component.firstRoutine_) routines_.StopAllOwnedBy(&component);
     HandleTable::Invalidate(component);
     anyDestroyed_ = true;

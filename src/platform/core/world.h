@@ -117,6 +117,10 @@ public:
     /// `visit` returns true. `visit` must not change the hierarchy.
     template <class F>
     void ForEachObject(const F& visit, bool includeInactive = false) const;
+    /// Moves on whenever what a search of the scene may find changes: objects created,
+    /// destroyed, renamed, moved in the hierarchy or changing activity, components added or
+    /// destroyed. A search repeated while it stands finds the same.
+    std::uint64_t sceneEpoch() const { return hierarchyEpoch_; }
 
     /// Calls a public operation by name with the given arguments; false (with the reason in
     /// `error`) when there is no such operation or an argument does not fit.
@@ -204,8 +208,8 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
-    // moves on whenever Find's answer may change: objects created, destroyed, renamed,
-    // re-parented, or changing activity
+    // moves on whenever Find's or FindObjectsOfType's answer may change: objects created,
+    // destroyed, renamed, re-parented, or changing activity; components added or destroyed
     std::uint64_t hierarchyEpoch_ = 0;
     mutable std::vector<FoundName> foundNames_;
     std::vector<Component*> pendingStarts_;
