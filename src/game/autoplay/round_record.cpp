@@ -108,9 +108,7 @@ void RoundRecorder::PlayerHurt(double now) {
     if (record_.firstDamageSeconds < 0) record_.firstDamageSeconds = now - startTime_;
     record_.damagePositions.push_back(Ground(vitals_->transform().position()));
     // the gun whose shot of this frame struck the player; searched only on such frames
-    std::vector<NPCGun*> guns;
-    world_->FindObjectsOfType(guns);
-    for (const NPCGun* gun : guns) {
+    for (const NPCGun* gun : guns_.In(*world_)) {
         const GameObject* struck = gun->lastHit.Get();
         if (!struck || struck->GetComponentInParent<PlayerVitals>() != vitals_) continue;
         if (std::abs(static_cast<double>(gun->lastShotTime) - now) > 0.004) continue;
@@ -154,18 +152,14 @@ std::string RoundRecorder::KillerName(const GameObject& npc) const {
 }
 
 void RoundRecorder::RefreshScene() {
-    std::vector<NPCHealth*> bodies;
-    world_->FindObjectsOfType(bodies);
-    std::vector<TrackedNpc> npcs;
-    for (const NPCHealth* body : bodies) {
+    refreshed_.clear();
+    for (const NPCHealth* body : bodies_.In(*world_)) {
         const float* tracked = TrackedHitPoints(body->gameObject());
-        npcs.push_back(
+        refreshed_.push_back(
             {Ref<GameObject>(&body->gameObject()), tracked ? *tracked : body->hitPoints});
     }
-    npcs_ = std::move(npcs);
-    std::vector<AI*> agents;
-    world_->FindObjectsOfType(agents);
-    for (const AI* agent : agents) {
+    npcs_.swap(refreshed_);
+    for (const AI* agent : agents_.In(*world_)) {
         if (agent->factionNum != 1) continue;
         GameObject* body = &agent->gameObject();
         auto known = std::find_if(friends_.begin(), friends_.end(),

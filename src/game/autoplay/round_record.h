@@ -6,13 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/found_components.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
 namespace fps {
 
+class AI;
 class AutoPlayer;
 class GameObject;
+class NPCGun;
 class NPCHealth;
 class PlayerVitals;
 class PlayerWeaponSet;
@@ -83,7 +86,12 @@ private:
     double startTime_ = 0;
     double nextRefresh_ = 0;
     RoundRecord record_;
-    std::vector<TrackedNpc> npcs_;                           // hit points at the last frame's end
+    std::vector<TrackedNpc> npcs_;  // hit points at the last frame's end
+    // what a refresh makes, and the searches it makes: kept, so a fight's frames allocate nothing
+    std::vector<TrackedNpc> refreshed_;
+    FoundComponents<NPCHealth> bodies_;
+    FoundComponents<AI> agents_;
+    FoundComponents<NPCGun> guns_;
     std::vector<std::pair<Ref<GameObject>, bool>> friends_;  // and whether each followed
     Ref<GameObject> lastAttacker_;  // named only at the death: the name reads the level's file
     bool attacked_ = false;

@@ -237,7 +237,13 @@ void World::DiscardStaged(std::span<GameObject* const> stagedRoots) {
 }
 
 bool World::ApplyOverrides(Component& component, const ReadContext& context, std::string& error) {
-    for (const Override& entry : overrides_) {
+    return ApplyOverridesFrom(0, component, context, error);
+}
+
+bool World::ApplyOverridesFrom(std::size_t first, Component& component, const ReadContext& context,
+                               std::string& error) {
+    for (std::size_t i = first; i < overrides_.size(); ++i) {
+        const Override& entry = overrides_[i];
         if (entry.type != component.type_) continue;
         const FieldInfo* field = entry.type->FindField(entry.field);
         if (!field || !field->read(static_cast<void*>(&component), entry.value, context, error)) {
@@ -250,6 +256,23 @@ bool World::ApplyOverrides(Component& component, const ReadContext& context, std
 
 void World::AddOverride(const TypeInfo& type, std::string field, FieldValue value) {
     overrides_.push_back({&type, std::move(field), std::move(value)});
+}
+
+void World::ApplyLaterOverrides(GameObject& stagedRoot, std::size_t taken) {
+    if (taken >= overrides_.size()) return;
+    std::vector<GameObject*> stack = {&stagedRoot};
+    while (!stack.empty()) {
+        GameObject* object = stack.back();
+        stack.pop_back();
+        for (auto& component : object->components_) {
+            std::string error;
+            if (!component->destroyed_ &&
+                !ApplyOverridesFrom(taken, *component, WorldReadContext(*this), error))
+                Log::Error(error);
+        }
+        for (GameObject* child : object->children_)
+            stack.push_back(child);
+    }
 }
 
 void World::InstallScene(std::span<GameObject* const> stagedRoots) {
@@ -358,16 +381,25 @@ void World::DestroyComponentNow(Component& component) {
 
 void World::FlushDestroyed() {
     // destroying may queue more destruction (OnDestroy handlers), so drain until empty
+    // the queues trade places with lists kept for it, so neither gives up what it has grown to
+    // (a flush begun by a handler during another empties lists of its own)
+    std::vector<GameObject*> nestedObjects;
+    std::vector<Component*> nestedComponents;
+    const bool nested = flushingDestroyed_;
+    std::vector<GameObject*>& objects = nested ? nestedObjects : destroyingObjects_;
+    std::vector<Component*>& components = nested ? nestedComponents : destroyingComponents_;
+    flushingDestroyed_ = true;
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        std::vector<GameObject*> objects;
         objects.swap(destroyQueue_);
         for (GameObject* object : objects)
             DestroyNow(*object);
-        std::vector<Component*> components;
+        objects.clear();
         components.swap(componentDestroyQueue_);
         for (Component* component : components)
             DestroyComponentNow(*component);
+        components.clear();
     }
+    flushingDestroyed_ = nested;
     if (!anyDestroyed_) return;
     anyDestroyed_ = false;
     std::erase_if(pendingStarts_, [](Component* c) { return !c || c->destroyed_; });

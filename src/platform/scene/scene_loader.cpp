@@ -423,6 +423,15 @@ bool SceneLoader::LoadInto(World& world, const std::string& file, const std::str
 
 GameObject* SceneLoader::Instantiate(World& world, const FieldValue& entry,
                                      const std::string& contentDir, std::string& error) {
+    GameObject* root = Stage(world, entry, contentDir, error);
+    if (!root) return nullptr;
+    GameObject* const roots[] = {root};
+    world.AddToScene(roots);
+    return root;
+}
+
+GameObject* SceneLoader::Stage(World& world, const FieldValue& entry, const std::string& contentDir,
+                               std::string& error) {
     const FieldValue* prefab =
         entry.kind == FieldValue::Kind::Object ? entry.Member("prefab") : nullptr;
     std::string label = prefab && prefab->kind == FieldValue::Kind::String
@@ -438,9 +447,7 @@ GameObject* SceneLoader::Instantiate(World& world, const FieldValue& entry,
         error = stager.error();
         return nullptr;
     }
-    GameObject* root = stager.roots().front();
-    world.AddToScene(stager.roots());
-    return root;
+    return stager.roots().front();
 }
 
 }  // namespace fps
