@@ -60,7 +60,7 @@ public:
     int Engaged() const {
         int count = 0;
         for (const AI* npc : npcs_)
-            count += npc->target && npc->TargetAIComponent;
+            count += npc->foe.target && npc->foe.TargetAIComponent;
         return count;
     }
 
@@ -177,7 +177,7 @@ void BM_ClosestTargetSearch(benchmark::State& state) {
     bench::PerItem perItem(state);
     for (auto _ : state) {
         registry->FindClosestTarget(seeker, from, 30, seeker.factionNum);
-        benchmark::DoNotOptimize(seeker.target);
+        benchmark::DoNotOptimize(seeker.foe.target);
     }
     perItem.Finish(static_cast<double>(state.iterations()) * count);
 }

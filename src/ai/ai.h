@@ -3,6 +3,7 @@
 #include <random>
 #include <vector>
 
+#include "ai/npc_state.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -16,20 +17,6 @@
 #include "platform/render/debug_draw.h"
 
 namespace fps {
-
-class Animation;
-class Animator;
-class AudioSource;
-class Collider;
-class NavMeshAgent;
-class NPCGun;
-class NPCHealth;
-class NPCRegistry;
-class NPCSpawner;
-class PlayerWalker;
-class PlayerWeaponSet;
-class Weapon;
-class WaypointGroup;
 
 /// What a look for the target found: the designer's targetVisible, sightBlocked and
 /// playerIsBehind as CanSeeTarget left them.
@@ -48,7 +35,9 @@ struct Sight {
 /// (OrderableNPC), and every NPC draws its senses for the window's debug view.
 ///
 /// Times are seconds of game time (`Now()`), distances metres, angles degrees. "Transforms" are
-/// held as object references. The fields are in the order the level designer's table lists them.
+/// held as object references. The level designer's fields keep their names; most sit in groups
+/// named for what they hold (npc_state.h: `voice.stayFx1`, `shot.delayShootTime`, ...), the
+/// modes, the faction and the eye stand alone. Scene files name every field flat.
 class AI final : public Component,
                  public NPCBrain,
                  public OrderableNPC,
@@ -56,122 +45,32 @@ class AI final : public Component,
                  public FactionMember {
 public:
     bool spawned = false;  ///< made by a spawner, which starts it itself
-    Ref<GameObject> playerObj;
-    Ref<GameObject> playerTransform;
-    Ref<GameObject> NPCMgrObj;
-    Ref<GameObject> weaponObj;  ///< no behaviour reads it
-    Ref<PlayerWalker> playerWalker;
-    Ref<NPCGun> gunComponent;
-    Ref<PlayerWeaponSet> weaponSetComponent;
-    Ref<Weapon> currentWeaponComponent;
-    Ref<NPCHealth> targetHealthComponent;  ///< no behaviour reads it
-    Ref<NPCHealth> healthComponent;
-    Ref<NPCSpawner> spawnerComponent;
-    Ref<NPCRegistry> registryComponent;
-    Ref<AI> TargetAIComponent;
-    Ref<NavMeshAgent> agent;
-    std::vector<Ref<Collider>> colliders;
-    bool collisionState = false;
-    Ref<Animation> AnimationComponent;
-    Ref<Animator> AnimatorComponent;  ///< on objectWithAnims, driven when useAnimator
-    float animSpeed = 0;              ///< no behaviour reads it
-    bool useAnimator = false;
-    bool recycleNpcObjOnDeath = false;  ///< no behaviour reads it
-    Ref<GameObject> objectWithAnims;
-    float randomSpawnChance = 1;  ///< [0, 1]
-    float runSpeed = 6;           ///< m/s
-    float walkSpeed = 1;          ///< m/s; faster counts as running
-    float walkAnimSpeed = 1;
-    float runAnimSpeed = 1;
-    float speedAmt = 1;  ///< m/s of the last travel order (TravelToPoint), or of a stop
-    float lastRunTime = 0;
-    float idleYaw = 0;    ///< degrees, the model's local yaw while standing
-    float movingYaw = 0;  ///< degrees, while moving
-    float yawAmt = 0;
-    int factionNum = 1;  ///< 1 the player's side; 2 and 3 hostile to each other and to 1
-    bool ignoreFriendlyFire = false;
-    bool playerAttacked = false;
-    float attackedTime = 0;
-    Ref<GameObject> myTransform;
-    Vec3 upVec{0.0f};
     bool huntPlayer = false;
-    bool patrolOnce = false;
-    bool walkOnPatrol = true;
-    Ref<GameObject> curWayPoint;
-    Ref<WaypointGroup> patrolRoute;
-    int firstWaypoint = 1;  ///< counted from 1
     bool standWatch = false;
-    bool followPlayer = false;
-    bool followOnUse = false;
-    bool leadPlayer = false;
-    bool orderedMove = false;
-    bool playerFollow = false;  ///< no behaviour reads it
-    float commandedTime = 0;
-    float talkedTime = 0;
-    bool countBackwards = false;
-    float pickNextDestDist = 2.5f;  ///< metres, arrival distance
-    Vec3 startPosition{0.0f};
+    int factionNum = 1;           ///< 1 the player's side; 2 and 3 hostile to each other and to 1
+    float randomSpawnChance = 1;  ///< [0, 1]
+    bool recycleNpcObjOnDeath = false;  ///< no behaviour reads it
     float spawnTime = 0;
-    float vocalVol = 0.7f;
-    AudioClip stayFx1, stayFx2, followFx1, followFx2, moveToFx1, moveToFx2, jokeFx, jokeFx2;
-    int jokeActivate = 33;
-    float jokePlaying = 0;
-    int jokeCount = 0;
-    std::vector<AudioClip> tauntSnds;
-    bool cancelAttackTaunt = false;
-    float lastTauntTime = 0;
-    float tauntDelay = 2;
-    float tauntChance = 0.5f;
-    float tauntVol = 0.7f;
-    std::vector<AudioClip> alertSnds;
-    float alertVol = 0.7f;
-    bool alertTaunt = false;
-    Ref<AudioSource> vocalFx;
-    Ref<AudioSource> footstepsFx;
-    std::vector<AudioClip> footSteps;
-    float footStepVol = 0.5f;
-    float walkStepTime = 1;
-    float runStepTime = 1;
-    float stepInterval = 0;  ///< seconds between footsteps; -1 while standing
-    float stepTime = 0;      ///< no behaviour reads it
-    float shootRange = 15;
-    float attackRange = 30;
-    float listenRange = 30;
-    float shotDuration = 0;
-    float shootAnimSpeed = 1;
-    float attackRangeAmt = 30;
-    float sneakRangeMod = 0.4f;
-    float shootAngle = 3;
-    float delayShootTime = 0.35f;
-    float randShotDelay = 0.75f;
+    Vec3 upVec{0.0f};
     float eyeHeight = 0.4f;
     bool drawDebugGizmos = false;
-    Ref<GameObject> target;
-    bool targetVisible = false;
-    float lastVisibleTime = 0;  ///< no behaviour reads or writes it
-    Vec3 targetPos{0.0f};
-    float targetRadius = 0;  ///< no behaviour reads or writes it
-    float attackTime = -16;
-    bool attackFinished = true;
-    bool turning = false;
-    bool cancelRotate = false;
-    bool followed = false;
-    float targetDistance = 0;
-    Vec3 targetDirection{0.0f};
-    std::vector<RaycastHit> hits;  ///< the last sight cast's hits; the buffer is reused
-    bool sightBlocked = false;
-    bool playerIsBehind = false;
-    float targetEyeHeight = 0;
-    bool pursueTarget = false;
-    Vec3 lastVisibleTargetPosition{0.0f};
-    float timeout = 0;
-    bool heardPlayer = false;
-    bool heardTarget = false;
-    bool damaged = false;
-    bool damagedState = false;  ///< no behaviour reads or writes it
-    float lastDamageTime = 0;   ///< no behaviour reads or writes it
-    LayerMask searchMask = LayerMask::None();
-    RaycastHit attackHit;
+
+    NPCPlayerRefs playerRefs;
+    NPCParts parts;
+    NPCManagerRefs manager;
+    NPCAnimation anim;
+    NPCGait gait;
+    NPCHurt hurt;
+    NPCPatrol patrol;
+    NPCOrders orders;
+    NPCVoice voice;
+    NPCTaunts taunt;
+    NPCFootsteps steps;
+    NPCRanges range;
+    NPCShot shot;
+    NPCTurn turn;
+    NPCFoe foe;
+    NPCLook look;
 
     /// Layers 0, 10, 11, 13 and 20: level geometry, the player's body, NPC bodies, the lean
     /// collider.
@@ -229,9 +128,9 @@ public:
     /// and counts rapid presses towards a joke.
     void CommandNPC() override;
     bool AcceptsCommands() const override;
-    Vec3 Post() const override { return startPosition; }
-    float ArrivalDistance() const override { return pickNextDestDist; }
-    void SetFollowed(bool isFollowed) override { followed = isFollowed; }
+    Vec3 Post() const override { return orders.startPosition; }
+    float ArrivalDistance() const override { return patrol.pickNextDestDist; }
+    void SetFollowed(bool isFollowed) override { orders.followed = isFollowed; }
     void TurnTowards(Vec3 position, float rotationSpeed, float turnTimer) override;
     /// A joke line is still playing (jokeFx set and its length not yet past since jokePlaying).
     bool JokePlaying() const;

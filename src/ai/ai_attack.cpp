@@ -26,17 +26,17 @@ constexpr float kAnimatorShotSpread = 0.75f;
 void AI::Taunt() {
     const float now = Now();
     Random& random = world().random();
-    if (now - lastTauntTime > tauntDelay && random.Value() < tauntChance &&
-        (alertTaunt || alertSnds.empty()) && !tauntSnds.empty()) {
-        if (AudioSource* voice = vocalFx.Get()) voice->volume = tauntVol;
-        PlayVoice(tauntSnds[random.Range(0, static_cast<int>(tauntSnds.size()))]);
-        lastTauntTime = now;
+    if (now - taunt.lastTauntTime > taunt.tauntDelay && random.Value() < taunt.tauntChance &&
+        (taunt.alertTaunt || taunt.alertSnds.empty()) && !taunt.tauntSnds.empty()) {
+        if (AudioSource* speaker = voice.vocalFx.Get()) speaker->volume = taunt.tauntVol;
+        PlayVoice(taunt.tauntSnds[random.Range(0, static_cast<int>(taunt.tauntSnds.size()))]);
+        taunt.lastTauntTime = now;
     }
-    if (!alertTaunt && !alertSnds.empty()) {
-        if (AudioSource* voice = vocalFx.Get()) voice->volume = alertVol;
-        PlayVoice(alertSnds[random.Range(0, static_cast<int>(alertSnds.size()))]);
-        lastTauntTime = now;
-        alertTaunt = true;
+    if (!taunt.alertTaunt && !taunt.alertSnds.empty()) {
+        if (AudioSource* speaker = voice.vocalFx.Get()) speaker->volume = taunt.alertVol;
+        PlayVoice(taunt.alertSnds[random.Range(0, static_cast<int>(taunt.alertSnds.size()))]);
+        taunt.lastTauntTime = now;
+        taunt.alertTaunt = true;
     }
 }
 
@@ -45,78 +45,78 @@ Routine AI::AttackTarget() {
         if (world().time().timeSinceLevelLoad() < kSettleAfterLoad)
             co_await WaitSeconds{kSettleAfterLoad};
 
-        const AI* targetAI = TargetAIComponent.Get();
-        if (!target || (targetAI && !targetAI->enabled() && !huntPlayer)) {
-            timeout = 0;
-            heardPlayer = heardTarget = damaged = false;
-            TargetAIComponent = nullptr;
+        const AI* targetAI = foe.TargetAIComponent.Get();
+        if (!foe.target || (targetAI && !targetAI->enabled() && !huntPlayer)) {
+            foe.timeout = 0;
+            foe.heardPlayer = foe.heardTarget = hurt.damaged = false;
+            foe.TargetAIComponent = nullptr;
         }
         Taunt();
-        if (!target) co_return;
+        if (!foe.target) co_return;
         const float distance =
-            glm::distance(transform().position(), target->transform().position());
+            glm::distance(transform().position(), foe.target->transform().position());
 
         if (huntPlayer) {
-            target = playerTransform;
-            if (GameObject* chased = target.Get())
-                TravelToPoint(chased->transform().position(), runSpeed);
+            foe.target = playerRefs.playerTransform;
+            if (GameObject* chased = foe.target.Get())
+                TravelToPoint(chased->transform().position(), gait.runSpeed);
         } else {
-            if (heardPlayer && (TargetIsPlayer() || TargetIsLeanPoint())) {
-                speedAmt = runSpeed;
+            if (foe.heardPlayer && (TargetIsPlayer() || TargetIsLeanPoint())) {
+                gait.speedAmt = gait.runSpeed;
                 SearchTarget();
             }
-            if (heardTarget) {
-                speedAmt = runSpeed;
+            if (foe.heardTarget) {
+                gait.speedAmt = gait.runSpeed;
                 SearchTarget();
             }
-            if (distance > attackRangeAmt) {
-                speedAmt = walkSpeed;
-                target = nullptr;
+            if (distance > range.attackRangeAmt) {
+                gait.speedAmt = gait.walkSpeed;
+                foe.target = nullptr;
                 LogTargetMissing();
             }
         }
 
-        if (pursueTarget) {
+        if (foe.pursueTarget) {
             if (GameObject* lean = LeanPoint())
-                lastVisibleTargetPosition = lean->transform().position();
-        } else if (!target) {
+                foe.lastVisibleTargetPosition = lean->transform().position();
+        } else if (!foe.target) {
             co_return;
         } else {
-            const Transform& aimed = target->transform();
-            lastVisibleTargetPosition = aimed.position() + aimed.up() * targetEyeHeight;
+            const Transform& aimed = foe.target->transform();
+            foe.lastVisibleTargetPosition = aimed.position() + aimed.up() * foe.targetEyeHeight;
         }
 
         const Sight sight = CanSeeTarget();
 
         if (sight.visible) {
-            timeout = Now() + kSearchWindow;
-            if (distance > shootRange) {
+            foe.timeout = Now() + kSearchWindow;
+            if (distance > shot.shootRange) {
                 if (!huntPlayer) SearchTarget();
             } else {
-                if (!turning)
-                    StartRotateTowards(lastVisibleTargetPosition, kAimTurnRate, kAimTurnSeconds,
+                if (!turn.turning)
+                    StartRotateTowards(foe.lastVisibleTargetPosition, kAimTurnRate, kAimTurnSeconds,
                                        true);
                 SetSpeed(0);
-                if (NavMeshAgent* navAgent = agent.Get()) navAgent->speed = 0;
+                if (NavMeshAgent* navAgent = parts.agent.Get()) navAgent->speed = 0;
             }
-            speedAmt = runSpeed;
-            Vec3 aim = lastVisibleTargetPosition - EyePosition();
+            gait.speedAmt = gait.runSpeed;
+            Vec3 aim = foe.lastVisibleTargetPosition - EyePosition();
             aim.y = 0;
             const float aimAngle = math::Angle(transform().forward(), aim);
-            if (distance < shootRange && aimAngle < shootAngle) {
-                if (attackFinished) {
+            if (distance < shot.shootRange && aimAngle < shot.shootAngle) {
+                if (shot.attackFinished) {
                     co_await Shoot();
                 } else {
                     StopMoving();
                 }
             }
-        } else if (!huntPlayer && attackFinished) {
-            if (timeout > Now()) {
-                speedAmt = runSpeed;
-                SetSpeed(runSpeed);
+        } else if (!huntPlayer && shot.attackFinished) {
+            if (foe.timeout > Now()) {
+                gait.speedAmt = gait.runSpeed;
+                SetSpeed(gait.runSpeed);
                 SearchTarget();
             } else {
-                heardPlayer = heardTarget = alertTaunt = false;
+                foe.heardPlayer = foe.heardTarget = taunt.alertTaunt = false;
                 StopMoving();
                 LogTargetMissing();
             }
@@ -126,10 +126,10 @@ Routine AI::AttackTarget() {
 }
 
 Routine AI::Shoot() {
-    attackFinished = false;
+    shot.attackFinished = false;
     // a cycle stopped part-way (death, disable) must not leave the NPC unable to move
-    ScopeGuard finished([this] { attackFinished = true; });
-    if (useAnimator) {
+    ScopeGuard finished([this] { shot.attackFinished = true; });
+    if (anim.useAnimator) {
         SetAnimatorBool("Idle", false);
         SetAnimatorBool("Walk", false);
         SetAnimatorBool("Run", false);
@@ -138,48 +138,49 @@ Routine AI::Shoot() {
         CrossFade("shoot", kShootFadeSeconds);
     }
     StopMoving();
-    co_await WaitSeconds{delayShootTime};
+    co_await WaitSeconds{shot.delayShootTime};
 
-    if (NPCGun* gun = gunComponent.Get()) gun->Fire();
-    if (cancelAttackTaunt) {
-        if (AudioSource* voice = vocalFx.Get()) voice->Stop();
+    if (NPCGun* gun = parts.gunComponent.Get()) gun->Fire();
+    if (taunt.cancelAttackTaunt) {
+        if (AudioSource* speaker = voice.vocalFx.Get()) speaker->Stop();
     }
-    attackTime = Now() + kShotHeard;
+    shot.attackTime = Now() + kShotHeard;
     Random& random = world().random();
     double wait = 0;
-    if (useAnimator) {
-        wait = delayShootTime + random.Range(shotDuration, shotDuration + kAnimatorShotSpread);
+    if (anim.useAnimator) {
+        wait = shot.delayShootTime +
+               random.Range(shot.shotDuration, shot.shotDuration + kAnimatorShotSpread);
     } else {
-        const Animation* animation = AnimationComponent.Get();
+        const Animation* animation = anim.AnimationComponent.Get();
         const float clipLength = animation ? animation->ClipLength("shoot") : 0;
-        wait =
-            clipLength + delayShootTime + random.Range(shotDuration, shotDuration + randShotDelay);
+        wait = clipLength + shot.delayShootTime +
+               random.Range(shot.shotDuration, shot.shotDuration + shot.randShotDelay);
     }
     co_await WaitSeconds{wait};
-    attackFinished = true;
-    if (useAnimator) SetAnimatorBool("Attacking", false);
+    shot.attackFinished = true;
+    if (anim.useAnimator) SetAnimatorBool("Attacking", false);
 }
 
 Routine AI::RotateTowards(Vec3 position, float rotationSpeed, float turnTimer, bool attacking) {
     const float start = Now();
     ScopeGuard finished([this] {
-        cancelRotate = false;
-        turning = false;
+        turn.cancelRotate = false;
+        turn.turning = false;
     });
     SetSpeed(0);
     StopAgent();
     Vec3 aimPoint = position;
-    while (Now() - start < turnTimer && !cancelRotate) {
-        turning = true;
-        if (pursueTarget) {
+    while (Now() - start < turnTimer && !turn.cancelRotate) {
+        turn.turning = true;
+        if (foe.pursueTarget) {
             if (GameObject* lean = LeanPoint()) aimPoint = lean->transform().position();
         } else if (attacking && (TargetIsPlayer() || TargetIsLiveNPC())) {
-            const Transform& aimed = target->transform();
-            lastVisibleTargetPosition = aimed.position() + aimed.up() * targetEyeHeight;
+            const Transform& aimed = foe.target->transform();
+            foe.lastVisibleTargetPosition = aimed.position() + aimed.up() * foe.targetEyeHeight;
         } else {
-            lastVisibleTargetPosition = aimPoint;
+            foe.lastVisibleTargetPosition = aimPoint;
         }
-        Vec3 direction = lastVisibleTargetPosition - transform().position();
+        Vec3 direction = foe.lastVisibleTargetPosition - transform().position();
         direction.y = 0;
         if (direction.x == 0 || direction.z == 0) break;
         Transform& self = transform();
@@ -195,7 +196,7 @@ void AI::StartAttackTarget() {
 }
 
 void AI::StartRotateTowards(Vec3 position, float rotationSpeed, float turnTimer, bool attacking) {
-    if (turning && IsRoutineRunning(turn_)) return;
+    if (turn.turning && IsRoutineRunning(turn_)) return;
     turn_ = StartRoutine(RotateTowards(position, rotationSpeed, turnTimer, attacking));
 }
 

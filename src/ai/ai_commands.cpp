@@ -13,11 +13,11 @@ constexpr float kTurnSeconds = 2;
 }  // namespace
 
 bool AI::AcceptsCommands() const {
-    return factionNum == faction::kPlayerSide && followOnUse && enabled();
+    return factionNum == faction::kPlayerSide && orders.followOnUse && enabled();
 }
 
 bool AI::JokePlaying() const {
-    return jokeFx && Now() < jokePlaying + jokeFx.length;
+    return voice.jokeFx && Now() < voice.jokePlaying + voice.jokeFx.length;
 }
 
 const AudioClip& AI::PickReply(const AudioClip& first, const AudioClip& second) {
@@ -29,55 +29,56 @@ const AudioClip& AI::PickReply(const AudioClip& first, const AudioClip& second) 
 }
 
 void AI::CommandNPC() {
-    if (factionNum != faction::kPlayerSide || !followOnUse) return;
+    if (factionNum != faction::kPlayerSide || !orders.followOnUse) return;
     const float now = Now();
-    if (now - commandedTime > kCommandGate) {
-        orderedMove = false;
-        cancelRotate = false;
-        commandedTime = now;
-        if (attackFinished && !turning) {
-            if (GameObject* player = playerTransform.Get())
+    if (now - orders.commandedTime > kCommandGate) {
+        orders.orderedMove = false;
+        turn.cancelRotate = false;
+        orders.commandedTime = now;
+        if (shot.attackFinished && !turn.turning) {
+            if (GameObject* player = playerRefs.playerTransform.Get())
                 StartRotateTowards(player->transform().position(), kTurnSpeed, kTurnSeconds, false);
         }
-        if (followPlayer) {
-            if ((stayFx1 || stayFx2) && !JokePlaying()) PlayVoice(PickReply(stayFx1, stayFx2));
-            startPosition = transform().position();
-            followPlayer = false;
+        if (orders.followPlayer) {
+            if ((voice.stayFx1 || voice.stayFx2) && !JokePlaying())
+                PlayVoice(PickReply(voice.stayFx1, voice.stayFx2));
+            orders.startPosition = transform().position();
+            orders.followPlayer = false;
         } else {
-            if ((followFx1 || followFx2) && !JokePlaying())
-                PlayVoice(PickReply(followFx1, followFx2));
-            followPlayer = true;
+            if ((voice.followFx1 || voice.followFx2) && !JokePlaying())
+                PlayVoice(PickReply(voice.followFx1, voice.followFx2));
+            orders.followPlayer = true;
         }
     }
-    if (jokeFx) CountTowardsJoke();
+    if (voice.jokeFx) CountTowardsJoke();
 }
 
 void AI::CountTowardsJoke() {
     const float now = Now();
-    if (jokeCount == 0) talkedTime = now;
-    if (now < talkedTime + kJokeBurstGap) {
-        talkedTime = now;
-        ++jokeCount;
-        if (jokeCount > jokeActivate) {
-            PlayVoice(jokeFx2 ? PickReply(jokeFx, jokeFx2) : jokeFx);
-            jokePlaying = now;
-            jokeCount = 0;
+    if (voice.jokeCount == 0) voice.talkedTime = now;
+    if (now < voice.talkedTime + kJokeBurstGap) {
+        voice.talkedTime = now;
+        ++voice.jokeCount;
+        if (voice.jokeCount > voice.jokeActivate) {
+            PlayVoice(voice.jokeFx2 ? PickReply(voice.jokeFx, voice.jokeFx2) : voice.jokeFx);
+            voice.jokePlaying = now;
+            voice.jokeCount = 0;
         }
     } else {
-        jokeCount = 0;
+        voice.jokeCount = 0;
     }
 }
 
 void AI::TurnTowards(Vec3 position, float rotationSpeed, float turnTimer) {
-    if (turning) return;
+    if (turn.turning) return;
     // the move order that brought the NPC here asked to cancel a turn; that request is spent
-    cancelRotate = false;
+    turn.cancelRotate = false;
     StartRotateTowards(position, rotationSpeed, turnTimer, false);
 }
 
 bool AI::PlayMoveReply() {
-    if (!moveToFx1 && !moveToFx2) return false;
-    PlayVoice(PickReply(moveToFx1, moveToFx2), false);
+    if (!voice.moveToFx1 && !voice.moveToFx2) return false;
+    PlayVoice(PickReply(voice.moveToFx1, voice.moveToFx2), false);
     return true;
 }
 

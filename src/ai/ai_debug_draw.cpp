@@ -25,7 +25,7 @@ void AI::DrawGizmos(DebugDrawList& out) const {
     out.AddSphere(position, kGizmoRadius, Color::Yellow());
     out.AddSphere(position + Vec3(0, eyeHeight, 0), kGizmoRadius, Color::Red());
 
-    const Vec3 toAim = lastVisibleTargetPosition - eye;
+    const Vec3 toAim = foe.lastVisibleTargetPosition - eye;
     const float length = glm::length(toAim);
     bool blocked = false;
     if (length > 0) {
@@ -40,11 +40,11 @@ void AI::DrawGizmos(DebugDrawList& out) const {
         }
     }
     const Color sight = blocked ? Color::Red() : Color::Green();
-    out.AddLine(eye, lastVisibleTargetPosition, sight);
-    out.AddSphere(lastVisibleTargetPosition, kGizmoRadius, sight);
+    out.AddLine(eye, foe.lastVisibleTargetPosition, sight);
+    out.AddSphere(foe.lastVisibleTargetPosition, kGizmoRadius, sight);
 
-    if (const GameObject* aimed = target.Get())
-        out.AddLine(eye, aimed->transform().position() + up * targetEyeHeight, Color::Yellow());
+    if (const GameObject* aimed = foe.target.Get())
+        out.AddLine(eye, aimed->transform().position() + up * foe.targetEyeHeight, Color::Yellow());
 
     out.AddSphere(position + self.forward() * kFacingLength + up * eyeHeight, kGizmoRadius,
                   Color::Green());

@@ -33,49 +33,49 @@ bool InHierarchyOf(const GameObject* object, const GameObject* root) {
 }  // namespace
 
 GameObject* AI::LeanPoint() const {
-    const PlayerWalker* walker = playerWalker.Get();
+    const PlayerWalker* walker = playerRefs.playerWalker.Get();
     return walker ? walker->leanPoint.Get() : nullptr;
 }
 
 bool AI::TargetIsPlayer() const {
-    GameObject* current = target.Get();
-    return current && current == playerTransform.Get();
+    GameObject* current = foe.target.Get();
+    return current && current == playerRefs.playerTransform.Get();
 }
 
 bool AI::TargetIsLeanPoint() const {
-    GameObject* current = target.Get();
+    GameObject* current = foe.target.Get();
     return current && current == LeanPoint();
 }
 
 bool AI::TargetIsLiveNPC() const {
-    const AI* other = TargetAIComponent.Get();
-    return target && other && other->isActiveAndEnabled();
+    const AI* other = foe.TargetAIComponent.Get();
+    return foe.target && other && other->isActiveAndEnabled();
 }
 
 float AI::PlayerAimHeight() const {
-    const PlayerWalker* walker = playerWalker.Get();
+    const PlayerWalker* walker = playerRefs.playerWalker.Get();
     const CapsuleCollider* body = walker ? walker->bodyCapsule.Get() : nullptr;
     return body ? 0.25f * body->height : 0;
 }
 
 double AI::PlayerDropTime() const {
-    const PlayerWalker* walker = playerWalker.Get();
+    const PlayerWalker* walker = playerRefs.playerWalker.Get();
     return walker ? walker->dropTime : -16;
 }
 
 const Collider* AI::PlayerLeanCollider() const {
-    const PlayerWalker* walker = playerWalker.Get();
+    const PlayerWalker* walker = playerRefs.playerWalker.Get();
     return walker ? walker->leanCollider.Get() : nullptr;
 }
 
 void AI::TargetPlayer() {
-    target = playerTransform;
-    targetEyeHeight = PlayerAimHeight();
+    foe.target = playerRefs.playerTransform;
+    foe.targetEyeHeight = PlayerAimHeight();
 }
 
 Sight AI::CanSeeTarget() {
     LookForTarget();
-    return Sight{targetVisible, sightBlocked, playerIsBehind};
+    return Sight{look.targetVisible, look.sightBlocked, look.playerIsBehind};
 }
 
 void AI::LookForTarget() {
@@ -83,57 +83,57 @@ void AI::LookForTarget() {
     if (now < spawnTime + kGraceSeconds) return;
 
     // a target that vanished (a dead or disabled NPC, a hidden object) is dropped
-    AI* targetAI = TargetAIComponent.Get();
-    GameObject* current = target.Get();
+    AI* targetAI = foe.TargetAIComponent.Get();
+    GameObject* current = foe.target.Get();
     if ((targetAI && !targetAI->enabled()) || (current && !current->activeInHierarchy())) {
-        target = nullptr;
+        foe.target = nullptr;
         LogTargetMissing();
-        TargetAIComponent = nullptr;
-        targetVisible = false;
-        heardTarget = false;
+        foe.TargetAIComponent = nullptr;
+        look.targetVisible = false;
+        foe.heardTarget = false;
         return;
     }
 
-    const PlayerWalker* walker = playerWalker.Get();
+    const PlayerWalker* walker = playerRefs.playerWalker.Get();
     const CapsuleCollider* body = walker ? walker->bodyCapsule.Get() : nullptr;
-    GameObject* player = playerTransform.Get();
+    GameObject* player = playerRefs.playerTransform.Get();
     GameObject* leanPoint = LeanPoint();
-    if ((factionNum != faction::kPlayerSide || playerAttacked) && body && player) {
+    if ((factionNum != faction::kPlayerSide || hurt.playerAttacked) && body && player) {
         const Vec3 eye = EyePosition();
         const Vec3 playerAim = player->transform().position() + upVec * PlayerAimHeight();
         const float d = glm::distance(eye, playerAim);
 
-        if (!heardPlayer && !huntPlayer) {
-            GameObject* aimedAt = target.Get();
+        if (!foe.heardPlayer && !huntPlayer) {
+            GameObject* aimedAt = foe.target.Get();
             bool mayHear = now - static_cast<float>(PlayerDropTime()) > kDropQuietTime &&
-                           d < listenRange &&
+                           d < range.listenRange &&
                            (!aimedAt || aimedAt == player || aimedAt == leanPoint);
-            const PlayerWeaponSet* set = weaponSetComponent.Get();
+            const PlayerWeaponSet* set = playerRefs.weaponSetComponent.Get();
             Weapon* weapon = set ? set->CurrentWeapon() : nullptr;
             if (mayHear && weapon) {
-                currentWeaponComponent = weapon;
+                playerRefs.currentWeaponComponent = weapon;
                 if (now - static_cast<float>(weapon->shootStartTime) < kShotAudibility &&
                     !weapon->isSilent) {
                     if (aimedAt && aimedAt == leanPoint) {
-                        targetEyeHeight = 0;
-                        pursueTarget = true;
+                        foe.targetEyeHeight = 0;
+                        foe.pursueTarget = true;
                     } else {
                         TargetPlayer();
                     }
-                    timeout = now + kSearchWindow;
-                    heardPlayer = true;
+                    foe.timeout = now + kSearchWindow;
+                    foe.heardPlayer = true;
                     return;
                 }
             }
         }
         if (huntPlayer) TargetPlayer();
-        if (d < attackRangeAmt) {
+        if (d < range.attackRangeAmt) {
             const float lean = std::abs(walker->leanAmt);
-            bool recentlyHit = now < attackedTime + kHitMemory;
+            bool recentlyHit = now < hurt.attackedTime + kHitMemory;
             if (d > kCloseRange && lean > kLeanThreshold && TargetIsPlayer() &&
-                (recentlyHit || heardPlayer) && leanPoint) {
-                targetEyeHeight = 0;
-                target = leanPoint;
+                (recentlyHit || foe.heardPlayer) && leanPoint) {
+                foe.targetEyeHeight = 0;
+                foe.target = leanPoint;
             }
             if ((d < kCloseRange || lean < kLeanThreshold) && TargetIsLeanPoint()) TargetPlayer();
         }
@@ -142,75 +142,76 @@ void AI::LookForTarget() {
     const bool towardsPlayer = TargetIsPlayer();
     const bool towardsLean = TargetIsLeanPoint();
     if (!towardsPlayer && !towardsLean && !TargetIsLiveNPC()) {
-        targetVisible = false;
+        look.targetVisible = false;
         return;
     }
-    GameObject* seen = target.Get();
+    GameObject* seen = foe.target.Get();
     const Transform& aimed = seen->transform();
     const Vec3 eye = EyePosition();
-    targetPos = aimed.position() + aimed.up() * targetEyeHeight;
-    targetDistance = glm::distance(eye, targetPos);
-    targetDirection = math::Normalized(targetPos - eye);
-    if (targetDistance > attackRangeAmt) {
-        sightBlocked = true;
-        targetVisible = false;
+    look.targetPos = aimed.position() + aimed.up() * foe.targetEyeHeight;
+    look.targetDistance = glm::distance(eye, look.targetPos);
+    look.targetDirection = math::Normalized(look.targetPos - eye);
+    if (look.targetDistance > range.attackRangeAmt) {
+        look.sightBlocked = true;
+        look.targetVisible = false;
         return;
     }
 
-    const NavMeshAgent* navAgent = agent.Get();
+    const NavMeshAgent* navAgent = parts.agent.Get();
     const float radius = navAgent ? navAgent->radius : 0.5f;
     PhysicsWorld& physics = world().physics();
     if (towardsPlayer) {
-        physics.SphereCastAll(eye, kPlayerSphereFactor * radius, targetDirection, targetDistance,
-                              searchMask, hits);
+        physics.SphereCastAll(eye, kPlayerSphereFactor * radius, look.targetDirection,
+                              look.targetDistance, look.searchMask, look.hits);
     } else if (towardsLean) {
-        physics.SphereCastAll(eye, kLeanSphereFactor * radius, targetDirection, targetDistance,
-                              searchMask, hits);
+        physics.SphereCastAll(eye, kLeanSphereFactor * radius, look.targetDirection,
+                              look.targetDistance, look.searchMask, look.hits);
     } else {
-        physics.RaycastAll(eye, targetDirection, targetDistance, searchMask, hits);
+        physics.RaycastAll(eye, look.targetDirection, look.targetDistance, look.searchMask,
+                           look.hits);
     }
     // nearest first: a wall in front of the target hides it, whatever order the cast reports
-    std::sort(hits.begin(), hits.end(),
+    std::sort(look.hits.begin(), look.hits.end(),
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-    sightBlocked = false;
+    look.sightBlocked = false;
 
     const bool sprinting = walker && walker->isSprinting;
-    if (!huntPlayer && now > timeout && now > attackedTime + kHitMemory &&
-        (towardsPlayer || towardsLean) && !heardPlayer && !sprinting) {
-        if (glm::dot(targetDirection, transform().forward()) < kBehindDot) {
-            sightBlocked = true;
-            playerIsBehind = true;
-            targetVisible = false;
+    if (!huntPlayer && now > foe.timeout && now > hurt.attackedTime + kHitMemory &&
+        (towardsPlayer || towardsLean) && !foe.heardPlayer && !sprinting) {
+        if (glm::dot(look.targetDirection, transform().forward()) < kBehindDot) {
+            look.sightBlocked = true;
+            look.playerIsBehind = true;
+            look.targetVisible = false;
             return;
         }
     }
 
-    playerIsBehind = false;
+    look.playerIsBehind = false;
     // the lean point hangs under the player: his body beside it on the line is still him
     const GameObject& targetRoot = towardsLean && player ? *player : *seen;
     if (!SightLineBlocked(targetRoot)) {
-        pursueTarget = towardsLean;
-        targetVisible = true;
+        foe.pursueTarget = towardsLean;
+        look.targetVisible = true;
         return;
     }
 
-    sightBlocked = true;
-    const AI* other = TargetAIComponent.Get();
-    if (other && !huntPlayer && other->attackTime > now &&
-        glm::distance(transform().position(), other->transform().position()) < listenRange) {
-        timeout = now + kSearchWindow;
-        heardTarget = true;
+    look.sightBlocked = true;
+    const AI* other = foe.TargetAIComponent.Get();
+    if (other && !huntPlayer && other->shot.attackTime > now &&
+        glm::distance(transform().position(), other->transform().position()) < range.listenRange) {
+        foe.timeout = now + kSearchWindow;
+        foe.heardTarget = true;
     }
-    targetVisible = false;
+    look.targetVisible = false;
 }
 
 bool AI::SightLineBlocked(const GameObject& targetRoot) {
-    const PlayerWalker* walker = playerWalker.Get();
+    const PlayerWalker* walker = playerRefs.playerWalker.Get();
     const Collider* playerBody = walker ? walker->bodyCapsule.Get() : nullptr;
     const Collider* leanCollider = PlayerLeanCollider();
-    const bool playerInTheWay = factionNum == faction::kPlayerSide && !playerAttacked;
+    const bool playerInTheWay = factionNum == faction::kPlayerSide && !hurt.playerAttacked;
     const GameObject* self = &gameObject();
-    for (const RaycastHit& hit : hits) {
+    for (const RaycastHit& hit : look.hits) {
         const GameObject* struck = hit.object.Get();
         const bool onTarget = InHierarchyOf(struck, &targetRoot);
         if (!onTarget && !InHierarchyOf(struck, self)) return true;
@@ -218,7 +219,7 @@ bool AI::SightLineBlocked(const GameObject& targetRoot) {
         if (playerInTheWay && collider && (collider == playerBody || collider == leanCollider))
             return true;
         if (onTarget) {
-            attackHit = hit;
+            look.attackHit = hit;
             return false;
         }
     }
@@ -226,14 +227,14 @@ bool AI::SightLineBlocked(const GameObject& targetRoot) {
 }
 
 void AI::SearchTarget() {
-    if (!attackFinished) return;
+    if (!shot.attackFinished) return;
     if (TargetIsPlayer() || TargetIsLeanPoint() || TargetIsLiveNPC()) {
         if (huntPlayer) return;
-        TravelToPoint(target->transform().position(), runSpeed);
+        TravelToPoint(foe.target->transform().position(), gait.runSpeed);
         return;
     }
-    timeout = 0;
-    damaged = false;
+    foe.timeout = 0;
+    hurt.damaged = false;
 }
 
 }  // namespace fps

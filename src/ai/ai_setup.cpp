@@ -39,129 +39,129 @@ constexpr int kHunterFaction = 2;
 
 void AI::Describe(Builder<AI>& type) {
     type.Field("spawned", &AI::spawned)
-        .Field("playerObj", &AI::playerObj)
-        .Field("playerTransform", &AI::playerTransform)
-        .Field("NPCMgrObj", &AI::NPCMgrObj)
-        .Field("weaponObj", &AI::weaponObj)
-        .Field("playerWalker", &AI::playerWalker)
-        .Field("gunComponent", &AI::gunComponent)
-        .Field("weaponSetComponent", &AI::weaponSetComponent)
-        .Field("currentWeaponComponent", &AI::currentWeaponComponent)
-        .Field("targetHealthComponent", &AI::targetHealthComponent)
-        .Field("healthComponent", &AI::healthComponent)
-        .Field("spawnerComponent", &AI::spawnerComponent)
-        .Field("registryComponent", &AI::registryComponent)
-        .Field("TargetAIComponent", &AI::TargetAIComponent)
-        .Field("agent", &AI::agent)
-        .Field("colliders", &AI::colliders)
-        .Field("collisionState", &AI::collisionState)
-        .Field("AnimationComponent", &AI::AnimationComponent)
-        .Field("AnimatorComponent", &AI::AnimatorComponent)
-        .Field("animSpeed", &AI::animSpeed)
-        .Field("useAnimator", &AI::useAnimator)
+        .Field("playerObj", &AI::playerRefs, &NPCPlayerRefs::playerObj)
+        .Field("playerTransform", &AI::playerRefs, &NPCPlayerRefs::playerTransform)
+        .Field("NPCMgrObj", &AI::manager, &NPCManagerRefs::NPCMgrObj)
+        .Field("weaponObj", &AI::playerRefs, &NPCPlayerRefs::weaponObj)
+        .Field("playerWalker", &AI::playerRefs, &NPCPlayerRefs::playerWalker)
+        .Field("gunComponent", &AI::parts, &NPCParts::gunComponent)
+        .Field("weaponSetComponent", &AI::playerRefs, &NPCPlayerRefs::weaponSetComponent)
+        .Field("currentWeaponComponent", &AI::playerRefs, &NPCPlayerRefs::currentWeaponComponent)
+        .Field("targetHealthComponent", &AI::foe, &NPCFoe::targetHealthComponent)
+        .Field("healthComponent", &AI::parts, &NPCParts::healthComponent)
+        .Field("spawnerComponent", &AI::manager, &NPCManagerRefs::spawnerComponent)
+        .Field("registryComponent", &AI::manager, &NPCManagerRefs::registryComponent)
+        .Field("TargetAIComponent", &AI::foe, &NPCFoe::TargetAIComponent)
+        .Field("agent", &AI::parts, &NPCParts::agent)
+        .Field("colliders", &AI::parts, &NPCParts::colliders)
+        .Field("collisionState", &AI::parts, &NPCParts::collisionState)
+        .Field("AnimationComponent", &AI::anim, &NPCAnimation::AnimationComponent)
+        .Field("AnimatorComponent", &AI::anim, &NPCAnimation::AnimatorComponent)
+        .Field("animSpeed", &AI::anim, &NPCAnimation::animSpeed)
+        .Field("useAnimator", &AI::anim, &NPCAnimation::useAnimator)
         .Field("recycleNpcObjOnDeath", &AI::recycleNpcObjOnDeath)
-        .Field("objectWithAnims", &AI::objectWithAnims)
+        .Field("objectWithAnims", &AI::anim, &NPCAnimation::objectWithAnims)
         .Field("randomSpawnChance", &AI::randomSpawnChance, Limit::Between(0, 1))
-        .Field("runSpeed", &AI::runSpeed)
-        .Field("walkSpeed", &AI::walkSpeed)
-        .Field("walkAnimSpeed", &AI::walkAnimSpeed)
-        .Field("runAnimSpeed", &AI::runAnimSpeed)
-        .Field("speedAmt", &AI::speedAmt)
-        .Field("lastRunTime", &AI::lastRunTime)
-        .Field("idleYaw", &AI::idleYaw)
-        .Field("movingYaw", &AI::movingYaw)
-        .Field("yawAmt", &AI::yawAmt)
+        .Field("runSpeed", &AI::gait, &NPCGait::runSpeed)
+        .Field("walkSpeed", &AI::gait, &NPCGait::walkSpeed)
+        .Field("walkAnimSpeed", &AI::anim, &NPCAnimation::walkAnimSpeed)
+        .Field("runAnimSpeed", &AI::anim, &NPCAnimation::runAnimSpeed)
+        .Field("speedAmt", &AI::gait, &NPCGait::speedAmt)
+        .Field("lastRunTime", &AI::gait, &NPCGait::lastRunTime)
+        .Field("idleYaw", &AI::anim, &NPCAnimation::idleYaw)
+        .Field("movingYaw", &AI::anim, &NPCAnimation::movingYaw)
+        .Field("yawAmt", &AI::anim, &NPCAnimation::yawAmt)
         .Field("factionNum", &AI::factionNum, Limit::Between(1, 3).KeepPrevious())
-        .Field("ignoreFriendlyFire", &AI::ignoreFriendlyFire)
-        .Field("playerAttacked", &AI::playerAttacked)
-        .Field("attackedTime", &AI::attackedTime)
-        .Field("myTransform", &AI::myTransform)
+        .Field("ignoreFriendlyFire", &AI::hurt, &NPCHurt::ignoreFriendlyFire)
+        .Field("playerAttacked", &AI::hurt, &NPCHurt::playerAttacked)
+        .Field("attackedTime", &AI::hurt, &NPCHurt::attackedTime)
+        .Field("myTransform", &AI::parts, &NPCParts::myTransform)
         .Field("upVec", &AI::upVec)
         .Field("huntPlayer", &AI::huntPlayer)
-        .Field("patrolOnce", &AI::patrolOnce)
-        .Field("walkOnPatrol", &AI::walkOnPatrol)
-        .Field("curWayPoint", &AI::curWayPoint)
-        .Field("patrolRoute", &AI::patrolRoute)
-        .Field("firstWaypoint", &AI::firstWaypoint, Limit::AtLeast(1))
+        .Field("patrolOnce", &AI::patrol, &NPCPatrol::patrolOnce)
+        .Field("walkOnPatrol", &AI::patrol, &NPCPatrol::walkOnPatrol)
+        .Field("curWayPoint", &AI::patrol, &NPCPatrol::curWayPoint)
+        .Field("patrolRoute", &AI::patrol, &NPCPatrol::patrolRoute)
+        .Field("firstWaypoint", &AI::patrol, &NPCPatrol::firstWaypoint, Limit::AtLeast(1))
         .Field("standWatch", &AI::standWatch)
-        .Field("followPlayer", &AI::followPlayer)
-        .Field("followOnUse", &AI::followOnUse)
-        .Field("leadPlayer", &AI::leadPlayer)
-        .Field("orderedMove", &AI::orderedMove)
-        .Field("playerFollow", &AI::playerFollow)
-        .Field("commandedTime", &AI::commandedTime)
-        .Field("talkedTime", &AI::talkedTime)
-        .Field("countBackwards", &AI::countBackwards)
-        .Field("pickNextDestDist", &AI::pickNextDestDist)
-        .Field("startPosition", &AI::startPosition)
+        .Field("followPlayer", &AI::orders, &NPCOrders::followPlayer)
+        .Field("followOnUse", &AI::orders, &NPCOrders::followOnUse)
+        .Field("leadPlayer", &AI::orders, &NPCOrders::leadPlayer)
+        .Field("orderedMove", &AI::orders, &NPCOrders::orderedMove)
+        .Field("playerFollow", &AI::orders, &NPCOrders::playerFollow)
+        .Field("commandedTime", &AI::orders, &NPCOrders::commandedTime)
+        .Field("talkedTime", &AI::voice, &NPCVoice::talkedTime)
+        .Field("countBackwards", &AI::patrol, &NPCPatrol::countBackwards)
+        .Field("pickNextDestDist", &AI::patrol, &NPCPatrol::pickNextDestDist)
+        .Field("startPosition", &AI::orders, &NPCOrders::startPosition)
         .Field("spawnTime", &AI::spawnTime)
-        .Field("vocalVol", &AI::vocalVol, Limit::Between(0, 1))
-        .Field("stayFx1", &AI::stayFx1)
-        .Field("stayFx2", &AI::stayFx2)
-        .Field("followFx1", &AI::followFx1)
-        .Field("followFx2", &AI::followFx2)
-        .Field("moveToFx1", &AI::moveToFx1)
-        .Field("moveToFx2", &AI::moveToFx2)
-        .Field("jokeFx", &AI::jokeFx)
-        .Field("jokeFx2", &AI::jokeFx2)
-        .Field("jokeActivate", &AI::jokeActivate)
-        .Field("jokePlaying", &AI::jokePlaying)
-        .Field("jokeCount", &AI::jokeCount)
-        .Field("tauntSnds", &AI::tauntSnds)
-        .Field("cancelAttackTaunt", &AI::cancelAttackTaunt)
-        .Field("lastTauntTime", &AI::lastTauntTime)
-        .Field("tauntDelay", &AI::tauntDelay)
-        .Field("tauntChance", &AI::tauntChance, Limit::Between(0, 1))
-        .Field("tauntVol", &AI::tauntVol)
-        .Field("alertSnds", &AI::alertSnds)
-        .Field("alertVol", &AI::alertVol)
-        .Field("alertTaunt", &AI::alertTaunt)
-        .Field("vocalFx", &AI::vocalFx)
-        .Field("footstepsFx", &AI::footstepsFx)
-        .Field("footSteps", &AI::footSteps)
-        .Field("footStepVol", &AI::footStepVol)
-        .Field("walkStepTime", &AI::walkStepTime)
-        .Field("runStepTime", &AI::runStepTime)
-        .Field("stepInterval", &AI::stepInterval)
-        .Field("stepTime", &AI::stepTime)
-        .Field("shootRange", &AI::shootRange)
-        .Field("attackRange", &AI::attackRange)
-        .Field("listenRange", &AI::listenRange)
-        .Field("shotDuration", &AI::shotDuration)
-        .Field("shootAnimSpeed", &AI::shootAnimSpeed)
-        .Field("attackRangeAmt", &AI::attackRangeAmt)
-        .Field("sneakRangeMod", &AI::sneakRangeMod)
-        .Field("shootAngle", &AI::shootAngle)
-        .Field("delayShootTime", &AI::delayShootTime)
-        .Field("randShotDelay", &AI::randShotDelay)
+        .Field("vocalVol", &AI::voice, &NPCVoice::vocalVol, Limit::Between(0, 1))
+        .Field("stayFx1", &AI::voice, &NPCVoice::stayFx1)
+        .Field("stayFx2", &AI::voice, &NPCVoice::stayFx2)
+        .Field("followFx1", &AI::voice, &NPCVoice::followFx1)
+        .Field("followFx2", &AI::voice, &NPCVoice::followFx2)
+        .Field("moveToFx1", &AI::voice, &NPCVoice::moveToFx1)
+        .Field("moveToFx2", &AI::voice, &NPCVoice::moveToFx2)
+        .Field("jokeFx", &AI::voice, &NPCVoice::jokeFx)
+        .Field("jokeFx2", &AI::voice, &NPCVoice::jokeFx2)
+        .Field("jokeActivate", &AI::voice, &NPCVoice::jokeActivate)
+        .Field("jokePlaying", &AI::voice, &NPCVoice::jokePlaying)
+        .Field("jokeCount", &AI::voice, &NPCVoice::jokeCount)
+        .Field("tauntSnds", &AI::taunt, &NPCTaunts::tauntSnds)
+        .Field("cancelAttackTaunt", &AI::taunt, &NPCTaunts::cancelAttackTaunt)
+        .Field("lastTauntTime", &AI::taunt, &NPCTaunts::lastTauntTime)
+        .Field("tauntDelay", &AI::taunt, &NPCTaunts::tauntDelay)
+        .Field("tauntChance", &AI::taunt, &NPCTaunts::tauntChance, Limit::Between(0, 1))
+        .Field("tauntVol", &AI::taunt, &NPCTaunts::tauntVol)
+        .Field("alertSnds", &AI::taunt, &NPCTaunts::alertSnds)
+        .Field("alertVol", &AI::taunt, &NPCTaunts::alertVol)
+        .Field("alertTaunt", &AI::taunt, &NPCTaunts::alertTaunt)
+        .Field("vocalFx", &AI::voice, &NPCVoice::vocalFx)
+        .Field("footstepsFx", &AI::steps, &NPCFootsteps::footstepsFx)
+        .Field("footSteps", &AI::steps, &NPCFootsteps::footSteps)
+        .Field("footStepVol", &AI::steps, &NPCFootsteps::footStepVol)
+        .Field("walkStepTime", &AI::steps, &NPCFootsteps::walkStepTime)
+        .Field("runStepTime", &AI::steps, &NPCFootsteps::runStepTime)
+        .Field("stepInterval", &AI::steps, &NPCFootsteps::stepInterval)
+        .Field("stepTime", &AI::steps, &NPCFootsteps::stepTime)
+        .Field("shootRange", &AI::shot, &NPCShot::shootRange)
+        .Field("attackRange", &AI::range, &NPCRanges::attackRange)
+        .Field("listenRange", &AI::range, &NPCRanges::listenRange)
+        .Field("shotDuration", &AI::shot, &NPCShot::shotDuration)
+        .Field("shootAnimSpeed", &AI::anim, &NPCAnimation::shootAnimSpeed)
+        .Field("attackRangeAmt", &AI::range, &NPCRanges::attackRangeAmt)
+        .Field("sneakRangeMod", &AI::range, &NPCRanges::sneakRangeMod)
+        .Field("shootAngle", &AI::shot, &NPCShot::shootAngle)
+        .Field("delayShootTime", &AI::shot, &NPCShot::delayShootTime)
+        .Field("randShotDelay", &AI::shot, &NPCShot::randShotDelay)
         .Field("eyeHeight", &AI::eyeHeight)
         .Field("drawDebugGizmos", &AI::drawDebugGizmos)
-        .Field("target", &AI::target)
-        .Field("targetVisible", &AI::targetVisible)
-        .Field("lastVisibleTime", &AI::lastVisibleTime)
-        .Field("targetPos", &AI::targetPos)
-        .Field("targetRadius", &AI::targetRadius)
-        .Field("attackTime", &AI::attackTime)
-        .Field("attackFinished", &AI::attackFinished)
-        .Field("turning", &AI::turning)
-        .Field("cancelRotate", &AI::cancelRotate)
-        .Field("followed", &AI::followed)
-        .Field("targetDistance", &AI::targetDistance)
-        .Field("targetDirection", &AI::targetDirection)
-        .Field("hits", &AI::hits)
-        .Field("sightBlocked", &AI::sightBlocked)
-        .Field("playerIsBehind", &AI::playerIsBehind)
-        .Field("targetEyeHeight", &AI::targetEyeHeight)
-        .Field("pursueTarget", &AI::pursueTarget)
-        .Field("lastVisibleTargetPosition", &AI::lastVisibleTargetPosition)
-        .Field("timeout", &AI::timeout)
-        .Field("heardPlayer", &AI::heardPlayer)
-        .Field("heardTarget", &AI::heardTarget)
-        .Field("damaged", &AI::damaged)
-        .Field("damagedState", &AI::damagedState)
-        .Field("lastDamageTime", &AI::lastDamageTime)
-        .Field("searchMask", &AI::searchMask)
-        .Field("attackHit", &AI::attackHit)
+        .Field("target", &AI::foe, &NPCFoe::target)
+        .Field("targetVisible", &AI::look, &NPCLook::targetVisible)
+        .Field("lastVisibleTime", &AI::look, &NPCLook::lastVisibleTime)
+        .Field("targetPos", &AI::look, &NPCLook::targetPos)
+        .Field("targetRadius", &AI::look, &NPCLook::targetRadius)
+        .Field("attackTime", &AI::shot, &NPCShot::attackTime)
+        .Field("attackFinished", &AI::shot, &NPCShot::attackFinished)
+        .Field("turning", &AI::turn, &NPCTurn::turning)
+        .Field("cancelRotate", &AI::turn, &NPCTurn::cancelRotate)
+        .Field("followed", &AI::orders, &NPCOrders::followed)
+        .Field("targetDistance", &AI::look, &NPCLook::targetDistance)
+        .Field("targetDirection", &AI::look, &NPCLook::targetDirection)
+        .Field("hits", &AI::look, &NPCLook::hits)
+        .Field("sightBlocked", &AI::look, &NPCLook::sightBlocked)
+        .Field("playerIsBehind", &AI::look, &NPCLook::playerIsBehind)
+        .Field("targetEyeHeight", &AI::foe, &NPCFoe::targetEyeHeight)
+        .Field("pursueTarget", &AI::foe, &NPCFoe::pursueTarget)
+        .Field("lastVisibleTargetPosition", &AI::foe, &NPCFoe::lastVisibleTargetPosition)
+        .Field("timeout", &AI::foe, &NPCFoe::timeout)
+        .Field("heardPlayer", &AI::foe, &NPCFoe::heardPlayer)
+        .Field("heardTarget", &AI::foe, &NPCFoe::heardTarget)
+        .Field("damaged", &AI::hurt, &NPCHurt::damaged)
+        .Field("damagedState", &AI::hurt, &NPCHurt::damagedState)
+        .Field("lastDamageTime", &AI::hurt, &NPCHurt::lastDamageTime)
+        .Field("searchMask", &AI::look, &NPCLook::searchMask)
+        .Field("attackHit", &AI::look, &NPCLook::attackHit)
         .Operation("SpawnNPC", &AI::SpawnNPC)
         .Operation("ChangeFaction", &AI::ChangeFaction)
         .Operation("CanSeeTarget", &AI::LookForTarget)  // scripts read the fields it records
@@ -187,28 +187,28 @@ Vec3 AI::EyePosition() const {
 }
 
 void AI::OnEnable() {
-    myTransform = &gameObject();
+    parts.myTransform = &gameObject();
     upVec = math::kUp;
-    attackedTime = kNeverHit;
-    startPosition = transform().position();
-    timeout = 0;
-    if (jokeFx) jokePlaying = -2 * jokeFx.length;
-    collisionState = false;
+    hurt.attackedTime = kNeverHit;
+    orders.startPosition = transform().position();
+    foe.timeout = 0;
+    if (voice.jokeFx) voice.jokePlaying = -2 * voice.jokeFx.length;
+    parts.collisionState = false;
     SetUpVoiceSources();
-    searchMask = kSightMask;
+    look.searchMask = kSightMask;
     PrepareAnimation();
     FindPlayer();
-    gunComponent = gameObject().GetComponent<NPCGun>();
-    healthComponent = gameObject().GetComponent<NPCHealth>();
-    agent = gameObject().GetComponent<NavMeshAgent>();
-    if (NavMeshAgent* navAgent = agent.Get()) {
-        navAgent->speed = runSpeed;
+    parts.gunComponent = gameObject().GetComponent<NPCGun>();
+    parts.healthComponent = gameObject().GetComponent<NPCHealth>();
+    parts.agent = gameObject().GetComponent<NavMeshAgent>();
+    if (NavMeshAgent* navAgent = parts.agent.Get()) {
+        navAgent->speed = gait.runSpeed;
         navAgent->acceleration = kAgentAcceleration;
     }
     std::vector<Collider*> found;
     gameObject().GetComponentsInChildren(found, true);
-    colliders.assign(found.begin(), found.end());
-    attackRangeAmt = attackRange;
+    parts.colliders.assign(found.begin(), found.end());
+    range.attackRangeAmt = range.attackRange;
     IdlePose();
     if (!spawned) {
         StopAllRoutines();
@@ -232,30 +232,30 @@ void AI::SetUpVoiceSources() {
         source.rolloffMode = AudioRolloffMode::Linear;
         source.volume = volume;
     };
-    make(footstepsFx, footStepVol);
-    make(vocalFx, vocalVol);
+    make(steps.footstepsFx, steps.footStepVol);
+    make(voice.vocalFx, voice.vocalVol);
 }
 
 void AI::PrepareAnimation() {
-    if (!objectWithAnims) objectWithAnims = &gameObject();
-    GameObject& model = *objectWithAnims;
-    if (useAnimator) {
-        AnimatorComponent = model.GetComponent<Animator>();
+    if (!anim.objectWithAnims) anim.objectWithAnims = &gameObject();
+    GameObject& model = *anim.objectWithAnims;
+    if (anim.useAnimator) {
+        anim.AnimatorComponent = model.GetComponent<Animator>();
         return;
     }
-    AnimationComponent = model.GetComponent<Animation>();
-    Animation* animation = AnimationComponent.Get();
+    anim.AnimationComponent = model.GetComponent<Animation>();
+    Animation* animation = anim.AnimationComponent.Get();
     if (!animation) return;
     animation->wrapMode = WrapMode::Loop;
     if (AnimationState* shoot = animation->State("shoot")) {
         shoot->wrapMode = WrapMode::Once;
-        shoot->speed = shootAnimSpeed;
+        shoot->speed = anim.shootAnimSpeed;
     }
     for (const char* locomotion : {"idle", "walk", "run"}) {
         if (AnimationState* state = animation->State(locomotion)) state->layer = -1;
     }
-    if (AnimationState* walk = animation->State("walk")) walk->speed = walkAnimSpeed;
-    if (AnimationState* run = animation->State("run")) run->speed = runAnimSpeed;
+    if (AnimationState* walk = animation->State("walk")) walk->speed = anim.walkAnimSpeed;
+    if (AnimationState* run = animation->State("run")) run->speed = anim.runAnimSpeed;
     animation->Stop();
 }
 
@@ -265,22 +265,24 @@ void AI::FindPlayer() {
         Log::Error("AI on '" + gameObject().Path() + "': no camera rig with a player to fight");
         return;
     }
-    playerObj = rig->playerObj;
-    playerTransform = rig->playerObj;
+    playerRefs.playerObj = rig->playerObj;
+    playerRefs.playerTransform = rig->playerObj;
     GameObject* holder = rig->weaponObj.Get();
     // the rig takes its weapon holder at its own start, which may come after this NPC's enable
     if (!holder) {
-        if (auto* vitals = playerObj->GetComponent<PlayerVitals>())
+        if (auto* vitals = playerRefs.playerObj->GetComponent<PlayerVitals>())
             holder = vitals->weaponObj.Get();
     }
-    weaponSetComponent = holder ? holder->GetComponentInChildren<PlayerWeaponSet>(true) : nullptr;
-    playerWalker = playerObj->GetComponent<PlayerWalker>();
+    playerRefs.weaponSetComponent =
+        holder ? holder->GetComponentInChildren<PlayerWeaponSet>(true) : nullptr;
+    playerRefs.playerWalker = playerRefs.playerObj->GetComponent<PlayerWalker>();
 }
 
 void AI::Start() {
-    NPCMgrObj = world().Find("NPC Manager");
-    registryComponent = NPCMgrObj ? NPCMgrObj->GetComponent<NPCRegistry>() : nullptr;
-    if (NPCRegistry* registry = registryComponent.Get()) {
+    manager.NPCMgrObj = world().Find("NPC Manager");
+    manager.registryComponent =
+        manager.NPCMgrObj ? manager.NPCMgrObj->GetComponent<NPCRegistry>() : nullptr;
+    if (NPCRegistry* registry = manager.registryComponent.Get()) {
         registry->Register(*this);
     } else {
         Log::Error("AI on '" + gameObject().Path() +
@@ -288,18 +290,18 @@ void AI::Start() {
     }
     // a draw of exactly 0 keeps the NPC even at a chance of 0
     if (world().random().Value() > randomSpawnChance) {
-        if (NPCRegistry* registry = registryComponent.Get()) registry->Unregister(*this);
+        if (NPCRegistry* registry = manager.registryComponent.Get()) registry->Unregister(*this);
         world().Destroy(&gameObject());
     }
 }
 
 void AI::OnDestroy() {
-    if (NPCRegistry* registry = registryComponent.Get()) registry->Unregister(*this);
-    if (NPCSpawner* spawner = spawnerComponent.Get()) spawner->Forget(*this);
+    if (NPCRegistry* registry = manager.registryComponent.Get()) registry->Unregister(*this);
+    if (NPCSpawner* spawner = manager.spawnerComponent.Get()) spawner->Forget(*this);
 }
 
 void AI::SpawnNPC() {
-    NavMeshAgent* navAgent = agent.Get();
+    NavMeshAgent* navAgent = parts.agent.Get();
     if (!navAgent || !navAgent->isOnNavMesh()) {
         Log::Info(
             "<color=red>NPC can't find Navmesh:</color> Please bake Navmesh for this scene or "
@@ -308,42 +310,42 @@ void AI::SpawnNPC() {
     }
     spawnTime = Now();
     StartPlayFootSteps();
-    if (objectWithAnims.Get() != &gameObject()) StartUpdateModelYaw();
+    if (anim.objectWithAnims.Get() != &gameObject()) StartUpdateModelYaw();
 
     if (huntPlayer) {
         FindPlayer();
         factionNum = kHunterFaction;
         TargetPlayer();
-        if (GameObject* player = target.Get()) {
+        if (GameObject* player = foe.target.Get()) {
             const Transform& t = player->transform();
-            lastVisibleTargetPosition = t.position() + t.up() * targetEyeHeight;
+            foe.lastVisibleTargetPosition = t.position() + t.up() * foe.targetEyeHeight;
         }
-        attackRange = kHuntRange;
+        range.attackRange = kHuntRange;
         StartAttackTarget();
-        if (GameObject* player = playerTransform.Get())
-            TravelToPoint(player->transform().position(), runSpeed);
+        if (GameObject* player = playerRefs.playerTransform.Get())
+            TravelToPoint(player->transform().position(), gait.runSpeed);
         return;
     }
-    WaypointGroup* route = patrolRoute.Get();
+    WaypointGroup* route = patrol.patrolRoute.Get();
     if (!standWatch && route) {
-        if (GameObject* waypoint = route->At(firstWaypoint - 1)) {
-            curWayPoint = waypoint;
-            startPosition = waypoint->transform().position();
-            TravelToPoint(startPosition, runSpeed);
+        if (GameObject* waypoint = route->At(patrol.firstWaypoint - 1)) {
+            patrol.curWayPoint = waypoint;
+            orders.startPosition = waypoint->transform().position();
+            TravelToPoint(orders.startPosition, gait.runSpeed);
             StartPatrol();
             return;
         }
         // the route has no such waypoint: the NPC holds its post instead of failing
         Log::Error("AI on '" + gameObject().Path() + "': firstWaypoint " +
-                   std::to_string(firstWaypoint) + " is not a waypoint of its route");
+                   std::to_string(patrol.firstWaypoint) + " is not a waypoint of its route");
     }
     // to its post at the speed it was given (the designer's speedAmt)
-    TravelToPoint(startPosition, speedAmt);
+    TravelToPoint(orders.startPosition, gait.speedAmt);
     StartStandWatch();
 }
 
 void AI::ChangeFaction(int factionChange) {
-    target = nullptr;
+    foe.target = nullptr;
     LogTargetMissing();
     factionNum = factionChange;
 }
@@ -353,8 +355,8 @@ void AI::LogTargetMissing() {
 }
 
 float AI::ScaleDamage(const NPCDamage& hit) const {
-    if (!playerIsBehind || hit.source != DamageSource::Player) return hit.amount;
-    const PlayerWeaponSet* set = weaponSetComponent.Get();
+    if (!look.playerIsBehind || hit.source != DamageSource::Player) return hit.amount;
+    const PlayerWeaponSet* set = playerRefs.weaponSetComponent.Get();
     const Weapon* weapon = set ? set->CurrentWeapon() : nullptr;
     // a melee blow from behind the NPC's back
     if (weapon && (weapon->isMelee || weapon->IsSwinging())) return hit.amount * kBlowFromBehind;
@@ -362,34 +364,35 @@ float AI::ScaleDamage(const NPCDamage& hit) const {
 }
 
 void AI::OnHit(const NPCDamage& hit, float hitPointsBefore, float initial) {
-    attackedTime = Now();
-    if (huntPlayer || damaged || !(hitPointsBefore < kTurnOnAttackerBelow * initial)) return;
+    hurt.attackedTime = Now();
+    if (huntPlayer || hurt.damaged || !(hitPointsBefore < kTurnOnAttackerBelow * initial)) return;
     if (hit.source == DamageSource::Player) {
-        if (ignoreFriendlyFire || !playerTransform) return;
+        if (hurt.ignoreFriendlyFire || !playerRefs.playerTransform) return;
         TargetPlayer();
-        playerAttacked = true;
-        TargetAIComponent = nullptr;
-        damaged = true;
+        hurt.playerAttacked = true;
+        foe.TargetAIComponent = nullptr;
+        hurt.damaged = true;
     } else if (hit.source == DamageSource::NPC) {
         GameObject* shooter = hit.attacker.Get();
         AI* other = shooter ? shooter->GetComponent<AI>() : nullptr;
         if (!other || other == this || other->factionNum == factionNum) return;
-        target = shooter;
-        TargetAIComponent = other;
-        targetEyeHeight = other->eyeHeight;
-        damaged = true;
+        foe.target = shooter;
+        foe.TargetAIComponent = other;
+        foe.targetEyeHeight = other->eyeHeight;
+        hurt.damaged = true;
     }
 }
 
 void AI::OnDeath() {
-    if (AudioSource* voice = vocalFx.Get()) voice->Stop();
-    if (NPCRegistry* registry = registryComponent.Get()) registry->Unregister(*this);
-    if (NPCSpawner* spawner = spawnerComponent.Get(); spawner && spawned) spawner->Forget(*this);
-    if (NavMeshAgent* navAgent = agent.Get()) {
+    if (AudioSource* speaker = voice.vocalFx.Get()) speaker->Stop();
+    if (NPCRegistry* registry = manager.registryComponent.Get()) registry->Unregister(*this);
+    if (NPCSpawner* spawner = manager.spawnerComponent.Get(); spawner && spawned)
+        spawner->Forget(*this);
+    if (NavMeshAgent* navAgent = parts.agent.Get()) {
         navAgent->Stop();
         navAgent->ResetPath();
     }
-    if (NPCGun* gun = gunComponent.Get()) gun->StopAllRoutines();
+    if (NPCGun* gun = parts.gunComponent.Get()) gun->StopAllRoutines();
     StopAllRoutines();
 }
 

@@ -14,44 +14,44 @@ constexpr float kModelYawSpeed = 180;  // degrees a second
 }
 
 void AI::TravelToPoint(Vec3 position, float speed) {
-    speedAmt = speed;
-    if (!attackFinished) return;
+    gait.speedAmt = speed;
+    if (!shot.attackFinished) return;
     bool underWay = false;
-    if (NavMeshAgent* navAgent = agent.Get()) {
+    if (NavMeshAgent* navAgent = parts.agent.Get()) {
         navAgent->SetDestination(position);
         navAgent->Resume();
-        navAgent->speed = speedAmt;
+        navAgent->speed = gait.speedAmt;
         // A new destination's path is only searched at the next navigation stage; the NPC is on
         // its way already, and the routines that follow or chase send it anew every pass, so
         // waiting for the path would keep it in the standing gait for its whole walk.
         underWay = navAgent->hasPath() || navAgent->pathPending();
     }
-    PickGait(speedAmt, underWay);
+    PickGait(gait.speedAmt, underWay);
 }
 
 void AI::SetSpeed(float speed) {
-    const NavMeshAgent* navAgent = agent.Get();
+    const NavMeshAgent* navAgent = parts.agent.Get();
     PickGait(speed, navAgent && navAgent->hasPath());
 }
 
 void AI::PickGait(float speed, bool hasPath) {
-    if (speed > walkSpeed && hasPath) {
-        if (useAnimator) {
+    if (speed > gait.walkSpeed && hasPath) {
+        if (anim.useAnimator) {
             MovingPose("Run", "Walk");
         } else {
             CrossFadeDefault("run");
         }
-        stepInterval = runStepTime;
+        steps.stepInterval = steps.runStepTime;
     } else if (speed > 0 && hasPath) {
-        if (useAnimator) {
+        if (anim.useAnimator) {
             MovingPose("Walk", "Run");
         } else {
             CrossFadeDefault("walk");
         }
-        stepInterval = walkStepTime;
+        steps.stepInterval = steps.walkStepTime;
     } else {
-        if (useAnimator) {
-            if (attackFinished && Now() > attackTime) {
+        if (anim.useAnimator) {
+            if (shot.attackFinished && Now() > shot.attackTime) {
                 SetAnimatorBool("Idle", true);
                 SetAnimatorBool("Attacking", false);
             } else {
@@ -62,7 +62,7 @@ void AI::PickGait(float speed, bool hasPath) {
         } else {
             CrossFadeDefault("idle");
         }
-        stepInterval = -1;
+        steps.stepInterval = -1;
     }
 }
 
@@ -75,34 +75,35 @@ void AI::MovingPose(const char* on, const char* off) {
 }
 
 void AI::StopAgent() {
-    if (NavMeshAgent* navAgent = agent.Get()) navAgent->Stop();
+    if (NavMeshAgent* navAgent = parts.agent.Get()) navAgent->Stop();
 }
 
 void AI::StopMoving() {
-    speedAmt = 0;
+    gait.speedAmt = 0;
     SetSpeed(0);
     StopAgent();
 }
 
 Routine AI::PlayFootSteps() {
     for (;;) {
-        AudioSource* source = footstepsFx.Get();
-        if (!footSteps.empty() && stepInterval > 0 && source) {
+        AudioSource* source = steps.footstepsFx.Get();
+        if (!steps.footSteps.empty() && steps.stepInterval > 0 && source) {
             source->pitch = 1;
-            source->volume = footStepVol;
-            source->PlayOneShot(footSteps[footstepPicks_() % footSteps.size()], 1.0f);
+            source->volume = steps.footStepVol;
+            source->PlayOneShot(steps.footSteps[footstepPicks_() % steps.footSteps.size()], 1.0f);
         }
         // standing (-1) resumes at the next frame
-        co_await WaitSeconds{stepInterval};
+        co_await WaitSeconds{steps.stepInterval};
     }
 }
 
 Routine AI::UpdateModelYaw() {
     for (;;) {
-        const float goal = stepInterval > 0 ? movingYaw : idleYaw;
-        yawAmt = math::MoveTowards(yawAmt, goal, kModelYawSpeed * world().time().deltaTime);
-        if (GameObject* model = objectWithAnims.Get())
-            model->transform().SetLocalRotation(math::FromEuler(Vec3(0, yawAmt, 0)));
+        const float goal = steps.stepInterval > 0 ? anim.movingYaw : anim.idleYaw;
+        anim.yawAmt =
+            math::MoveTowards(anim.yawAmt, goal, kModelYawSpeed * world().time().deltaTime);
+        if (GameObject* model = anim.objectWithAnims.Get())
+            model->transform().SetLocalRotation(math::FromEuler(Vec3(0, anim.yawAmt, 0)));
         co_await WaitFrame{};
     }
 }
@@ -116,25 +117,26 @@ void AI::StartUpdateModelYaw() {
 }
 
 void AI::PlayVoice(const AudioClip& clip, bool positional) {
-    AudioSource* voice = vocalFx.Get();
-    if (!voice || !clip) return;
-    voice->pitch = world().random().Range(0.94f, 1.0f);
-    voice->spatialBlend = positional ? 1.0f : 0.0f;
-    voice->clip = clip;
+    AudioSource* speaker = voice.vocalFx.Get();
+    if (!speaker || !clip) return;
+    speaker->pitch = world().random().Range(0.94f, 1.0f);
+    speaker->spatialBlend = positional ? 1.0f : 0.0f;
+    speaker->clip = clip;
     // a new line does not cut an earlier one off
-    voice->PlayOneShot(clip, 1.0f);
+    speaker->PlayOneShot(clip, 1.0f);
 }
 
 void AI::SetAnimatorBool(const char* parameter, bool value) {
-    if (Animator* animator = AnimatorComponent.Get()) animator->SetBool(parameter, value);
+    if (Animator* animator = anim.AnimatorComponent.Get()) animator->SetBool(parameter, value);
 }
 
 void AI::CrossFade(const char* clip, float fadeLength) {
-    if (Animation* animation = AnimationComponent.Get()) animation->CrossFade(clip, fadeLength);
+    if (Animation* animation = anim.AnimationComponent.Get())
+        animation->CrossFade(clip, fadeLength);
 }
 
 void AI::CrossFadeDefault(const char* clip) {
-    if (Animation* animation = AnimationComponent.Get()) animation->CrossFadeDefault(clip);
+    if (Animation* animation = anim.AnimationComponent.Get()) animation->CrossFadeDefault(clip);
 }
 
 }  // namespace fps

@@ -15,20 +15,21 @@ constexpr float kRunOnAfterCatchingUp = 2;  // seconds a follower keeps running 
 }
 
 void AI::UpdateRange() {
-    attackRangeAmt = Now() < attackedTime + kHitMemory ? 6 * attackRange : attackRange;
+    range.attackRangeAmt =
+        Now() < hurt.attackedTime + kHitMemory ? 6 * range.attackRange : range.attackRange;
 }
 
 void AI::IgnorePlayerCollisions() {
-    if (collisionState) return;
-    GameObject* player = playerObj.Get();
-    const PlayerWalker* walker = playerWalker.Get();
+    if (parts.collisionState) return;
+    GameObject* player = playerRefs.playerObj.Get();
+    const PlayerWalker* walker = playerRefs.playerWalker.Get();
     const CapsuleCollider* body = walker ? walker->bodyCapsule.Get() : nullptr;
     if (!player || !player->activeInHierarchy() || !body) return;
     PhysicsWorld& physics = world().physics();
-    for (const Ref<Collider>& collider : colliders) {
+    for (const Ref<Collider>& collider : parts.colliders) {
         if (const Collider* own = collider.Get()) physics.IgnoreCollision(*own, *body);
     }
-    collisionState = true;
+    parts.collisionState = true;
 }
 
 Sight AI::Perceive() {
@@ -38,12 +39,13 @@ Sight AI::Perceive() {
 }
 
 void AI::AskRegistryForATarget() {
-    if (NPCRegistry* registry = registryComponent.Get())
-        registry->FindClosestTarget(*this, transform().position(), attackRangeAmt, factionNum);
+    if (NPCRegistry* registry = manager.registryComponent.Get())
+        registry->FindClosestTarget(*this, transform().position(), range.attackRangeAmt,
+                                    factionNum);
 }
 
 bool AI::Engaged(const Sight& sight) const {
-    return (target && sight.visible) || heardPlayer || heardTarget;
+    return (foe.target && sight.visible) || foe.heardPlayer || foe.heardTarget;
 }
 
 void AI::StandStill() {
@@ -52,8 +54,8 @@ void AI::StandStill() {
 }
 
 void AI::IdlePose() {
-    if (useAnimator) {
-        SetAnimatorBool("Idle", attackFinished && Now() > attackTime);
+    if (anim.useAnimator) {
+        SetAnimatorBool("Idle", shot.attackFinished && Now() > shot.attackTime);
         SetAnimatorBool("Walk", false);
         SetAnimatorBool("Run", false);
     } else {
@@ -62,30 +64,30 @@ void AI::IdlePose() {
 }
 
 bool AI::FollowThePlayer() {
-    GameObject* player = playerTransform.Get();
+    GameObject* player = playerRefs.playerTransform.Get();
     if (!player) return false;
     Vec3 playerPosition = player->transform().position();
     float distance = glm::distance(transform().position(), playerPosition);
-    if (!(distance > pickNextDestDist)) return false;
+    if (!(distance > patrol.pickNextDestDist)) return false;
     // runs to catch up, walks once it has kept close for a while, else keeps its gait
-    float speed = speedAmt;
-    if (distance > 2 * pickNextDestDist) {
-        speed = runSpeed;
-        lastRunTime = Now();
-    } else if (Now() - lastRunTime > kRunOnAfterCatchingUp) {
-        speed = walkSpeed;
+    float speed = gait.speedAmt;
+    if (distance > 2 * patrol.pickNextDestDist) {
+        speed = gait.runSpeed;
+        gait.lastRunTime = Now();
+    } else if (Now() - gait.lastRunTime > kRunOnAfterCatchingUp) {
+        speed = gait.walkSpeed;
     }
     TravelToPoint(playerPosition, speed);
     return true;
 }
 
 void AI::MoveOnWatch() {
-    if ((!followPlayer || orderedMove) &&
-        glm::distance(transform().position(), startPosition) > pickNextDestDist) {
-        TravelToPoint(startPosition, orderedMove ? runSpeed : walkSpeed);
+    if ((!orders.followPlayer || orders.orderedMove) &&
+        glm::distance(transform().position(), orders.startPosition) > patrol.pickNextDestDist) {
+        TravelToPoint(orders.startPosition, orders.orderedMove ? gait.runSpeed : gait.walkSpeed);
         return;
     }
-    if (followPlayer && !orderedMove && FollowThePlayer()) return;
+    if (orders.followPlayer && !orders.orderedMove && FollowThePlayer()) return;
     StandStill();
 }
 
@@ -101,7 +103,7 @@ Routine AI::StandWatch() {
         } else {
             AskRegistryForATarget();
         }
-        if (Now() > attackTime) MoveOnWatch();
+        if (Now() > shot.attackTime) MoveOnWatch();
         co_await WaitSeconds{kPassSeconds};
     }
 }
@@ -112,8 +114,8 @@ Routine AI::Patrol() {
             SpawnNPC();
             co_return;
         }
-        GameObject* waypoint = curWayPoint.Get();
-        WaypointGroup* route = patrolRoute.Get();
+        GameObject* waypoint = patrol.curWayPoint.Get();
+        WaypointGroup* route = patrol.patrolRoute.Get();
         if (!waypoint || !route) {
             StartStandWatch();
             co_return;
@@ -121,16 +123,16 @@ Routine AI::Patrol() {
         const Vec3 goal = waypoint->transform().position();
         const float distance = glm::distance(transform().position(), goal);
         const int index = route->IndexOf(waypoint);
-        const bool arrived = distance < pickNextDestDist;
-        if (arrived && (route->size() == 1 || (patrolOnce && index == route->size() - 1))) {
-            speedAmt = 0;
-            startPosition = goal;
+        const bool arrived = distance < patrol.pickNextDestDist;
+        if (arrived && (route->size() == 1 || (patrol.patrolOnce && index == route->size() - 1))) {
+            gait.speedAmt = 0;
+            orders.startPosition = goal;
             StartStandWatch();
             co_return;
         }
-        if (arrived && !(patrolOnce && index == route->size() - 1)) {
-            curWayPoint = PickNextWaypoint(waypoint, index);
-            if (spawned) walkOnPatrol = true;
+        if (arrived && !(patrol.patrolOnce && index == route->size() - 1)) {
+            patrol.curWayPoint = PickNextWaypoint(waypoint, index);
+            if (spawned) patrol.walkOnPatrol = true;
         }
         if (Engaged(Perceive())) {
             StartAttackTarget();
@@ -139,19 +141,20 @@ Routine AI::Patrol() {
             continue;
         }
         AskRegistryForATarget();
-        if (Now() > attackTime) {
-            if (orderedMove && !followPlayer) {
-                if (glm::distance(transform().position(), startPosition) > pickNextDestDist) {
-                    TravelToPoint(startPosition, runSpeed);
+        if (Now() > shot.attackTime) {
+            if (orders.orderedMove && !orders.followPlayer) {
+                if (glm::distance(transform().position(), orders.startPosition) >
+                    patrol.pickNextDestDist) {
+                    TravelToPoint(orders.startPosition, gait.runSpeed);
                 } else {
                     StandStill();
                     StartStandWatch();
                     co_return;
                 }
-            } else if (followPlayer && !orderedMove) {
+            } else if (orders.followPlayer && !orders.orderedMove) {
                 if (!FollowThePlayer()) StandStill();
             } else {
-                TravelToPoint(goal, walkOnPatrol ? walkSpeed : runSpeed);
+                TravelToPoint(goal, patrol.walkOnPatrol ? gait.walkSpeed : gait.runSpeed);
             }
         }
         co_await WaitSeconds{kPassSeconds};
@@ -160,23 +163,23 @@ Routine AI::Patrol() {
 
 GameObject* AI::PickNextWaypoint(GameObject* currentWaypoint, int curWaypointNumber) {
     (void)currentWaypoint;  // the choice depends on the index alone
-    WaypointGroup* route = patrolRoute.Get();
+    WaypointGroup* route = patrol.patrolRoute.Get();
     if (!route) return nullptr;
     const int n = curWaypointNumber;
-    if (countBackwards) {
+    if (patrol.countBackwards) {
         if (n > 0) return route->At(n - 1);
-        countBackwards = false;
+        patrol.countBackwards = false;
         return route->At(1);
     }
     if (n < route->size() - 1) return route->At(n + 1);
-    countBackwards = true;
+    patrol.countBackwards = true;
     return route->At(n - 1);
 }
 
 void AI::GoToPosition(Vec3 position, bool runToPos) {
-    startPosition = position;
-    orderedMove = runToPos;
-    cancelRotate = true;
+    orders.startPosition = position;
+    orders.orderedMove = runToPos;
+    turn.cancelRotate = true;
 }
 
 void AI::StartStandWatch() {

@@ -84,7 +84,7 @@ void NPCGun::ShootOnce(AI& ai) {
     }
 
     Vec3 origin = ai.EyePosition();
-    Vec3 aim = math::Normalized(ai.lastVisibleTargetPosition - origin);
+    Vec3 aim = math::Normalized(ai.foe.lastVisibleTargetPosition - origin);
     if (aim == Vec3(0.0f)) aim = transform().forward();
     // the spread turns the aim about the NPC's up and about the aim's own side
     float yaw = w.random().Range(-spread, spread);

@@ -8,10 +8,10 @@ namespace fps {
 void NPCRegistry::MoveOrder(Vec3 point) {
     bool answered = false;
     for (AI* npc : npcs_) {
-        if (npc->factionNum != faction::kPlayerSide || npc->leadPlayer) continue;
-        if (!npc->followPlayer && !npc->orderedMove) continue;
+        if (npc->factionNum != faction::kPlayerSide || npc->orders.leadPlayer) continue;
+        if (!npc->orders.followPlayer && !npc->orders.orderedMove) continue;
         npc->GoToPosition(point, true);
-        npc->followPlayer = false;
+        npc->orders.followPlayer = false;
         if (!answered) answered = npc->PlayMoveReply();
     }
 }

@@ -79,14 +79,14 @@ void NPCRegistry::FindClosestTarget(AI& seeker, Vec3 position, float range, int 
     float nearest = range;
     AI* closest = ClosestHostile(seeker, position, range, faction, &nearest);
 
-    GameObject* player = seeker.playerTransform.Get();
-    const PlayerWalker* walker = seeker.playerWalker.Get();
+    GameObject* player = seeker.playerRefs.playerTransform.Get();
+    const PlayerWalker* walker = seeker.playerRefs.playerWalker.Get();
     float playerRange = range;
-    if (walker && !seeker.heardPlayer) {
+    if (walker && !seeker.foe.heardPlayer) {
         if (walker->isProne) {
-            playerRange = range * seeker.sneakRangeMod * 0.75f;
+            playerRange = range * seeker.range.sneakRangeMod * 0.75f;
         } else if (walker->isCrouching) {
-            playerRange = range * seeker.sneakRangeMod;
+            playerRange = range * seeker.range.sneakRangeMod;
         }
     }
     float playerDistance =
@@ -95,13 +95,13 @@ void NPCRegistry::FindClosestTarget(AI& seeker, Vec3 position, float range, int 
         faction != 1 && player && playerDistance < playerRange && playerDistance < nearest;
     if (playerCounts || (seeker.huntPlayer && player)) {
         seeker.TargetPlayer();
-        seeker.TargetAIComponent = nullptr;
+        seeker.foe.TargetAIComponent = nullptr;
     } else if (closest) {
-        seeker.TargetAIComponent = closest;
-        seeker.targetEyeHeight = closest->eyeHeight;
-        seeker.target = &closest->gameObject();
+        seeker.foe.TargetAIComponent = closest;
+        seeker.foe.targetEyeHeight = closest->eyeHeight;
+        seeker.foe.target = &closest->gameObject();
         const Transform& t = closest->transform();
-        seeker.lastVisibleTargetPosition = t.position() + t.up() * closest->eyeHeight;
+        seeker.foe.lastVisibleTargetPosition = t.position() + t.up() * closest->eyeHeight;
     }
 }
 

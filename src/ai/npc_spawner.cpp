@@ -116,12 +116,12 @@ bool NPCSpawner::SpawnNPC() {
         if (npc) world().Destroy(npc);
         return false;
     }
-    ai->spawnerComponent = this;
+    ai->manager.spawnerComponent = this;
     if (huntPlayer) ai->huntPlayer = true;
     ai->spawned = true;
-    ai->patrolRoute = patrolRoute;
-    ai->firstWaypoint = firstWaypoint;
-    ai->walkOnPatrol = false;
+    ai->patrol.patrolRoute = patrolRoute;
+    ai->patrol.firstWaypoint = firstWaypoint;
+    ai->patrol.walkOnPatrol = false;
     ai->standWatch = false;
     spawnedNpcs.emplace_back(ai);
     npc->SetActive(true);

@@ -27,15 +27,15 @@ AI& AddFriend(AiScene& scene, const std::string& name, Vec3 position,
               const std::function<void(AI&)>& configure = {}) {
     AI& ai = scene.AddNpc(name, position, 0, [&](AI& npc) {
         npc.factionNum = 1;
-        npc.followOnUse = true;
-        npc.stayFx1 = kStay1;
-        npc.stayFx2 = kStay2;
-        npc.followFx1 = kFollow1;
-        npc.followFx2 = kFollow2;
-        npc.moveToFx1 = kMove1;
-        npc.moveToFx2 = kMove2;
-        npc.jokeFx = kJoke1;
-        npc.jokeFx2 = kJoke2;
+        npc.orders.followOnUse = true;
+        npc.voice.stayFx1 = kStay1;
+        npc.voice.stayFx2 = kStay2;
+        npc.voice.followFx1 = kFollow1;
+        npc.voice.followFx2 = kFollow2;
+        npc.voice.moveToFx1 = kMove1;
+        npc.voice.moveToFx2 = kMove2;
+        npc.voice.jokeFx = kJoke1;
+        npc.voice.jokeFx2 = kJoke2;
         if (configure) configure(npc);
     });
     return ai;
@@ -87,21 +87,21 @@ TEST(CommandNPCTest, OnlyAFriendThatFollowsOnUseIsCommandedAndOncePerHalfSecond)
         AiScene scene;
         AI& ai = AddFriend(scene, "Friend", {-5, 0, 5}, [&](AI& npc) {
             npc.factionNum = c.faction;
-            npc.followOnUse = c.followOnUse;
+            npc.orders.followOnUse = c.followOnUse;
         });
         ai.StopAllRoutines();
         scene.Seconds(1);
         const float firstPress = scene.Now();
         ai.CommandNPC();
-        EXPECT_EQ(ai.followPlayer, c.afterFirst);
+        EXPECT_EQ(ai.orders.followPlayer, c.afterFirst);
         scene.Seconds(c.gap);
         ai.CommandNPC();
-        EXPECT_EQ(ai.followPlayer, c.afterSecond);
-        EXPECT_EQ(ai.jokeCount, c.jokeCount);
+        EXPECT_EQ(ai.orders.followPlayer, c.afterSecond);
+        EXPECT_EQ(ai.voice.jokeCount, c.jokeCount);
         const bool obeys = c.faction == 1 && c.followOnUse;
         EXPECT_EQ(ai.AcceptsCommands(), obeys);
         const float commanded = !obeys ? 0 : c.gap < 0.5 ? firstPress : scene.Now();
-        EXPECT_FLOAT_EQ(ai.commandedTime, commanded);
+        EXPECT_FLOAT_EQ(ai.orders.commandedTime, commanded);
     }
 }
 
@@ -109,20 +109,20 @@ TEST(CommandNPCTest, StayMakesTheCurrentPositionThePostAndFollowLeavesIt) {
     AiScene scene;
     AI& ai = AddFriend(scene, "Friend", {-5, 0, 5});
     scene.Seconds(1);
-    const Vec3 post = ai.startPosition;
-    ai.orderedMove = true;
+    const Vec3 post = ai.orders.startPosition;
+    ai.orders.orderedMove = true;
     ai.CommandNPC();  // follow
-    EXPECT_TRUE(ai.followPlayer);
-    EXPECT_FALSE(ai.orderedMove);  // a command cancels an ordered move
-    EXPECT_EQ(ai.startPosition, post);
+    EXPECT_TRUE(ai.orders.followPlayer);
+    EXPECT_FALSE(ai.orders.orderedMove);  // a command cancels an ordered move
+    EXPECT_EQ(ai.orders.startPosition, post);
 
     scene.PlacePlayer({-5, 0, -15});
     scene.Seconds(6);
     const Vec3 followed = ai.transform().position();
     ASSERT_GT(glm::distance(followed, post), 10.0f);
     ai.CommandNPC();  // stay
-    EXPECT_FALSE(ai.followPlayer);
-    EXPECT_EQ(ai.startPosition, ai.transform().position());
+    EXPECT_FALSE(ai.orders.followPlayer);
+    EXPECT_EQ(ai.orders.startPosition, ai.transform().position());
 
     // it holds the new post while the player walks off
     scene.PlacePlayer({15, 0, -15});
@@ -148,8 +148,8 @@ TEST(CommandNPCTest, TheCommandTurnsTheFriendToThePlayerUnlessItShootsOrTurns) {
         AI& ai = AddFriend(scene, "Friend", {-6, 0, -6});
         scene.Seconds(1);
         ai.StopAllRoutines();
-        ai.attackFinished = !c.shooting;
-        ai.turning = c.turning;
+        ai.shot.attackFinished = !c.shooting;
+        ai.turn.turning = c.turning;
         ai.CommandNPC();
         scene.Seconds(2.1);
         const float yaw = ai.transform().eulerAngles().y;
@@ -176,16 +176,16 @@ TEST(CommandNPCTest, RepliesAnswerEachToggleButNotWhileAJokePlays) {
     EXPECT_TRUE(lines[1] == "Friend Stay1" || lines[1] == "Friend Stay2") << lines[1];
 
     voices.Clear();
-    ai.jokePlaying = scene.Now() - 1;  // a 3 s joke started a second ago
+    ai.voice.jokePlaying = scene.Now() - 1;  // a 3 s joke started a second ago
     EXPECT_TRUE(ai.JokePlaying());
     scene.Seconds(0.6);
     ai.CommandNPC();
-    EXPECT_TRUE(ai.followPlayer);  // the toggle happens anyway
+    EXPECT_TRUE(ai.orders.followPlayer);  // the toggle happens anyway
     EXPECT_TRUE(voices.Lines().empty());
     scene.Seconds(2);  // the joke is over
     EXPECT_FALSE(ai.JokePlaying());
     ai.CommandNPC();
-    EXPECT_FALSE(ai.followPlayer);
+    EXPECT_FALSE(ai.orders.followPlayer);
     EXPECT_EQ(voices.Lines().size(), 1u);
 }
 
@@ -193,9 +193,9 @@ TEST(CommandNPCTest, ALoneReplyAlwaysAnswersAndNoneStaysSilent) {
     AiScene scene;
     Voices voices(scene);
     AI& ai = AddFriend(scene, "Friend", {-5, 0, 5}, [](AI& npc) {
-        npc.followFx2 = {};
-        npc.stayFx1 = {};
-        npc.stayFx2 = {};
+        npc.voice.followFx2 = {};
+        npc.voice.stayFx1 = {};
+        npc.voice.stayFx2 = {};
     });
     ai.StopAllRoutines();
     scene.Seconds(1);
@@ -232,8 +232,8 @@ TEST(JokeTest, ABurstOfPressesCountsTowardsTheJoke) {
         AiScene scene;
         Voices voices(scene);
         AI& ai = AddFriend(scene, "Friend", {-5, 0, 5}, [&](AI& npc) {
-            npc.jokeActivate = c.jokeActivate;
-            if (!c.withJoke) npc.jokeFx = {};
+            npc.voice.jokeActivate = c.jokeActivate;
+            if (!c.withJoke) npc.voice.jokeFx = {};
         });
         ai.StopAllRoutines();
         scene.Seconds(1);
@@ -242,7 +242,7 @@ TEST(JokeTest, ABurstOfPressesCountsTowardsTheJoke) {
             scene.Seconds(gap);
             ai.CommandNPC();
         }
-        EXPECT_EQ(ai.jokeCount, c.jokeCount);
+        EXPECT_EQ(ai.voice.jokeCount, c.jokeCount);
         int jokes = 0;
         for (const std::string& line : voices.Lines())
             jokes += line == "Friend Joke1" || line == "Friend Joke2";
@@ -291,10 +291,10 @@ TEST(MoveOrderTest, ReachesFollowingAndOrderedFriendsOnlyAndOneOfThemAnswers) {
         for (const Npc& npc : c.npcs) {
             AI& ai = AddFriend(scene, npc.name, {x += 3, 0, 5}, [&](AI& made) {
                 made.factionNum = npc.faction;
-                made.followPlayer = npc.following;
-                made.orderedMove = npc.ordered;
-                made.leadPlayer = npc.led;
-                if (!npc.replies) made.moveToFx1 = made.moveToFx2 = {};
+                made.orders.followPlayer = npc.following;
+                made.orders.orderedMove = npc.ordered;
+                made.orders.leadPlayer = npc.led;
+                if (!npc.replies) made.voice.moveToFx1 = made.voice.moveToFx2 = {};
             });
             npcs.push_back(&ai);
         }
@@ -305,13 +305,13 @@ TEST(MoveOrderTest, ReachesFollowingAndOrderedFriendsOnlyAndOneOfThemAnswers) {
         for (std::size_t i = 0; i < npcs.size(); ++i) {
             SCOPED_TRACE(c.npcs[i].name);
             const AI& ai = *npcs[i];
-            EXPECT_EQ(ai.startPosition == spot, c.npcs[i].moves);
+            EXPECT_EQ(ai.orders.startPosition == spot, c.npcs[i].moves);
             if (c.npcs[i].moves) {
-                EXPECT_TRUE(ai.orderedMove);
-                EXPECT_FALSE(ai.followPlayer);
-                EXPECT_TRUE(ai.cancelRotate);
+                EXPECT_TRUE(ai.orders.orderedMove);
+                EXPECT_FALSE(ai.orders.followPlayer);
+                EXPECT_TRUE(ai.turn.cancelRotate);
             } else {
-                EXPECT_EQ(ai.followPlayer, c.npcs[i].following);
+                EXPECT_EQ(ai.orders.followPlayer, c.npcs[i].following);
             }
         }
         const std::vector<std::string> lines = voices.Lines();
@@ -322,23 +322,24 @@ TEST(MoveOrderTest, ReachesFollowingAndOrderedFriendsOnlyAndOneOfThemAnswers) {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].substr(0, lines[0].find(' ')), c.answer);
         const AI* answering = scene.env.world().Find(c.answer)->GetComponent<AI>();
-        EXPECT_EQ(answering->vocalFx->spatialBlend, 0);  // not positional
+        EXPECT_EQ(answering->voice.vocalFx->spatialBlend, 0);  // not positional
     }
 }
 
 TEST(MoveOrderTest, AnOrderedFriendRunsToTheSpotAndHoldsIt) {
     AiScene scene;
-    AI& ai = AddFriend(scene, "Friend", {-5, 0, 5}, [](AI& npc) { npc.followPlayer = true; });
+    AI& ai =
+        AddFriend(scene, "Friend", {-5, 0, 5}, [](AI& npc) { npc.orders.followPlayer = true; });
     scene.Seconds(1);
     const Vec3 spot{-15, 0, -15};
     scene.registry->MoveOrder(spot);
     scene.Seconds(0.7);
-    EXPECT_FLOAT_EQ(ai.speedAmt, ai.runSpeed);
+    EXPECT_FLOAT_EQ(ai.gait.speedAmt, ai.gait.runSpeed);
     scene.Seconds(5);
-    EXPECT_LT(glm::distance(ai.transform().position(), spot), ai.pickNextDestDist + 0.2f);
+    EXPECT_LT(glm::distance(ai.transform().position(), spot), ai.patrol.pickNextDestDist + 0.2f);
     scene.PlacePlayer({15, 0, 15});
     scene.Seconds(4);
-    EXPECT_LT(glm::distance(ai.transform().position(), spot), ai.pickNextDestDist + 0.2f);
+    EXPECT_LT(glm::distance(ai.transform().position(), spot), ai.patrol.pickNextDestDist + 0.2f);
 }
 
 /// The player's use action with the view at eye height over the player, looking along `yaw`
@@ -355,27 +356,27 @@ TEST(UseActionTest, AFriendInViewIsCommandedAndALevelSurfaceTakesTheMoveOrder) {
     AiScene scene;
     AI& friendly = AddFriend(scene, "Friend", {0, 0, 5});
     AI& follower =
-        AddFriend(scene, "Follower", {-8, 0, -8}, [](AI& npc) { npc.followPlayer = true; });
+        AddFriend(scene, "Follower", {-8, 0, -8}, [](AI& npc) { npc.orders.followPlayer = true; });
     AI& enemy = scene.AddNpc("Enemy", {6, 0, 0}, 0, [](AI& npc) { npc.factionNum = 2; });
     scene.Seconds(1);
     enemy.StopAllRoutines();
 
     AimView(scene, 0, 0).Use();
     EXPECT_EQ(scene.player->GetComponent<UseAction>()->lastUsed.Get(), &friendly.gameObject());
-    EXPECT_TRUE(friendly.followPlayer);
+    EXPECT_TRUE(friendly.orders.followPlayer);
 
     // an enemy in view takes no command and stops the ray
     AimView(scene, 90, 0).Use();
     EXPECT_EQ(scene.player->GetComponent<UseAction>()->lastUsed.Get(), &enemy.gameObject());
-    EXPECT_FALSE(enemy.followPlayer);
+    EXPECT_FALSE(enemy.orders.followPlayer);
 
     // the floor 1.55 m below, seen 45 degrees down: a spot 1.55 m behind the player
     AimView(scene, 180, 45).Use();
-    EXPECT_NEAR(glm::distance(follower.startPosition, Vec3(0, 0, -1.55f)), 0, 0.01);
-    EXPECT_TRUE(follower.orderedMove);
-    EXPECT_FALSE(follower.followPlayer);
+    EXPECT_NEAR(glm::distance(follower.orders.startPosition, Vec3(0, 0, -1.55f)), 0, 0.01);
+    EXPECT_TRUE(follower.orders.orderedMove);
+    EXPECT_FALSE(follower.orders.followPlayer);
     // the friend who just began following went there too
-    EXPECT_EQ(friendly.startPosition, follower.startPosition);
+    EXPECT_EQ(friendly.orders.startPosition, follower.orders.startPosition);
 
     // nothing in reach: nothing happens
     UseAction& sky = AimView(scene, 0, -60);
@@ -392,15 +393,15 @@ TEST(UseActionTest, TheUseButtonPressesOncePerPush) {
     view();
     scene.env.world().input().QueueButton(touch::kUse, true);
     scene.Frames(1);
-    EXPECT_TRUE(friendly.followPlayer);
+    EXPECT_TRUE(friendly.orders.followPlayer);
     scene.Seconds(1);  // held: no second press
-    EXPECT_TRUE(friendly.followPlayer);
+    EXPECT_TRUE(friendly.orders.followPlayer);
     scene.env.world().input().QueueButton(touch::kUse, false);
     scene.Frames(1);
     view();
     scene.env.world().input().QueueButton(touch::kUse, true);
     scene.Frames(1);
-    EXPECT_FALSE(friendly.followPlayer);
+    EXPECT_FALSE(friendly.orders.followPlayer);
 }
 
 /// A move trigger 3 m wide around `at` (its box stands on the floor) that sends `npc` to a goal.
@@ -439,27 +440,27 @@ TEST(MoveTriggerTest, ThePlayerEnteringSendsTheNPCWhichTurnsToHimOnArrival) {
         SCOPED_TRACE(c.name);
         AiScene scene;
         AI& led = AddFriend(scene, "Led", {-10, 0, -10}, [](AI& npc) {
-            npc.leadPlayer = true;
-            npc.followOnUse = false;
+            npc.orders.leadPlayer = true;
+            npc.orders.followOnUse = false;
         });
         const Vec3 goal{-10, 0, 0};
         MoveTrigger& trigger = AddTrigger(scene, "Trigger", {-16, 0, -16}, led, goal, c.run);
         scene.Seconds(1);
         EXPECT_FALSE(trigger.triggered);
-        EXPECT_FALSE(led.followed);
+        EXPECT_FALSE(led.orders.followed);
 
         scene.PlacePlayer({-16, 0, -16});
         scene.Frames(1);
         EXPECT_TRUE(trigger.triggered);
-        EXPECT_TRUE(led.followed);
-        EXPECT_EQ(led.startPosition, goal);
-        EXPECT_EQ(led.orderedMove, c.run);
+        EXPECT_TRUE(led.orders.followed);
+        EXPECT_EQ(led.orders.startPosition, goal);
+        EXPECT_EQ(led.orders.orderedMove, c.run);
         scene.Seconds(0.7);
-        EXPECT_FLOAT_EQ(led.speedAmt, c.speed);
+        EXPECT_FLOAT_EQ(led.gait.speedAmt, c.speed);
 
         scene.Seconds(c.travel);
-        EXPECT_LT(glm::distance(led.transform().position(), goal), led.pickNextDestDist);
-        EXPECT_FALSE(led.followed);
+        EXPECT_LT(glm::distance(led.transform().position(), goal), led.patrol.pickNextDestDist);
+        EXPECT_FALSE(led.orders.followed);
         scene.Seconds(2.5);
         // faces the player at (-16, 0, -16): down and to the left
         Vec3 toPlayer = Vec3(-16, 0, -16) - led.transform().position();
@@ -472,13 +473,13 @@ TEST(MoveTriggerTest, ThePlayerEnteringSendsTheNPCWhichTurnsToHimOnArrival) {
         scene.Frames(1);
         scene.PlacePlayer({-16, 0, -16});
         scene.Frames(1);
-        EXPECT_EQ(led.startPosition, Vec3(-10, 0, -10));
+        EXPECT_EQ(led.orders.startPosition, Vec3(-10, 0, -10));
     }
 }
 
 TEST(MoveTriggerTest, ALinkOfAChainWakesTheNextAndAnotherOrderLetsTheNPCGo) {
     AiScene scene;
-    AI& led = AddFriend(scene, "Led", {-10, 0, -10}, [](AI& npc) { npc.leadPlayer = true; });
+    AI& led = AddFriend(scene, "Led", {-10, 0, -10}, [](AI& npc) { npc.orders.leadPlayer = true; });
     MoveTrigger& first = AddTrigger(scene, "First", {-16, 0, -16}, led, {-10, 0, 10}, true);
     MoveTrigger& second = AddTrigger(scene, "Second", {-10, 0, 8}, led, {10, 0, 10}, true);
     second.gameObject().SetActive(false);
@@ -494,7 +495,7 @@ TEST(MoveTriggerTest, ALinkOfAChainWakesTheNextAndAnotherOrderLetsTheNPCGo) {
     led.CommandNPC();
     led.GoToPosition({-20, 0, 0}, false);
     scene.Seconds(0.4);
-    EXPECT_FALSE(led.followed);
+    EXPECT_FALSE(led.orders.followed);
 }
 
 TEST(MoveTriggerTest, ATriggerWithNobodyToLeadSaysSoOnceAndFiresHarmlessly) {
@@ -510,7 +511,7 @@ TEST(MoveTriggerTest, ATriggerWithNobodyToLeadSaysSoOnceAndFiresHarmlessly) {
     for (const auto& line : scene.env.log.Lines())
         reports += line.text.find("MoveTrigger on 'Trigger': npcToMove") != std::string::npos;
     EXPECT_EQ(reports, 1);
-    EXPECT_FALSE(led.followed);
+    EXPECT_FALSE(led.orders.followed);
 }
 
 TEST(DebugDrawTest, TheFiveShapesInOrderWithTheLineCastDecidingRedOrGreen) {
@@ -534,9 +535,9 @@ TEST(DebugDrawTest, TheFiveShapesInOrderWithTheLineCastDecidingRedOrGreen) {
         scene.Frames(1);
         ai.StopAllRoutines();
         other.drawDebugGizmos = false;
-        ai.lastVisibleTargetPosition = c.aimPoint;
-        ai.target = c.withTarget ? &other.gameObject() : nullptr;
-        ai.targetEyeHeight = 1;
+        ai.foe.lastVisibleTargetPosition = c.aimPoint;
+        ai.foe.target = c.withTarget ? &other.gameObject() : nullptr;
+        ai.foe.targetEyeHeight = 1;
         scene.Frames(1);
 
         const Vec3 at = ai.transform().position();

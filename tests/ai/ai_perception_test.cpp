@@ -26,11 +26,11 @@ TEST(AiPerceptionTest, NothingChangesInTheFirstSecondAfterSpawning) {
     ai.TargetPlayer();
     scene.Seconds(0.9);
     ai.CanSeeTarget();
-    EXPECT_FALSE(ai.targetVisible);
+    EXPECT_FALSE(ai.look.targetVisible);
     scene.Seconds(0.2);
     ai.CanSeeTarget();
-    EXPECT_TRUE(ai.targetVisible);
-    EXPECT_FALSE(ai.sightBlocked);
+    EXPECT_TRUE(ai.look.targetVisible);
+    EXPECT_FALSE(ai.look.sightBlocked);
 }
 
 TEST(AiPerceptionTest, HearingTheplayersGunfire) {
@@ -60,13 +60,13 @@ TEST(AiPerceptionTest, HearingTheplayersGunfire) {
         Weapon& weapon = c.knife ? *scene.knife : *scene.pistol;
         weapon.shootStartTime = scene.Now() - c.shotAgo;
         scene.walker->dropTime = scene.Now() - c.dropAgo;
-        ai.targetVisible = true;  // a heard shot returns before the sight test
+        ai.look.targetVisible = true;  // a heard shot returns before the sight test
         ai.CanSeeTarget();
-        EXPECT_EQ(ai.heardPlayer, c.heard);
+        EXPECT_EQ(ai.foe.heardPlayer, c.heard);
         if (c.heard) {
-            EXPECT_EQ(ai.target.Get(), scene.player);
-            EXPECT_FLOAT_EQ(ai.timeout, scene.Now() + 6);
-            EXPECT_TRUE(ai.targetVisible);
+            EXPECT_EQ(ai.foe.target.Get(), scene.player);
+            EXPECT_FLOAT_EQ(ai.foe.timeout, scene.Now() + 6);
+            EXPECT_TRUE(ai.look.targetVisible);
         }
     }
 }
@@ -95,15 +95,15 @@ TEST(AiPerceptionTest, APlayerBehindTheBackIsNotSeenUnlessSomethingGivesHimAway)
         const float radians = glm::radians(c.angle);
         scene.PlacePlayer(at + Vec3(std::sin(radians), 0, std::cos(radians)) * 10.0f);
         scene.walker->isSprinting = c.sprinting;
-        if (c.hitRecently) ai.attackedTime = scene.Now();
+        if (c.hitRecently) ai.hurt.attackedTime = scene.Now();
         scene.Frames(1);
         ai.TargetPlayer();
         const Sight sight = ai.CanSeeTarget();
         EXPECT_EQ(sight.visible, c.seen);
         EXPECT_EQ(sight.behind, !c.seen);
         EXPECT_EQ(sight.blocked, !c.seen);
-        EXPECT_EQ(ai.targetVisible, c.seen);
-        EXPECT_EQ(ai.playerIsBehind, !c.seen);
+        EXPECT_EQ(ai.look.targetVisible, c.seen);
+        EXPECT_EQ(ai.look.playerIsBehind, !c.seen);
     }
 }
 
@@ -114,25 +114,25 @@ TEST(AiPerceptionTest, LeaningOutSwitchesAHurtNPCToTheLeanPointAndBack) {
     ai.TargetPlayer();
     scene.walker->leanAmt = -0.5f;
     ai.CanSeeTarget();
-    EXPECT_EQ(ai.target.Get(), scene.player);  // not hit, not heard: no tracking
+    EXPECT_EQ(ai.foe.target.Get(), scene.player);  // not hit, not heard: no tracking
 
-    ai.attackedTime = scene.Now();
+    ai.hurt.attackedTime = scene.Now();
     ai.CanSeeTarget();
-    EXPECT_EQ(ai.target.Get(), leanPoint);
-    EXPECT_EQ(ai.targetEyeHeight, 0);
-    EXPECT_TRUE(ai.pursueTarget);
+    EXPECT_EQ(ai.foe.target.Get(), leanPoint);
+    EXPECT_EQ(ai.foe.targetEyeHeight, 0);
+    EXPECT_TRUE(ai.foe.pursueTarget);
 
     scene.walker->leanAmt = 0.05f;
     ai.CanSeeTarget();
-    EXPECT_EQ(ai.target.Get(), scene.player);
-    EXPECT_FLOAT_EQ(ai.targetEyeHeight, 0.45f);
+    EXPECT_EQ(ai.foe.target.Get(), scene.player);
+    EXPECT_FLOAT_EQ(ai.foe.targetEyeHeight, 0.45f);
 
     // within 2 m the lean does not count
     scene.walker->leanAmt = 0.5f;
     ai.transform().SetPosition({0, 0, -1.5f});
-    ai.agent->Warp({0, 0, -1.5f});
+    ai.parts.agent->Warp({0, 0, -1.5f});
     ai.CanSeeTarget();
-    EXPECT_EQ(ai.target.Get(), scene.player);
+    EXPECT_EQ(ai.foe.target.Get(), scene.player);
 }
 
 TEST(AiPerceptionTest, ATargetExactlyAtRangeIsTestedAndAHairFartherIsNot) {
@@ -140,15 +140,15 @@ TEST(AiPerceptionTest, ATargetExactlyAtRangeIsTestedAndAHairFartherIsNot) {
     AI& ai = QuietNpc(scene, {0, 0, -20}, 0);
     ai.TargetPlayer();
     ai.CanSeeTarget();
-    ASSERT_TRUE(ai.targetVisible);
-    const float exact = ai.targetDistance;
-    ai.attackRangeAmt = exact;
+    ASSERT_TRUE(ai.look.targetVisible);
+    const float exact = ai.look.targetDistance;
+    ai.range.attackRangeAmt = exact;
     ai.CanSeeTarget();
-    EXPECT_TRUE(ai.targetVisible);
-    ai.attackRangeAmt = exact - 0.001f;
+    EXPECT_TRUE(ai.look.targetVisible);
+    ai.range.attackRangeAmt = exact - 0.001f;
     ai.CanSeeTarget();
-    EXPECT_FALSE(ai.targetVisible);
-    EXPECT_TRUE(ai.sightBlocked);
+    EXPECT_FALSE(ai.look.targetVisible);
+    EXPECT_TRUE(ai.look.sightBlocked);
 }
 
 TEST(AiPerceptionTest, TheWallHidesThePlayerAndAFriendSeesNoEnemyThroughThePlayer) {
@@ -156,23 +156,23 @@ TEST(AiPerceptionTest, TheWallHidesThePlayerAndAFriendSeesNoEnemyThroughThePlaye
     AI& hidden = QuietNpc(scene, {0, 0, 20}, 180);  // the wall stands at z = 10
     hidden.TargetPlayer();
     hidden.CanSeeTarget();
-    EXPECT_FALSE(hidden.targetVisible);
-    EXPECT_TRUE(hidden.sightBlocked);
+    EXPECT_FALSE(hidden.look.targetVisible);
+    EXPECT_TRUE(hidden.look.sightBlocked);
 
     AI& friendly = scene.AddNpc("Friend", {0, 0, -5}, 0, [](AI& npc) { npc.factionNum = 1; });
     AI& enemy = scene.AddNpc("Enemy", {0, 0, 5}, 180, [](AI& npc) { npc.factionNum = 2; });
     for (AI* npc : {&friendly, &enemy})
         npc->StopAllRoutines();
     scene.Seconds(1.1);
-    friendly.target = &enemy.gameObject();
-    friendly.TargetAIComponent = &enemy;
-    friendly.targetEyeHeight = enemy.eyeHeight;
+    friendly.foe.target = &enemy.gameObject();
+    friendly.foe.TargetAIComponent = &enemy;
+    friendly.foe.targetEyeHeight = enemy.eyeHeight;
     friendly.CanSeeTarget();
-    EXPECT_FALSE(friendly.targetVisible);  // the player stands between them
+    EXPECT_FALSE(friendly.look.targetVisible);  // the player stands between them
     scene.PlacePlayer({6, 0, 0});
     scene.Frames(1);
     friendly.CanSeeTarget();
-    EXPECT_TRUE(friendly.targetVisible);
+    EXPECT_TRUE(friendly.look.targetVisible);
 }
 
 // A friend's line to the player stops at the player's own body until the player has hurt
@@ -186,11 +186,11 @@ TEST(AiPerceptionTest, AFriendSeesThePlayerOnlyOnceThePlayerHasAttackedIt) {
         SCOPED_TRACE(c.playerAttacked ? "attacked" : "never attacked");
         AiScene scene;
         AI& friendly = QuietNpc(scene, {0, 0, -5}, 0, 1);
-        friendly.playerAttacked = c.playerAttacked;
+        friendly.hurt.playerAttacked = c.playerAttacked;
         friendly.TargetPlayer();
         friendly.CanSeeTarget();
-        EXPECT_EQ(friendly.targetVisible, c.seen);
-        EXPECT_EQ(friendly.sightBlocked, !c.seen);
+        EXPECT_EQ(friendly.look.targetVisible, c.seen);
+        EXPECT_EQ(friendly.look.sightBlocked, !c.seen);
     }
 }
 
@@ -199,17 +199,17 @@ TEST(AiPerceptionTest, AVanishedTargetNPCIsDroppedAndTheSearchEnds) {
     AI& ai = QuietNpc(scene, {0, 0, -5}, 0);
     AI& other = scene.AddNpc("Other", {10, 0, -5}, 0, [](AI& npc) { npc.factionNum = 3; });
     other.StopAllRoutines();
-    ai.target = &other.gameObject();
-    ai.TargetAIComponent = &other;
-    ai.timeout = scene.Now() + 6;
-    ai.damaged = true;
+    ai.foe.target = &other.gameObject();
+    ai.foe.TargetAIComponent = &other;
+    ai.foe.timeout = scene.Now() + 6;
+    ai.hurt.damaged = true;
     other.SetEnabled(false);
     ai.CanSeeTarget();
-    EXPECT_EQ(ai.target.Get(), nullptr);
-    EXPECT_EQ(ai.TargetAIComponent.Get(), nullptr);
+    EXPECT_EQ(ai.foe.target.Get(), nullptr);
+    EXPECT_EQ(ai.foe.TargetAIComponent.Get(), nullptr);
     ai.SearchTarget();
-    EXPECT_EQ(ai.timeout, 0);
-    EXPECT_FALSE(ai.damaged);
+    EXPECT_EQ(ai.foe.timeout, 0);
+    EXPECT_FALSE(ai.hurt.damaged);
 }
 
 }  // namespace

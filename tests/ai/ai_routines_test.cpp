@@ -79,9 +79,9 @@ TEST(NPCRegistryTest, ClosestTargetSearch) {
         for (AI* npc : others)
             npc->StopAllRoutines();
         seeker.StopAllRoutines();
-        seeker.target = nullptr;
+        seeker.foe.target = nullptr;
         seeker.huntPlayer = c.hunting;
-        seeker.heardPlayer = c.heard;
+        seeker.foe.heardPlayer = c.heard;
         scene.walker->isCrouching = std::string(c.stance) == "crouch";
         scene.walker->isProne = std::string(c.stance) == "prone";
         if (c.playerDistance < 0) {
@@ -93,10 +93,10 @@ TEST(NPCRegistryTest, ClosestTargetSearch) {
         }
         scene.Frames(1);
         scene.registry->FindClosestTarget(seeker, origin, 30, c.faction);
-        GameObject* target = seeker.target.Get();
+        GameObject* target = seeker.foe.target.Get();
         EXPECT_EQ(target ? target->name() : "none", c.expected);
         if (target && target != scene.player) {
-            EXPECT_EQ(seeker.TargetAIComponent.Get(), target->GetComponent<AI>());
+            EXPECT_EQ(seeker.foe.TargetAIComponent.Get(), target->GetComponent<AI>());
         }
     }
 }
@@ -111,9 +111,9 @@ TEST(NPCRegistryTest, ADeadNPCLeavesTheListAndIsNeverFound) {
     near.gameObject().GetComponent<NPCHealth>()->ApplyPlayerDamage(500);
     EXPECT_EQ(scene.registry->count(), 2);
     scene.Frames(1);
-    seeker.target = nullptr;
+    seeker.foe.target = nullptr;
     scene.registry->FindClosestTarget(seeker, seeker.transform().position(), 30, 1);
-    EXPECT_EQ(seeker.target.Get(), &far.gameObject());
+    EXPECT_EQ(seeker.foe.target.Get(), &far.gameObject());
 }
 
 TEST(AiPatrolTest, WaypointsAreWalkedBackAndForth) {
@@ -139,7 +139,7 @@ TEST(AiPatrolTest, WaypointsAreWalkedBackAndForth) {
                 .SetPosition({float(i), 0, 20});
         auto* group = route->AddComponent<WaypointGroup>();
         AI& ai = scene.AddNpc("Walker", {-10, 0, -10}, 0, [&](AI& npc) { npc.standWatch = true; });
-        ai.patrolRoute = group;
+        ai.patrol.patrolRoute = group;
         GameObject* current = group->At(c.start);
         std::vector<int> walked;
         for (std::size_t i = 0; i < c.order.size(); ++i) {
@@ -154,15 +154,15 @@ TEST(AiPatrolTest, APatrolWalksItsRouteAndWithPatrolOnceStandsWatchAtTheEnd) {
     AiScene scene;
     WaypointGroup& route = scene.AddRoute("Route", {{-20, 0, -20}, {-20, 0, -12}, {-12, 0, -12}});
     AI& ai = scene.AddNpc("Patroller", {-20, 0, -22}, 0, [&](AI& npc) {
-        npc.patrolRoute = &route;
-        npc.patrolOnce = true;
+        npc.patrol.patrolRoute = &route;
+        npc.patrol.patrolOnce = true;
         npc.factionNum = 1;  // nobody to fight here
-        npc.walkSpeed = 3;
+        npc.gait.walkSpeed = 3;
     });
     scene.Seconds(20);
     EXPECT_LT(glm::distance(ai.transform().position(), Vec3(-12, 0, -12)), 2.5f);
-    EXPECT_EQ(ai.startPosition, Vec3(-12, 0, -12));
-    EXPECT_EQ(ai.curWayPoint.Get(), route.At(2));
+    EXPECT_EQ(ai.orders.startPosition, Vec3(-12, 0, -12));
+    EXPECT_EQ(ai.patrol.curWayPoint.Get(), route.At(2));
     scene.Seconds(3);
     EXPECT_LT(glm::distance(ai.transform().position(), Vec3(-12, 0, -12)), 2.5f);
 }
@@ -184,10 +184,10 @@ TEST(AiWatchTest, AFollowingFriendRunsWalksOrStandsByItsDistance) {
         scene.Seconds(2.5);
         AI& ai = scene.AddNpc("Friend", {0, 0, -c.distance}, 0, [](AI& npc) {
             npc.factionNum = 1;
-            npc.followPlayer = true;
+            npc.orders.followPlayer = true;
         });
         scene.Frames(1);
-        EXPECT_FLOAT_EQ(ai.speedAmt, c.speed);
+        EXPECT_FLOAT_EQ(ai.gait.speedAmt, c.speed);
     }
 }
 
@@ -210,23 +210,23 @@ TEST(AiTravelTest, GaitTable) {
         SCOPED_TRACE(c.name);
         AiScene scene;
         AI& ai = scene.AddNpc("Walker", {-10, 0, -10}, 0, [](AI& npc) {
-            npc.useAnimator = true;
+            npc.anim.useAnimator = true;
             npc.gameObject().AddComponent<Animator>();
-            npc.walkStepTime = 0.6f;
-            npc.runStepTime = 0.3f;
+            npc.steps.walkStepTime = 0.6f;
+            npc.steps.runStepTime = 0.3f;
             npc.factionNum = 1;
         });
         ai.StopAllRoutines();
-        ASSERT_TRUE(ai.AnimatorComponent);
-        ai.agent->ResetPath();
+        ASSERT_TRUE(ai.anim.AnimatorComponent);
+        ai.parts.agent->ResetPath();
         if (c.path) {
-            ai.agent->SetDestination({-10, 0, 10});
+            ai.parts.agent->SetDestination({-10, 0, 10});
             scene.Frames(2);
-            ASSERT_TRUE(ai.agent->hasPath());
+            ASSERT_TRUE(ai.parts.agent->hasPath());
         }
         ai.SetSpeed(c.speed);
-        EXPECT_FLOAT_EQ(ai.stepInterval, c.interval);
-        Animator& animator = *ai.AnimatorComponent;
+        EXPECT_FLOAT_EQ(ai.steps.stepInterval, c.interval);
+        Animator& animator = *ai.anim.AnimatorComponent;
         EXPECT_EQ(animator.GetBool("Run"), c.run);
         EXPECT_EQ(animator.GetBool("Walk"), c.walk);
         EXPECT_EQ(animator.GetBool("Idle"), c.idle);
@@ -255,9 +255,9 @@ TEST(AiTravelTest, NpcsSentOnTheirWayStepAndAnimateAtTheGaitOfTheirSpeed) {
         AI& ai = scene.AddNpc("Walker", {-30, 0, -30}, 0, [&](AI& npc) {
             npc.huntPlayer = c.hunter;
             npc.factionNum = 1;
-            npc.walkStepTime = 0.6f;
-            npc.runStepTime = 0.3f;
-            npc.footSteps = {AudioClip{"Step", 0.2f}};
+            npc.steps.walkStepTime = 0.6f;
+            npc.steps.runStepTime = 0.3f;
+            npc.steps.footSteps = {AudioClip{"Step", 0.2f}};
             auto* animation = npc.gameObject().AddComponent<Animation>();
             animation->playAutomatically = false;
             for (const char* name : {"idle", "walk", "run"}) {
@@ -266,13 +266,13 @@ TEST(AiTravelTest, NpcsSentOnTheirWayStepAndAnimateAtTheGaitOfTheirSpeed) {
                 clip.length = 1;
             }
         });
-        ai.startPosition = c.post;
+        ai.orders.startPosition = c.post;
         scene.Seconds(1);
-        const int stepsBefore = ai.footstepsFx->oneShotsPlayed();
+        const int stepsBefore = ai.steps.footstepsFx->oneShotsPlayed();
         scene.Seconds(3);
-        const int steps = ai.footstepsFx->oneShotsPlayed() - stepsBefore;
+        const int steps = ai.steps.footstepsFx->oneShotsPlayed() - stepsBefore;
 
-        EXPECT_FLOAT_EQ(ai.stepInterval, c.interval);
+        EXPECT_FLOAT_EQ(ai.steps.stepInterval, c.interval);
         if (c.interval > 0) {
             EXPECT_NEAR(steps, 3 / c.interval, 1);
         } else {
@@ -280,7 +280,7 @@ TEST(AiTravelTest, NpcsSentOnTheirWayStepAndAnimateAtTheGaitOfTheirSpeed) {
         }
         const float travelled = glm::distance(ai.transform().position(), Vec3(-30, 0, -30));
         EXPECT_EQ(travelled > 2, c.interval > 0) << travelled << " m";
-        const Animation& animation = *ai.AnimationComponent;
+        const Animation& animation = *ai.anim.AnimationComponent;
         for (const char* name : {"idle", "walk", "run"})
             EXPECT_EQ(animation.IsPlaying(name), std::string(name) == c.clip) << name;
     }
@@ -289,43 +289,43 @@ TEST(AiTravelTest, NpcsSentOnTheirWayStepAndAnimateAtTheGaitOfTheirSpeed) {
 TEST(AiTravelTest, StoppingDuringAShotLeavesTheShootingPoseAndTravelIsIgnored) {
     AiScene scene;
     AI& ai = scene.AddNpc("Shooter", {-10, 0, -10}, 0, [](AI& npc) {
-        npc.useAnimator = true;
+        npc.anim.useAnimator = true;
         npc.gameObject().AddComponent<Animator>();
     });
     ai.StopAllRoutines();
-    ai.agent->ResetPath();
-    ai.attackFinished = false;
-    ai.AnimatorComponent->SetBool("Attacking", true);
+    ai.parts.agent->ResetPath();
+    ai.shot.attackFinished = false;
+    ai.anim.AnimatorComponent->SetBool("Attacking", true);
     ai.SetSpeed(0);
-    EXPECT_TRUE(ai.AnimatorComponent->GetBool("Attacking"));
-    EXPECT_FALSE(ai.AnimatorComponent->GetBool("Idle"));
+    EXPECT_TRUE(ai.anim.AnimatorComponent->GetBool("Attacking"));
+    EXPECT_FALSE(ai.anim.AnimatorComponent->GetBool("Idle"));
     ai.TravelToPoint({10, 0, 10}, 6);
     scene.Frames(2);
-    EXPECT_FALSE(ai.agent->hasPath());
-    EXPECT_FLOAT_EQ(ai.stepInterval, -1);
+    EXPECT_FALSE(ai.parts.agent->hasPath());
+    EXPECT_FLOAT_EQ(ai.steps.stepInterval, -1);
 }
 
 TEST(AiTravelTest, TheModelYawTurnsAtMost180DegreesASecondAndStopsOnItsGoal) {
     AiScene scene;
     AI& ai = scene.AddNpc("Model owner", {-10, 0, -10}, 0, [&](AI& npc) {
         GameObject* model = scene.env.Create("Model", &npc.gameObject());
-        npc.objectWithAnims = model;
-        npc.movingYaw = 90;
-        npc.idleYaw = 10;
+        npc.anim.objectWithAnims = model;
+        npc.anim.movingYaw = 90;
+        npc.anim.idleYaw = 10;
         npc.factionNum = 1;
     });
     ai.StopAllRoutines();
-    ai.yawAmt = 0;
-    ai.stepInterval = 0.5f;
+    ai.anim.yawAmt = 0;
+    ai.steps.stepInterval = 0.5f;
     ai.StartUpdateModelYaw();
     scene.Seconds(0.25);
-    EXPECT_NEAR(ai.yawAmt, 45, 3.1f);
+    EXPECT_NEAR(ai.anim.yawAmt, 45, 3.1f);
     scene.Seconds(1);
-    EXPECT_EQ(ai.yawAmt, 90);
-    EXPECT_NEAR(ai.objectWithAnims->transform().localEulerAngles().y, 90, 0.01f);
-    ai.stepInterval = -1;
+    EXPECT_EQ(ai.anim.yawAmt, 90);
+    EXPECT_NEAR(ai.anim.objectWithAnims->transform().localEulerAngles().y, 90, 0.01f);
+    ai.steps.stepInterval = -1;
     scene.Seconds(1);
-    EXPECT_EQ(ai.yawAmt, 10);
+    EXPECT_EQ(ai.anim.yawAmt, 10);
 }
 
 TEST(AiAttackTest, ATurnTowardsAPointStraightAlongAnAxisEndsAtOnce) {
@@ -345,7 +345,7 @@ TEST(AiAttackTest, ATurnTowardsAPointStraightAlongAnAxisEndsAtOnce) {
         AI& ai = scene.AddNpc("Turner", {5, 0, 5}, 90);
         ai.StopAllRoutines();
         ai.StartRotateTowards(c.point, 20, 2, false);
-        EXPECT_EQ(ai.turning, c.turns);
+        EXPECT_EQ(ai.turn.turning, c.turns);
         scene.Frames(30);
         const float yaw = ai.transform().eulerAngles().y;
         if (c.turns) {
@@ -360,11 +360,11 @@ TEST(AiAttackTest, BeyondShootRangeItClosesInWithinItStopsTurnsAndFires) {
     AiScene scene;
     // facing away from the line to the player by 20 degrees: it must turn before it fires
     AI& ai = scene.AddNpc("Soldier", {-25, 0, -25}, 25, [](AI& npc) { npc.factionNum = 2; });
-    NPCGun& gun = *ai.gunComponent;
+    NPCGun& gun = *ai.parts.gunComponent;
     scene.PlacePlayer({-25, 0, -2});  // 23 m ahead
     scene.Seconds(2);
-    EXPECT_EQ(ai.target.Get(), scene.player);
-    EXPECT_TRUE(ai.targetVisible);
+    EXPECT_EQ(ai.foe.target.Get(), scene.player);
+    EXPECT_TRUE(ai.look.targetVisible);
     EXPECT_EQ(gun.shotsFired, 0);
     scene.Seconds(3);
     const float distance = glm::distance(ai.transform().position(), Vec3(-25, 0, -2));
@@ -373,19 +373,19 @@ TEST(AiAttackTest, BeyondShootRangeItClosesInWithinItStopsTurnsAndFires) {
     EXPECT_LT(scene.vitals->hitPoints, 100);
 
     // no movement decision in the 2 s after a shot: the NPC stands where it fired
-    EXPECT_GT(ai.attackTime, scene.Now() - 2);
+    EXPECT_GT(ai.shot.attackTime, scene.Now() - 2);
 }
 
 TEST(AiAttackTest, ATargetLostForSixSecondsIsGivenUpAndTheAlertIsRearmed) {
     AiScene scene;
     AI& ai = scene.AddNpc("Soldier", {-3, 0, -20}, 0, [](AI& npc) {
         npc.factionNum = 2;
-        npc.alertSnds = {AudioClip{"Alert", 1}};
+        npc.taunt.alertSnds = {AudioClip{"Alert", 1}};
     });
     scene.Seconds(1.5);
-    EXPECT_TRUE(ai.alertTaunt);
+    EXPECT_TRUE(ai.taunt.alertTaunt);
     // the player hides behind the wall, and the NPC cannot run after him
-    ai.runSpeed = 0;
+    ai.gait.runSpeed = 0;
     scene.PlacePlayer({0, 0, 13});
     scene.walker->isSprinting = true;
     scene.Seconds(0.5);
@@ -393,9 +393,9 @@ TEST(AiAttackTest, ATargetLostForSixSecondsIsGivenUpAndTheAlertIsRearmed) {
     ai.StartAttackTarget();
     ai.gameObject().GetComponent<NavMeshAgent>()->Warp({0, 0, -10});
     scene.Seconds(8);
-    EXPECT_FALSE(ai.alertTaunt);
-    EXPECT_FALSE(ai.heardPlayer);
-    EXPECT_EQ(ai.target.Get(), scene.player);  // kept: the NPC stands and watches
+    EXPECT_FALSE(ai.taunt.alertTaunt);
+    EXPECT_FALSE(ai.foe.heardPlayer);
+    EXPECT_EQ(ai.foe.target.Get(), scene.player);  // kept: the NPC stands and watches
     EXPECT_TRUE(scene.env.Logged("Target missing "));
 }
 
@@ -412,15 +412,15 @@ TEST(AiAttackTest, ATargetExactlyAtShootRangeIsTurnedToButNotFiredAt) {
     scene.Frames(2);
     const float exact =
         glm::distance(ai.transform().position(), scene.player->transform().position());
-    ai.shootRange = exact;
+    ai.shot.shootRange = exact;
     scene.Seconds(3);
-    EXPECT_TRUE(ai.targetVisible);
-    EXPECT_EQ(ai.gunComponent->shotsFired, 0);
+    EXPECT_TRUE(ai.look.targetVisible);
+    EXPECT_EQ(ai.parts.gunComponent->shotsFired, 0);
     EXPECT_NEAR(ai.transform().eulerAngles().y, 4.8f, 3);  // turned to face the player
     EXPECT_NEAR(glm::distance(ai.transform().position(), Vec3(-20, 0.1f, -20)), 0, 0.3f);
-    ai.shootRange = exact + 0.01f;
+    ai.shot.shootRange = exact + 0.01f;
     scene.Seconds(2);
-    EXPECT_GT(ai.gunComponent->shotsFired, 0);
+    EXPECT_GT(ai.parts.gunComponent->shotsFired, 0);
 }
 
 TEST(AiWatchTest, NoMovementDecisionInTheTwoSecondsAfterAShot) {
@@ -428,13 +428,13 @@ TEST(AiWatchTest, NoMovementDecisionInTheTwoSecondsAfterAShot) {
     AI& ai = scene.AddNpc("Watcher", {-20, 0, -20}, 0, [](AI& npc) { npc.factionNum = 1; });
     scene.Frames(1);
     ai.StopAllRoutines();
-    ai.startPosition = {-20, 0, -10};
-    ai.attackTime = scene.Now() + 2;
+    ai.orders.startPosition = {-20, 0, -10};
+    ai.shot.attackTime = scene.Now() + 2;
     ai.StartStandWatch();
     scene.Seconds(1.8);
     EXPECT_LT(glm::distance(ai.transform().position(), Vec3(-20, 0.1f, -20)), 0.1f);
     scene.Seconds(1);
-    EXPECT_FLOAT_EQ(ai.speedAmt, ai.walkSpeed);  // back to its post, walking
+    EXPECT_FLOAT_EQ(ai.gait.speedAmt, ai.gait.walkSpeed);  // back to its post, walking
     EXPECT_GT(glm::distance(ai.transform().position(), Vec3(-20, 0.1f, -20)), 0.2f);
 }
 
@@ -443,12 +443,12 @@ TEST(AiWatchTest, AnOrderedMoveRunsToTheNewPostAndATurnIsCancelled) {
     AI& ai = scene.AddNpc("Guard", {-20, 0, -20}, 0, [](AI& npc) { npc.factionNum = 1; });
     scene.Frames(1);
     ai.StartRotateTowards({-10, 0, -5}, 10, 2, false);
-    ASSERT_TRUE(ai.turning);
+    ASSERT_TRUE(ai.turn.turning);
     ai.GoToPosition({-20, 0, -5}, true);
     scene.Frames(1);
-    EXPECT_FALSE(ai.turning);
+    EXPECT_FALSE(ai.turn.turning);
     scene.Seconds(0.4);
-    EXPECT_FLOAT_EQ(ai.speedAmt, ai.runSpeed);
+    EXPECT_FLOAT_EQ(ai.gait.speedAmt, ai.gait.runSpeed);
     scene.Seconds(5);
     EXPECT_LT(glm::distance(ai.transform().position(), Vec3(-20, 0, -5)), 2.6f);
 }
@@ -477,16 +477,16 @@ TEST(NPCGunTest, ABurstFiresWhileTheTargetHoldsAndTheMagazineRefillsAfterItsRelo
         test::AiScene scene;
         AI& ai = scene.AddNpc("Gunner", {0, 0, -10}, 0, [](AI& npc) { npc.factionNum = 2; });
         ai.StopAllRoutines();
-        NPCGun& gun = *ai.gunComponent;
+        NPCGun& gun = *ai.parts.gunComponent;
         gun.bulletsPerClip = gun.bulletsLeft = c.magazine;
         gun.spread = 0;
         ai.TargetPlayer();
-        ai.lastVisibleTargetPosition = scene.player->transform().position() + Vec3(0, 1, 0);
+        ai.foe.lastVisibleTargetPosition = scene.player->transform().position() + Vec3(0, 1, 0);
         ASSERT_TRUE(gun.Fire());
         EXPECT_EQ(gun.shotsFired, 1);  // the first shot at once
         EXPECT_EQ(gun.lastHit.Get(), scene.player);
         EXPECT_FALSE(gun.Fire());  // within the fire interval
-        if (c.targetGone) ai.target = nullptr;
+        if (c.targetGone) ai.foe.target = nullptr;
         scene.Seconds(1);
         EXPECT_GE(gun.shotsFired, c.minShots);
         EXPECT_LE(gun.shotsFired, c.maxShots);
@@ -513,17 +513,18 @@ TEST(NPCGunTest, AShotPassesOverTheShootersOwnColliderInFrontOfItsEye) {
     test::AiScene scene;
     AI& ai = scene.AddNpc("Gunner", {0, 0, -10}, 0, [](AI& npc) { npc.factionNum = 2; });
     ai.StopAllRoutines();
-    NPCGun& gun = *ai.gunComponent;
+    NPCGun& gun = *ai.parts.gunComponent;
     gun.spread = 0;
     ai.TargetPlayer();
-    ai.lastVisibleTargetPosition = scene.player->transform().position() + Vec3(0, 1, 0);
+    ai.foe.lastVisibleTargetPosition = scene.player->transform().position() + Vec3(0, 1, 0);
     const Vec3 eye = ai.EyePosition();
     GameObject* arm = scene.env.world().CreateObject("Arm", &ai.gameObject());
     arm->SetLayer(layers::kNPC);
-    arm->transform().SetPosition(eye + math::Normalized(ai.lastVisibleTargetPosition - eye) * 0.6f);
+    arm->transform().SetPosition(eye +
+                                 math::Normalized(ai.foe.lastVisibleTargetPosition - eye) * 0.6f);
     arm->AddComponent<BoxCollider>()->size = Vec3(0.4f);
     RaycastHit first;
-    ASSERT_TRUE(scene.env.world().physics().Raycast(eye, ai.lastVisibleTargetPosition - eye, 20,
+    ASSERT_TRUE(scene.env.world().physics().Raycast(eye, ai.foe.lastVisibleTargetPosition - eye, 20,
                                                     gun.hitMask, &first));
     ASSERT_EQ(first.object.Get(), arm) << "the arm is the first thing on the shot's line";
     ASSERT_TRUE(gun.Fire());
@@ -535,7 +536,7 @@ TEST(NPCGunTest, AReloadCutShortByADisableLeavesAGunThatReloadsAgainBeforeItFire
     test::AiScene scene;
     AI& ai = scene.AddNpc("Gunner", {0, 0, -10}, 0, [](AI& npc) { npc.factionNum = 2; });
     ai.StopAllRoutines();
-    NPCGun& gun = *ai.gunComponent;
+    NPCGun& gun = *ai.parts.gunComponent;
     gun.bulletsPerClip = gun.bulletsLeft = 1;
     ai.TargetPlayer();
     ASSERT_TRUE(gun.Fire());

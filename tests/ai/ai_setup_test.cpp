@@ -13,23 +13,23 @@ using test::AiScene;
 TEST(AiSetupTest, EnableSetsTheFixedValuesAndRegistersAtStart) {
     AiScene scene;
     AI& ai = scene.AddNpc("E1", {5, 0, 5}, 0, [](AI& npc) {
-        npc.searchMask = LayerMask::None();
-        npc.attackRange = 40;
+        npc.look.searchMask = LayerMask::None();
+        npc.range.attackRange = 40;
     });
-    EXPECT_EQ(ai.searchMask.value, 1059841u);
-    EXPECT_EQ(ai.attackedTime, -16);
-    EXPECT_EQ(ai.attackRangeAmt, 40);
+    EXPECT_EQ(ai.look.searchMask.value, 1059841u);
+    EXPECT_EQ(ai.hurt.attackedTime, -16);
+    EXPECT_EQ(ai.range.attackRangeAmt, 40);
     EXPECT_EQ(ai.upVec, math::kUp);
-    EXPECT_EQ(ai.startPosition, Vec3(5, 0, 5));
-    EXPECT_EQ(ai.playerTransform.Get(), scene.player);
-    EXPECT_EQ(ai.weaponSetComponent.Get(), scene.weapons);
-    ASSERT_TRUE(ai.vocalFx && ai.footstepsFx);
-    EXPECT_EQ(ai.vocalFx->maxDistance, 10);
-    EXPECT_EQ(ai.colliders.size(), 1u);
+    EXPECT_EQ(ai.orders.startPosition, Vec3(5, 0, 5));
+    EXPECT_EQ(ai.playerRefs.playerTransform.Get(), scene.player);
+    EXPECT_EQ(ai.playerRefs.weaponSetComponent.Get(), scene.weapons);
+    ASSERT_TRUE(ai.voice.vocalFx && ai.steps.footstepsFx);
+    EXPECT_EQ(ai.voice.vocalFx->maxDistance, 10);
+    EXPECT_EQ(ai.parts.colliders.size(), 1u);
     EXPECT_FALSE(scene.registry->Contains(ai));  // registration waits for the start
     scene.Frames(1);
     EXPECT_TRUE(scene.registry->Contains(ai));
-    EXPECT_EQ(ai.NPCMgrObj->name(), "NPC Manager");
+    EXPECT_EQ(ai.manager.NPCMgrObj->name(), "NPC Manager");
 
     // a re-enable reuses the two sources instead of adding two more
     ai.gameObject().SetActive(false);
@@ -64,19 +64,20 @@ TEST(AiSetupTest, SpawnNPCPicksHuntPatrolOrWatch) {
             npc.factionNum = 3;
             npc.huntPlayer = c.hunt;
             npc.standWatch = c.standWatch;
-            if (c.withRoute) npc.patrolRoute = &route;
-            npc.firstWaypoint = c.firstWaypoint;
+            if (c.withRoute) npc.patrol.patrolRoute = &route;
+            npc.patrol.firstWaypoint = c.firstWaypoint;
         });
         const std::string mode = c.mode;
         EXPECT_EQ(ai.factionNum, mode == "hunt" ? 2 : 3);
-        EXPECT_EQ(ai.attackRange, mode == "hunt" ? 2048 : 30);
-        EXPECT_EQ(ai.target.Get(), mode == "hunt" ? scene.player : nullptr);
+        EXPECT_EQ(ai.range.attackRange, mode == "hunt" ? 2048 : 30);
+        EXPECT_EQ(ai.foe.target.Get(), mode == "hunt" ? scene.player : nullptr);
         if (mode == "patrol") {
-            EXPECT_EQ(ai.curWayPoint.Get(), route.At(c.firstWaypoint - 1));
-            EXPECT_EQ(ai.startPosition, route.At(c.firstWaypoint - 1)->transform().position());
+            EXPECT_EQ(ai.patrol.curWayPoint.Get(), route.At(c.firstWaypoint - 1));
+            EXPECT_EQ(ai.orders.startPosition,
+                      route.At(c.firstWaypoint - 1)->transform().position());
         } else {
-            EXPECT_EQ(ai.curWayPoint.Get(), nullptr);
-            EXPECT_EQ(ai.startPosition, Vec3(10, 0, -10));
+            EXPECT_EQ(ai.patrol.curWayPoint.Get(), nullptr);
+            EXPECT_EQ(ai.orders.startPosition, Vec3(10, 0, -10));
         }
         bool warned = false;
         for (const std::string& line : scene.env.Errors())
@@ -114,12 +115,12 @@ TEST(AiSetupTest, ChangeFactionDropsTheTargetAndTheNextSearchUsesTheNewFaction) 
     AiScene scene;
     AI& ai = scene.AddNpc("E1", {0, 0, -8}, 0, [](AI& npc) { npc.factionNum = 2; });
     scene.Seconds(0.5);
-    EXPECT_EQ(ai.target.Get(), scene.player);
+    EXPECT_EQ(ai.foe.target.Get(), scene.player);
     ai.ChangeFaction(1);
-    EXPECT_EQ(ai.target.Get(), nullptr);
+    EXPECT_EQ(ai.foe.target.Get(), nullptr);
     EXPECT_TRUE(scene.env.Logged("Target missing "));
     scene.Seconds(1);
-    EXPECT_EQ(ai.target.Get(), nullptr);  // faction 1 never picks the player
+    EXPECT_EQ(ai.foe.target.Get(), nullptr);  // faction 1 never picks the player
 }
 
 TEST(AiDamageTest, AHitMayMakeTheNPCTargetItsAttacker) {
@@ -147,7 +148,7 @@ TEST(AiDamageTest, AHitMayMakeTheNPCTargetItsAttacker) {
         AiScene scene;
         AI& ai = scene.AddNpc("Victim", {20, 0, 20}, 0, [&](AI& npc) {
             npc.factionNum = 2;
-            npc.ignoreFriendlyFire = c.ignoreFriendlyFire;
+            npc.hurt.ignoreFriendlyFire = c.ignoreFriendlyFire;
         });
         AI& same = scene.AddNpc("Same", {25, 0, 25}, 0, [](AI& npc) { npc.factionNum = 2; });
         AI& other = scene.AddNpc("Other", {-25, 0, 25}, 0, [](AI& npc) {
@@ -157,7 +158,7 @@ TEST(AiDamageTest, AHitMayMakeTheNPCTargetItsAttacker) {
         for (AI* npc : {&ai, &same, &other})
             npc->StopAllRoutines();
         ai.huntPlayer = c.hunting;
-        ai.target = nullptr;
+        ai.foe.target = nullptr;
         auto& health = *ai.gameObject().GetComponent<NPCHealth>();
         health.hitPoints = c.hitPointsBefore;
         scene.Frames(1);
@@ -180,18 +181,18 @@ TEST(AiDamageTest, AHitMayMakeTheNPCTargetItsAttacker) {
         }
         health.TakeHit(hit);
         EXPECT_EQ(health.hitPoints, c.hitPointsBefore - 5);
-        EXPECT_FLOAT_EQ(ai.attackedTime, scene.Now());  // every hit
-        EXPECT_EQ(ai.damaged, c.picks);
+        EXPECT_FLOAT_EQ(ai.hurt.attackedTime, scene.Now());  // every hit
+        EXPECT_EQ(ai.hurt.damaged, c.picks);
         if (!c.picks) {
-            EXPECT_EQ(ai.target.Get(), nullptr);
+            EXPECT_EQ(ai.foe.target.Get(), nullptr);
         } else if (c.attacker == Attacker::Player) {
-            EXPECT_EQ(ai.target.Get(), scene.player);
-            EXPECT_TRUE(ai.playerAttacked);
-            EXPECT_FLOAT_EQ(ai.targetEyeHeight, 0.45f);
+            EXPECT_EQ(ai.foe.target.Get(), scene.player);
+            EXPECT_TRUE(ai.hurt.playerAttacked);
+            EXPECT_FLOAT_EQ(ai.foe.targetEyeHeight, 0.45f);
         } else {
-            EXPECT_EQ(ai.target.Get(), &other.gameObject());
-            EXPECT_EQ(ai.TargetAIComponent.Get(), &other);
-            EXPECT_FLOAT_EQ(ai.targetEyeHeight, 1.5f);
+            EXPECT_EQ(ai.foe.target.Get(), &other.gameObject());
+            EXPECT_EQ(ai.foe.TargetAIComponent.Get(), &other);
+            EXPECT_FLOAT_EQ(ai.foe.targetEyeHeight, 1.5f);
         }
     }
 }
@@ -214,7 +215,7 @@ TEST(AiDamageTest, AMeleeBlowFromBehindTakesThirtyTwoTimesItsDamage) {
         AI& ai = scene.AddNpc("E1", {10, 0, 10});
         ai.StopAllRoutines();
         scene.weapons->SelectWeapon(c.knife ? 1 : 0);
-        ai.playerIsBehind = c.behind;
+        ai.look.playerIsBehind = c.behind;
         auto& health = *ai.gameObject().GetComponent<NPCHealth>();
         health.ApplyPlayerDamage(1);
         EXPECT_EQ(health.hitPoints, 100 - c.taken);
@@ -225,16 +226,16 @@ TEST(AiDamageTest, DeathMidShotLeavesNoStaleFlagAndNoRegistryEntry) {
     AiScene scene;
     AI& ai = scene.AddNpc("Shooter", {0, 0, -8}, 0, [](AI& npc) { npc.factionNum = 2; });
     // it sees the player 8 m ahead, turns and starts its shot cycle
-    for (int frame = 0; frame < 600 && ai.attackFinished; ++frame)
+    for (int frame = 0; frame < 600 && ai.shot.attackFinished; ++frame)
         scene.Frames(1);
-    ASSERT_FALSE(ai.attackFinished);
+    ASSERT_FALSE(ai.shot.attackFinished);
     auto& health = *ai.gameObject().GetComponent<NPCHealth>();
     health.ApplyPlayerDamage(1000);
     EXPECT_TRUE(health.isDead);
-    EXPECT_TRUE(ai.attackFinished);
-    EXPECT_FALSE(ai.turning);
+    EXPECT_TRUE(ai.shot.attackFinished);
+    EXPECT_FALSE(ai.turn.turning);
     EXPECT_FALSE(scene.registry->Contains(ai));
-    EXPECT_TRUE(ai.agent->isStopped());
+    EXPECT_TRUE(ai.parts.agent->isStopped());
     scene.Frames(1);
     EXPECT_EQ(scene.registry->count(), 0);
 }
@@ -245,10 +246,10 @@ TEST(AiDamageTest, DisablingMidTurnPutsTheTurnFlagBack) {
     ai.StopAllRoutines();
     ai.StartRotateTowards({20, 0, 30}, 10, 2, false);
     scene.Frames(3);
-    ASSERT_TRUE(ai.turning);
+    ASSERT_TRUE(ai.turn.turning);
     ai.SetEnabled(false);
-    EXPECT_FALSE(ai.turning);
-    EXPECT_FALSE(ai.cancelRotate);
+    EXPECT_FALSE(ai.turn.turning);
+    EXPECT_FALSE(ai.turn.cancelRotate);
 }
 
 }  // namespace
@@ -273,16 +274,16 @@ TEST(NPCSpawnerTest, MakesAStartedPatrolOrHunterFromItsTemplateAndForgetsItAtDea
         ASSERT_EQ(spawner->aliveCount(), 1);
         AI& npc = *spawner->spawnedNpcs.front();
         EXPECT_TRUE(npc.spawned);
-        EXPECT_EQ(npc.spawnerComponent.Get(), spawner);
+        EXPECT_EQ(npc.manager.spawnerComponent.Get(), spawner);
         EXPECT_EQ(npc.transform().position().z, 10);
         EXPECT_GT(npc.spawnTime, 0);  // started by the spawner's SpawnNPC
         if (hunts) {
             EXPECT_EQ(npc.factionNum, 2);
-            EXPECT_EQ(npc.target.Get(), scene.player);
+            EXPECT_EQ(npc.foe.target.Get(), scene.player);
         } else {
             EXPECT_EQ(npc.factionNum, 3);
-            EXPECT_EQ(npc.curWayPoint.Get(), route.At(1));
-            EXPECT_FALSE(npc.walkOnPatrol);  // runs to its first waypoint
+            EXPECT_EQ(npc.patrol.curWayPoint.Get(), route.At(1));
+            EXPECT_FALSE(npc.patrol.walkOnPatrol);  // runs to its first waypoint
         }
         scene.Frames(1);
         EXPECT_TRUE(scene.registry->Contains(npc));

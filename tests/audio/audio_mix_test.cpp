@@ -70,16 +70,16 @@ TEST(AudioMix, AnNpcIsHeardOnItsSideAndNotBeyondTenMetres) {
         World& world = HearThrough(recording, scene);
         AI& ai = scene.AddNpc("Watcher", {c.x, 0, -3}, 0, [](AI& npc) {
             npc.factionNum = 1;
-            npc.walkStepTime = 0.5f;
-            npc.footStepVol = 1;
-            npc.footSteps = {AudioClip{"Footstep1", 0.3f}, AudioClip{"Footstep2", 0.3f}};
+            npc.steps.walkStepTime = 0.5f;
+            npc.steps.footStepVol = 1;
+            npc.steps.footSteps = {AudioClip{"Footstep1", 0.3f}, AudioClip{"Footstep2", 0.3f}};
         });
-        ai.startPosition = {c.x, 0, 5};
+        ai.orders.startPosition = {c.x, 0, 5};
         const double from = recording.Now();
         recording.Play(world, 100);
         const double to = recording.Now();
         const StereoMix mix = recording.Finish(world);
-        EXPECT_GT(ai.footstepsFx->oneShotsPlayed(), 2) << "it walked";
+        EXPECT_GT(ai.steps.footstepsFx->oneShotsPlayed(), 2) << "it walked";
         const double left = mix.Rms(mix.left, from, to), right = mix.Rms(mix.right, from, to);
         if (c.heard) {
             EXPECT_GT(left, 0.002);

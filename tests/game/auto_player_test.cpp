@@ -284,14 +284,14 @@ TEST(AutoPlayer, TellsEachFriendItSeesToFollowOnceWithTheUseButton) {
     AutoPlayer* bot = world.FindObjectOfType<AutoPlayer>();
     bot->radarRange = 0;  // nothing to hunt: it looks round where it stands
     test::RunSeconds(*game, 1.5);
-    EXPECT_TRUE(friendAI(1)->followPlayer);
+    EXPECT_TRUE(friendAI(1)->orders.followPlayer);
     EXPECT_EQ(world.FindObjectOfType<UseAction>()->lastUsed.Get(), world.FindByPath("Friend1"));
     // told once each: later glances press nothing that would tell them to stay, and no press
     // on the floor or the wall sends anyone off on a move order
     test::RunSeconds(*game, 20);
     for (int i : {1, 2}) {
-        EXPECT_TRUE(friendAI(i)->followPlayer) << "friend " << i;
-        EXPECT_FALSE(friendAI(i)->orderedMove) << "friend " << i;
+        EXPECT_TRUE(friendAI(i)->orders.followPlayer) << "friend " << i;
+        EXPECT_FALSE(friendAI(i)->orders.orderedMove) << "friend " << i;
     }
     EXPECT_EQ(bot->mode, BotMode::Explore);
 }

@@ -48,7 +48,7 @@ std::uint64_t HashOf(World& world) {
     std::vector<AI*> npcs;
     world.FindObjectsOfType(npcs);
     for (const AI* npc : npcs)
-        hash.Add(npc->targetVisible);
+        hash.Add(npc->look.targetVisible);
     if (const auto* tally = world.FindObjectOfType<RoundTally>()) {
         hash.Add(tally->shots);
         hash.Add(tally->hits);

@@ -57,6 +57,12 @@ struct Label {
     }
 };
 
+// state kept in a group of the component, named in files by its fields' own keys
+struct Tuning {
+    float gain = 2;
+    int steps = 4;
+};
+
 class Gadget : public Component {
 public:
     void SetSpeed(float value) { speed = value; }
@@ -83,6 +89,8 @@ public:
             .Field("limit", &Gadget::limit)
             .Field("target", &Gadget::target)
             .Field("spread", &Gadget::spread)
+            .Field("gain", &Gadget::tuning, &Tuning::gain)
+            .Field("steps", &Gadget::tuning, &Tuning::steps, Limit::Between(0, 10))
             .Operation("SetSpeed", &Gadget::SetSpeed)
             .Operation("Rename", &Gadget::Rename)
             .Operation("Add", static_cast<int (Gadget::*)(int)>(&Gadget::Add))
@@ -104,9 +112,10 @@ public:
     std::optional<int> limit;
     Ref<GameObject> target;
     Spread spread;
+    Tuning tuning;
 };
 
-class ContextOf final : public ReadContext {
+class ContextOf : public ReadContext {
 public:
     explicit ContextOf(World& world) : world_(world) {}
     GameObject* FindObject(std::string_view path) const override { return world_.FindByPath(path); }
@@ -116,6 +125,15 @@ public:
 
 private:
     World& world_;
+};
+
+// reads as a scene file does: values outside a field's limit are brought back and reported
+class SceneFileContext final : public ContextOf {
+public:
+    using ContextOf::ContextOf;
+    bool ChecksLimits() const override { return true; }
+    void OutsideLimit(const std::string& what) const override { reports.push_back(what); }
+    mutable std::vector<std::string> reports;
 };
 
 FieldValue Json(std::string_view text) {
@@ -305,6 +323,35 @@ TEST_F(ReflectionTest, RecordPrintsAsJsonThatReadsBack) {
     EXPECT_EQ(back.mode, label.mode);
     EXPECT_EQ(back.anchor.Get(), label.anchor.Get());
     EXPECT_EQ(back.limit, label.limit);
+}
+
+TEST_F(ReflectionTest, GroupedFieldsAreReachedByTheirOwnKeyAndKeepTheirLimit) {
+    EXPECT_EQ(type.FindField("tuning"), nullptr) << "the group is no key of its own";
+    EXPECT_EQ(Print("gain"), "2");
+    EXPECT_EQ(Print("steps"), "4");
+
+    std::string readError;
+    ASSERT_TRUE(Read("gain", Json("0.25"), readError)) << readError;
+    EXPECT_EQ(gadget->tuning.gain, 0.25f);
+    EXPECT_EQ(Print("gain"), "0.25");
+    // an animation curve drives a float field through its address, grouped or not
+    const FieldInfo* gain = type.FindField("gain");
+    ASSERT_TRUE(gain && gain->floatAddress);
+    EXPECT_EQ(gain->floatAddress(static_cast<void*>(static_cast<Component*>(gadget))),
+              &gadget->tuning.gain);
+
+    const FieldInfo* steps = type.FindField("steps");
+    ASSERT_NE(steps, nullptr);
+    ASSERT_TRUE(steps->limit.has_value());
+    SceneFileContext sceneFile(world);
+    ASSERT_TRUE(steps->read(static_cast<void*>(static_cast<Component*>(gadget)), Json("12"),
+                            sceneFile, readError))
+        << readError;
+    EXPECT_EQ(gadget->tuning.steps, 10);
+    ASSERT_EQ(sceneFile.reports.size(), 1u);
+    EXPECT_THAT(sceneFile.reports[0], HasSubstr("steps"));
+    EXPECT_FALSE(Read("steps", Json("1.5"), readError));
+    EXPECT_EQ(gadget->tuning.steps, 10);
 }
 
 TEST_F(ReflectionTest, OperationsTakeTextArgumentsAndPrintTheirResult) {

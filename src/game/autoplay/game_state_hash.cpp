@@ -25,7 +25,7 @@ std::uint64_t HashGameState(World& world) {
         hash.Add(npc->transform().rotation());
         if (const NPCHealth* health = npc->gameObject().GetComponent<NPCHealth>())
             hash.Add(health->hitPoints);
-        if (const NPCGun* gun = npc->gunComponent.Get()) hash.Add(gun->shotsFired);
+        if (const NPCGun* gun = npc->parts.gunComponent.Get()) hash.Add(gun->shotsFired);
     }
     if (const PlayerVitals* vitals = world.FindObjectOfType<PlayerVitals>()) {
         hash.Add(vitals->transform().position());

@@ -165,7 +165,7 @@ void RoundRecorder::RefreshScene() {
         auto known = std::find_if(friends_.begin(), friends_.end(),
                                   [body](const auto& entry) { return entry.first.Get() == body; });
         if (known == friends_.end())
-            friends_.emplace_back(Ref<GameObject>(body), agent->followPlayer);
+            friends_.emplace_back(Ref<GameObject>(body), agent->orders.followPlayer);
     }
 }
 
@@ -185,8 +185,8 @@ void RoundRecorder::EndFrame(double now, double frameSeconds) {
         const GameObject* friendBody = body.Get();
         const AI* agent = friendBody ? friendBody->GetComponent<AI>() : nullptr;
         if (!agent) continue;
-        if (agent->followPlayer && !followed) ++record_.friendsOrdered;
-        followed = agent->followPlayer;
+        if (agent->orders.followPlayer && !followed) ++record_.friendsOrdered;
+        followed = agent->orders.followPlayer;
     }
     if (record_.ammoOutSeconds < 0 && weapons_) {
         bool anyGun = false, anyLoaded = false;

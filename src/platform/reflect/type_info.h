@@ -44,27 +44,17 @@ public:
     template <class M, class B>
     Builder& Field(std::string name, M B::*member) {
         static_assert(std::is_base_of_v<B, T>);
-        info_.fields.push_back(
-            FieldInfo{name,
-                      [member, name](void* target, const FieldValue& value,
-                                     const ReadContext& context, std::string& error) {
-                          M& slot = Cast(target)->*member;
-                          return Codec<M>::Read(value, slot, context, error) ||
-                                 KeptOutsideItsType(value, slot, name, context, error);
-                      },
-                      [member](const void* target) {
-                          return Codec<M>::Write(Cast(const_cast<void*>(target))->*member);
-                      },
-                      [member](const void* target) {
-                          return NestedText<M>(Cast(const_cast<void*>(target))->*member);
-                      },
-                      nullptr, std::nullopt});
-        if constexpr (std::is_same_v<M, float>) {
-            info_.fields.back().floatAddress = [member](void* target) {
-                return &(Cast(target)->*member);
-            };
-        }
-        return *this;
+        return FieldAt<M>(std::move(name), [member](T& self) -> M& { return self.*member; });
+    }
+
+    /// A field held in a group of the type's state, read and written by its own flat key (the
+    /// group is the code's arrangement, not the content's):
+    ///     type.Field("stayFx1", &AI::voice, &NPCVoice::stayFx1)
+    template <class G, class B, class M>
+    Builder& Field(std::string name, G B::*group, M G::*member) {
+        static_assert(std::is_base_of_v<B, T>);
+        return FieldAt<M>(std::move(name),
+                          [group, member](T& self) -> M& { return (self.*group).*member; });
     }
 
     /// A field with the values it may hold: a scene file's value outside is reported and then
@@ -72,18 +62,17 @@ public:
     template <Limitable M, class B>
     Builder& Field(std::string name, M B::*member, FieldLimit limit) {
         Field(name, member);
-        FieldInfo& field = info_.fields.back();
-        field.limit = limit;
-        field.read = [member, limit, name](void* target, const FieldValue& value,
-                                           const ReadContext& context, std::string& error) {
-            M& slot = Cast(target)->*member;
-            const M before = slot;
-            if (!Codec<M>::Read(value, slot, context, error))
-                return KeptOutsideItsType(value, slot, name, context, error);
-            if (context.ChecksLimits()) KeepWithinLimit(slot, before, limit, name, context);
-            return true;
-        };
-        return *this;
+        return Limited<M>(
+            std::move(name), [member](T& self) -> M& { return self.*member; }, limit);
+    }
+
+    /// A grouped field with the values it may hold.
+    template <class G, class B, Limitable M>
+    Builder& Field(std::string name, G B::*group, M G::*member, FieldLimit limit) {
+        Field(name, group, member);
+        return Limited<M>(
+            std::move(name), [group, member](T& self) -> M& { return (self.*group).*member; },
+            limit);
     }
 
     /// A value that prints for expectations and debug views but is never set from a scene or a
@@ -149,6 +138,46 @@ public:
     }
 
 private:
+    /// Registers a field reached in the target by `slotOf` (a `M&(T&)`).
+    template <class M, class Slot>
+    Builder& FieldAt(std::string name, Slot slotOf) {
+        auto slot = [slotOf](const void* target) -> M& {
+            return slotOf(*Cast(const_cast<void*>(target)));
+        };
+        info_.fields.push_back(
+            FieldInfo{name,
+                      [slot, name](void* target, const FieldValue& value,
+                                   const ReadContext& context, std::string& error) {
+                          M& field = slot(target);
+                          return Codec<M>::Read(value, field, context, error) ||
+                                 KeptOutsideItsType(value, field, name, context, error);
+                      },
+                      [slot](const void* target) { return Codec<M>::Write(slot(target)); },
+                      [slot](const void* target) { return NestedText<M>(slot(target)); }, nullptr,
+                      std::nullopt});
+        if constexpr (std::is_same_v<M, float>) {
+            info_.fields.back().floatAddress = [slot](void* target) { return &slot(target); };
+        }
+        return *this;
+    }
+
+    /// Gives the field just registered its limit and the reader that holds to it.
+    template <class M, class Slot>
+    Builder& Limited(std::string name, Slot slotOf, FieldLimit limit) {
+        FieldInfo& field = info_.fields.back();
+        field.limit = limit;
+        field.read = [slotOf, limit, name](void* target, const FieldValue& value,
+                                           const ReadContext& context, std::string& error) {
+            M& slot = slotOf(*Cast(target));
+            const M before = slot;
+            if (!Codec<M>::Read(value, slot, context, error))
+                return KeptOutsideItsType(value, slot, name, context, error);
+            if (context.ChecksLimits()) KeepWithinLimit(slot, before, limit, name, context);
+            return true;
+        };
+        return *this;
+    }
+
     template <class... Args>
     static constexpr std::size_t RequiredArgs() {
         constexpr bool isAction[] = {std::is_same_v<Args, Action>..., false};
