@@ -41,6 +41,7 @@ void NPCSpawner::Awake() {
         prepared_.emplace_back(npc);
     }
     preparedPrefab_ = npcPrefab;
+    spawnedNpcs.reserve(spawnedNpcs.size() + static_cast<std::size_t>(count));
 }
 
 void NPCSpawner::OnEnable() {

@@ -291,16 +291,10 @@ void World::InstallScene(std::span<GameObject* const> stagedRoots) {
 
 void World::AddToScene(std::span<GameObject* const> stagedRoots) {
     ++hierarchyEpoch_;
-    std::vector<GameObject*> stack(stagedRoots.begin(), stagedRoots.end());
-    while (!stack.empty()) {
-        GameObject* object = stack.back();
-        stack.pop_back();
-        object->loaded_ = true;
-        for (GameObject* child : object->children_)
-            stack.push_back(child);
-    }
-    for (GameObject* root : stagedRoots)
+    for (GameObject* root : stagedRoots) {
+        MarkLoaded(*root);
         roots_.push_back(root);
+    }
     // The whole scene reads as active before its first object wakes, so an Awake finds the
     // objects that come later in the file, as level designers expect of a loaded scene.
     std::vector<GameObject*> waking;
@@ -312,6 +306,13 @@ void World::AddToScene(std::span<GameObject* const> stagedRoots) {
         if (object->destroyed_ || !object->activeInHierarchy_) continue;
         WakeComponents(*object);
     }
+}
+
+void World::MarkLoaded(GameObject& object) {
+    // by recursion, so that adding an instance made ahead (a spawner's NPC) allocates nothing
+    object.loaded_ = true;
+    for (GameObject* child : object.children_)
+        MarkLoaded(*child);
 }
 
 void World::MarkActiveForWake(GameObject& object, std::vector<GameObject*>& waking) {

@@ -187,6 +187,7 @@ private:
     /// Awake (once) and enable every component; false when the object was deactivated or
     /// destroyed while it woke.
     bool WakeComponents(GameObject& object);
+    void MarkLoaded(GameObject& object);
     void MarkActiveForWake(GameObject& object, std::vector<GameObject*>& waking);
     void EnableComponent(Component& component);
     void DisableComponent(Component& component);
