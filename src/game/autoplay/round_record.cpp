@@ -36,6 +36,8 @@ std::size_t BotModeIndex(const AutoPlayer& bot) {
 
 namespace {
 
+constexpr std::size_t kHitsKept = 256;  // hits taken a long fight records
+
 // the NPC a shot came from: the object its AI sits on
 GameObject* NpcOf(const Component& part) {
     const AI* ai = part.gameObject().GetComponentInParent<AI>();
@@ -86,6 +88,8 @@ void RoundRecorder::Begin(World& world, PlayerVitals* vitals, PlayerWeaponSet* w
     startTime_ = startTime;
     nextRefresh_ = startTime;
     record_ = {};
+    // a long fight takes a few hundred hits: room for them up front, not in the fight's frames
+    record_.damagePositions.reserve(kHitsKept);
 }
 
 float* RoundRecorder::TrackedHitPoints(const GameObject& body) {
