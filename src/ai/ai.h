@@ -80,6 +80,9 @@ public:
                                     .With(layers::kPlayer)
                                     .With(layers::kNPC)
                                     .With(layers::kPlayerLean));
+    /// Seconds of game time long before the level began: every "in the last seconds" test of a
+    /// time set to it is false.
+    static constexpr float kLongAgo = -16;
     static constexpr float kGraceSeconds = 1;
     static constexpr float kSearchWindow = 6;
     static constexpr float kHitMemory = 6;

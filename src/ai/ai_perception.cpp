@@ -22,6 +22,8 @@ constexpr float kCloseRange = 2;
 constexpr float kPlayerSphereFactor = 0.35f;
 constexpr float kLeanSphereFactor = 0.1f;
 constexpr float kBehindDot = -0.45f;
+constexpr float kPlayerAimShare = 0.25f;     // of the body capsule's height, from the feet
+constexpr float kRadiusWithoutAgent = 0.5f;  // metres
 
 bool InHierarchyOf(const GameObject* object, const GameObject* root) {
     for (; object; object = object->parent()) {
@@ -55,12 +57,12 @@ bool AI::TargetIsLiveNPC() const {
 float AI::PlayerAimHeight() const {
     const PlayerWalker* walker = playerRefs.playerWalker.Get();
     const CapsuleCollider* body = walker ? walker->bodyCapsule.Get() : nullptr;
-    return body ? 0.25f * body->height : 0;
+    return body ? kPlayerAimShare * body->height : 0;
 }
 
 double AI::PlayerDropTime() const {
     const PlayerWalker* walker = playerRefs.playerWalker.Get();
-    return walker ? walker->dropTime : -16;
+    return walker ? walker->dropTime : kLongAgo;
 }
 
 const Collider* AI::PlayerLeanCollider() const {
@@ -158,7 +160,7 @@ void AI::LookForTarget() {
     }
 
     const NavMeshAgent* navAgent = parts.agent.Get();
-    const float radius = navAgent ? navAgent->radius : 0.5f;
+    const float radius = navAgent ? navAgent->radius : kRadiusWithoutAgent;
     PhysicsWorld& physics = world().physics();
     if (towardsPlayer) {
         physics.SphereCastAll(eye, kPlayerSphereFactor * radius, look.targetDirection,

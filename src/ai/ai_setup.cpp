@@ -23,8 +23,6 @@
 namespace fps {
 
 namespace {
-// a hit this long before the level began: every "hit in the last seconds" test starts false
-constexpr float kNeverHit = -16;  // seconds of game time
 // m/s²: the gait's speeds take hold within a few frames
 constexpr float kAgentAcceleration = 60;
 constexpr float kVoiceRange = 10;  // metres at which the footsteps and the voice fade out
@@ -35,6 +33,11 @@ constexpr float kTurnOnAttackerBelow = 0.65f;
 // a hunter knows where the player is anywhere in the level
 constexpr float kHuntRange = 2048;  // metres
 constexpr int kHunterFaction = 2;
+// at enable the last joke started this many of its lengths ago: the first presses find none
+// playing
+constexpr float kJokeLengthsAgo = 2;
+// the walk, run and idle clips sit on a layer beneath the shot's, which plays over them
+constexpr int kLocomotionLayer = -1;
 }  // namespace
 
 void AI::Describe(Builder<AI>& type) {
@@ -189,10 +192,10 @@ Vec3 AI::EyePosition() const {
 void AI::OnEnable() {
     parts.myTransform = &gameObject();
     upVec = math::kUp;
-    hurt.attackedTime = kNeverHit;
+    hurt.attackedTime = kLongAgo;
     orders.startPosition = transform().position();
     foe.timeout = 0;
-    if (voice.jokeFx) voice.jokePlaying = -2 * voice.jokeFx.length;
+    if (voice.jokeFx) voice.jokePlaying = -kJokeLengthsAgo * voice.jokeFx.length;
     parts.collisionState = false;
     SetUpVoiceSources();
     look.searchMask = kSightMask;
@@ -252,7 +255,7 @@ void AI::PrepareAnimation() {
         shoot->speed = anim.shootAnimSpeed;
     }
     for (const char* locomotion : {"idle", "walk", "run"}) {
-        if (AnimationState* state = animation->State(locomotion)) state->layer = -1;
+        if (AnimationState* state = animation->State(locomotion)) state->layer = kLocomotionLayer;
     }
     if (AnimationState* walk = animation->State("walk")) walk->speed = anim.walkAnimSpeed;
     if (AnimationState* run = animation->State("run")) run->speed = anim.runAnimSpeed;

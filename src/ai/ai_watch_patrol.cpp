@@ -12,11 +12,17 @@ namespace fps {
 
 namespace {
 constexpr float kRunOnAfterCatchingUp = 2;  // seconds a follower keeps running once close
-}
+// farther than this many arrival distances a follower runs to catch up
+constexpr float kCatchUpDistances = 2;
+// a hit NPC sees and searches this many times farther while it remembers the hit
+constexpr float kHitRangeFactor = 6;
+constexpr float kIdleFadeSeconds = 0.3f;  // the cross-fade into the legacy "idle" clip
+}  // namespace
 
 void AI::UpdateRange() {
-    range.attackRangeAmt =
-        Now() < hurt.attackedTime + kHitMemory ? 6 * range.attackRange : range.attackRange;
+    range.attackRangeAmt = Now() < hurt.attackedTime + kHitMemory
+                               ? kHitRangeFactor * range.attackRange
+                               : range.attackRange;
 }
 
 void AI::IgnorePlayerCollisions() {
@@ -59,7 +65,7 @@ void AI::IdlePose() {
         SetAnimatorBool("Walk", false);
         SetAnimatorBool("Run", false);
     } else {
-        CrossFade("idle", 0.3f);
+        CrossFade("idle", kIdleFadeSeconds);
     }
 }
 
@@ -71,7 +77,7 @@ bool AI::FollowThePlayer() {
     if (!(distance > patrol.pickNextDestDist)) return false;
     // runs to catch up, walks once it has kept close for a while, else keeps its gait
     float speed = gait.speedAmt;
-    if (distance > 2 * patrol.pickNextDestDist) {
+    if (distance > kCatchUpDistances * patrol.pickNextDestDist) {
         speed = gait.runSpeed;
         gait.lastRunTime = Now();
     } else if (Now() - gait.lastRunTime > kRunOnAfterCatchingUp) {

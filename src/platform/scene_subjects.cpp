@@ -25,7 +25,9 @@ namespace {
 // "followPlayer"): the window learns of the game's state without seeing its types.
 bool BoolField(const World& world, const GameObject& object, std::string_view name, bool& value) {
     for (const auto& component : object.components()) {
-        const TypeInfo* info = world.types().Find(std::type_index(typeid(*component)));
+        // typeid of a named reference: clang warns when the operand is a call to evaluate
+        const Component& part = *component;
+        const TypeInfo* info = world.types().Find(std::type_index(typeid(part)));
         const FieldInfo* field = info ? info->FindField(name) : nullptr;
         if (!field) continue;
         value = field->write(component.get()) == "true";

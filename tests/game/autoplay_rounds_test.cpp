@@ -135,9 +135,9 @@ TEST(Balance, EveryLevelIsWonAndTheLevelsGetNoEasier) {
     const BalanceReport report = SummariseRounds(results);
     EXPECT_EQ(report.failedRounds, 0);
     ASSERT_EQ(report.levels.size(), 20u);
-    // the last five levels are tuned to be won in a fifth to a half of the rounds, so one of them
-    // may lose five rounds in a row by chance alone (a third of the time at a fifth): they are
-    // held to a win among their 25 rounds together, which chance alone denies once in 260
+    // the last five levels are tuned to be won in a third to three quarters of the rounds, so one
+    // of them may lose five rounds in a row by chance alone (one time in seven at a third): they
+    // are held to a win among their 25 rounds together, which chance alone all but never denies
     int lateWins = 0;
     for (const LevelBalance& row : report.levels) {
         EXPECT_EQ(row.rounds, 5) << "level " << row.level;

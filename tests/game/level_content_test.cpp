@@ -8,6 +8,7 @@
 #include "game/game_types.h"
 #include "gameplay/cross_scene_state.h"
 #include "gameplay/enemy_manager.h"
+#include "gameplay/health_pickup.h"
 #include "platform/kit/ammo_pickup.h"
 #include "platform/kit/move_trigger.h"
 #include "platform/kit/waypoint_group.h"
@@ -89,6 +90,15 @@ TEST(LevelContent, EveryLevelsNpcsAndPointsStandOnTheMesh) {
             names.push_back(object.Path());
         };
         add(*world.FindByPath("Player"));
+        // what the player must reach, and where a hunter sets out to reach the player
+        auto walkFromTheSpawn = [&](const GameObject& object) {
+            std::vector<Vec3> corners;
+            EXPECT_EQ(world.navigation().CalculatePath(points.front(),
+                                                       object.transform().position(), corners),
+                      NavPathStatus::Complete)
+                << object.Path();
+            add(object);
+        };
         std::vector<WaypointGroup*> routes;
         world.FindObjectsOfType(routes, true);
         for (const WaypointGroup* route : routes) {
@@ -97,7 +107,8 @@ TEST(LevelContent, EveryLevelsNpcsAndPointsStandOnTheMesh) {
                 add(*waypoint);
         }
         for (const NPCSpawner* spawner : spawners)
-            if (Within(spawner->gameObject(), *shipped.area)) add(spawner->gameObject());
+            if (Within(spawner->gameObject(), *shipped.area))
+                walkFromTheSpawn(spawner->gameObject());
         std::vector<MoveTrigger*> triggers;
         world.FindObjectsOfType(triggers, true);
         for (const MoveTrigger* trigger : triggers) {
@@ -105,32 +116,36 @@ TEST(LevelContent, EveryLevelsNpcsAndPointsStandOnTheMesh) {
             add(trigger->gameObject());
             if (const GameObject* post = trigger->movePosition.Get()) add(*post);
         }
-        // the ammunition boxes: a walk from the spawn each, from level 4 on
+        // the ammunition boxes (from level 4 on) and the health packs: a walk from the spawn each
         std::vector<AmmoPickup*> boxes;
         world.FindObjectsOfType(boxes, true);
         int supplied = 0;
         for (const AmmoPickup* box : boxes) {
             if (!Within(box->gameObject(), *shipped.area)) continue;
             ++supplied;
-            std::vector<Vec3> corners;
-            EXPECT_EQ(world.navigation().CalculatePath(points.front(), box->transform().position(),
-                                                       corners),
-                      NavPathStatus::Complete)
-                << box->gameObject().Path();
-            add(box->gameObject());
+            walkFromTheSpawn(box->gameObject());
         }
+        std::vector<HealthPickup*> packs;
+        world.FindObjectsOfType(packs, true);
+        for (const HealthPickup* pack : packs)
+            if (Within(pack->gameObject(), *shipped.area)) walkFromTheSpawn(pack->gameObject());
         EXPECT_EQ(supplied > 0, level >= 4);
         for (std::size_t i = 0; i < points.size(); ++i)
             EXPECT_TRUE(world.navigation().SamplePosition(points[i], 0.5f)) << names[i];
 
-        // the med station of the late levels is shown, and a walk away from the spawn
+        // the med station of the late levels is shown, and a walk from the spawn ends within
+        // its reach: it stands where the bays of levels 17 to 20 meet, fenced apart, so the
+        // walk ends in the level's own bay, by the fence, not on the station itself
         const GameObject* health = world.FindByPath("Health");
         EXPECT_EQ(health->activeSelf(), level >= 17);
         if (level >= 17) {
             std::vector<Vec3> corners;
-            EXPECT_EQ(world.navigation().CalculatePath(points.front(),
-                                                       health->transform().position(), corners),
-                      NavPathStatus::Complete);
+            const Vec3 station = health->transform().position();
+            EXPECT_NE(world.navigation().CalculatePath(points.front(), station, corners),
+                      NavPathStatus::Invalid);
+            ASSERT_FALSE(corners.empty());
+            EXPECT_LE(glm::distance(corners.back(), station),
+                      health->GetComponent<HealthPickup>()->radius);
         }
     }
 }

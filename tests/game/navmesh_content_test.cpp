@@ -66,11 +66,11 @@ TEST(NavMeshContent, EveryShippedMeshIsFreshForItsLevel) {
                 << file.area << ": run scripts/bake (fpsgame bake) and commit content/navmesh";
         }
     }
-    EXPECT_EQ(areas, 18);  // sixteen levels, the compound of levels 17 to 20, and the arena
+    EXPECT_EQ(areas, 21);  // the twenty levels and the arena
 }
 
-// A level loads its own area's mesh and walks nothing else: the other levels are off it. The
-// four quarters of the compound (levels 17 to 20) open onto one another, and are one area.
+// A level loads its own area's mesh and walks nothing else: the other levels are off it, even
+// the neighbour whose bay of the med station stands beside its own.
 TEST(NavMeshContent, ALevelLoadsItsAreasMeshAndWalksOnlyThatArea) {
     struct Case {
         int level;
@@ -80,11 +80,7 @@ TEST(NavMeshContent, ALevelLoadsItsAreasMeshAndWalksOnlyThatArea) {
     };
     const Case cases[] = {
         {5, "Level5", "navmesh/GamePlay/Level5.navmesh", {-80, 0, 42}, {0, 0, 42}},
-        {18,
-         "Level17+Level18+Level19+Level20",
-         "navmesh/GamePlay/Level17_Level18_Level19_Level20.navmesh",
-         {40, 0, -9},
-         {0, 0, -60}},
+        {18, "Level18", "navmesh/GamePlay/Level18.navmesh", {80, 0, -9}, {40, 0, -9}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);

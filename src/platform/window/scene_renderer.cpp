@@ -152,7 +152,9 @@ Color FactionColour(int faction) {
 
 int FactionOf(const World& world, const GameObject& npc) {
     for (const auto& component : npc.components()) {
-        const TypeInfo* info = world.types().Find(std::type_index(typeid(*component)));
+        // typeid of a named reference: clang warns when the operand is a call to evaluate
+        const Component& part = *component;
+        const TypeInfo* info = world.types().Find(std::type_index(typeid(part)));
         const FieldInfo* field = info ? info->FindField("factionNum") : nullptr;
         if (!field) continue;
         const std::string text = field->write(component.get());
