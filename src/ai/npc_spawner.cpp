@@ -27,7 +27,7 @@ void NPCSpawner::Describe(Builder<NPCSpawner>& type) {
 
 void NPCSpawner::Awake() {
     // the NPCs it sends by itself, or the one a call will ask for
-    const int count = std::max(spawnCount, 1);
+    const int count = npcPrefab.empty() ? 0 : std::max(spawnCount, 1);
     preparedOverrides_ = world().overrideCount();
     for (int i = 0; i < count; ++i) {
         std::string error;

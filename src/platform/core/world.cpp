@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/scope_guard.h"
 #include "platform/core/type_table.h"
 #include "platform/core/world_read_context.h"
 #include "platform/log/log.h"
@@ -172,6 +173,8 @@ void World::SetHierarchyActive(GameObject& object, bool active) {
 }
 
 bool World::WakeComponents(GameObject& object) {
+    ++wakeDepth_;
+    const ScopeGuard awake([this] { --wakeDepth_; });
     auto& components = object.components_;
     // index loop: a component may add components or children while it wakes
     for (std::size_t i = 0; i < components.size(); ++i) {
@@ -195,6 +198,8 @@ void World::OnAttached(GameObject& object, Component& component) {
     std::string error;
     if (!ApplyOverrides(component, WorldReadContext(*this), error)) Log::Error(error);
     if (!object.activeInHierarchy_) return;
+    ++wakeDepth_;
+    const ScopeGuard awake([this] { --wakeDepth_; });
     component.awoken_ = true;
     component.Awake();
     if (!component.destroyed_ && component.enabled_ && object.activeInHierarchy_)
@@ -224,6 +229,7 @@ GameObject* World::CreateStagedObject(std::string name, GameObject* parent) {
 }
 
 void World::DiscardStaged(std::span<GameObject* const> stagedRoots) {
+    if (stagedRoots.empty()) return;
     std::vector<GameObject*> stack(stagedRoots.begin(), stagedRoots.end());
     while (!stack.empty()) {
         GameObject* object = stack.back();
@@ -233,7 +239,9 @@ void World::DiscardStaged(std::span<GameObject* const> stagedRoots) {
             stack.push_back(child);
     }
     anyDestroyed_ = true;
-    FlushDestroyed();
+    // asked while components wake (a spawner making its NPCs) or while destroyed objects are
+    // gone through, the lists being walked must stand: the frame's end drops them
+    if (wakeDepth_ == 0 && !flushingDestroyed_) FlushDestroyed();
 }
 
 bool World::ApplyOverrides(Component& component, const ReadContext& context, std::string& error) {

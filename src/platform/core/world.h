@@ -230,6 +230,7 @@ private:
     std::vector<GameObject*> destroyingObjects_;  // the queues as they are being emptied
     std::vector<Component*> destroyingComponents_;
     bool flushingDestroyed_ = false;
+    int wakeDepth_ = 0;  // components waking (Awake, OnEnable), one inside another
     bool anyDestroyed_ = false;
     std::vector<Override> overrides_;
     std::vector<DeviceMessage> messages_;
