@@ -149,13 +149,15 @@ BENCHMARK(BM_HeadlessPlayProcess)
     ->UseRealTime()
     ->Iterations(3);
 
-// `fpsgame autoplay` of the twenty levels, two rounds each, on one job: wall time of the whole
-// program, the report written.
-void BM_AutoplayProcess(benchmark::State& state) {
+// `fpsgame autoplay` of the twenty levels, two rounds each: wall time of the whole program, the
+// report written, on `jobs` jobs (0: one per processor, as the program chooses), in child
+// processes or on threads.
+void TimeAutoplay(benchmark::State& state, int jobs, bool onThreads) {
     PrivateTempFolder folder("fps_bench_autoplay_");
-    const std::vector<std::string> arguments = {"autoplay", "--levels", "1-20",
-                                                "--rounds", "2",        "--jobs",
-                                                "1",        "--out",    folder.path().string()};
+    std::vector<std::string> arguments = {"autoplay",           "--levels", "1-20",
+                                          "--rounds",           "2",        "--jobs",
+                                          std::to_string(jobs), "--out",    folder.path().string()};
+    if (onThreads) arguments.insert(arguments.end(), {"--isolation", "thread"});
     for (auto _ : state) {
         if (RunProgram(arguments) != 0) {
             state.SkipWithError("fpsgame autoplay failed");
@@ -163,7 +165,26 @@ void BM_AutoplayProcess(benchmark::State& state) {
         }
     }
 }
+
+// on one job
+void BM_AutoplayProcess(benchmark::State& state) {
+    TimeAutoplay(state, 1, false);
+}
 BENCHMARK(BM_AutoplayProcess)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// on several jobs, in child processes (threads:0) or on threads (threads:1)
+void BM_AutoplayProcessOnJobs(benchmark::State& state) {
+    TimeAutoplay(state, static_cast<int>(state.range(0)), state.range(1) != 0);
+}
+BENCHMARK(BM_AutoplayProcessOnJobs)
+    ->ArgNames({"jobs", "threads"})
+    ->Args({4, 0})
+    ->Args({4, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace fps

@@ -42,14 +42,14 @@ int UsableCores() {
 }
 
 // A sweep of the twenty levels, two rounds each, as `fpsgame autoplay` plays it (a fresh game a
-// round, results through the child processes' lines): rounds a second of real time on one
-// process (argument 1) and on every usable core (argument 0).
-void BM_AutoplaySweep(benchmark::State& state) {
+// round, results through the child processes' lines): rounds a second of real time on `jobs`
+// jobs (0: every usable core), in child processes or on threads of this one.
+void PlaySweep(benchmark::State& state, RoundIsolation isolation) {
     const int jobs = state.range(0) == 0 ? UsableCores() : static_cast<int>(state.range(0));
     const std::vector<RoundSetup> setups = BuildRounds({1, 20, 2, 1});
     double rounds = 0;
     for (auto _ : state) {
-        for (const RoundResult& result : PlayRounds(setups, jobs)) {
+        for (const RoundResult& result : PlayRounds(setups, jobs, {}, isolation)) {
             if (result.outcome == RoundOutcome::Failed) {
                 state.SkipWithError(result.error.c_str());
                 return;
@@ -60,7 +60,30 @@ void BM_AutoplaySweep(benchmark::State& state) {
     state.counters["jobs"] = jobs;
     state.counters["rounds/s"] = benchmark::Counter(rounds, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_AutoplaySweep)->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// on one process (argument 1) and on every usable core (argument 0), each round of the latter
+// in a child process
+void BM_AutoplaySweep(benchmark::State& state) {
+    PlaySweep(state, RoundIsolation::Process);
+}
+BENCHMARK(BM_AutoplaySweep)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+// the same on threads of this process: 4 jobs, and every usable core
+void BM_AutoplaySweepOnThreads(benchmark::State& state) {
+    PlaySweep(state, RoundIsolation::Thread);
+}
+BENCHMARK(BM_AutoplaySweepOnThreads)
+    ->Arg(4)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 // What the round's record (time to first damage, death, killer, economy, modes) costs: the
 // twenty levels played in this process with the record kept (1) and without (0), processor

@@ -61,8 +61,13 @@ CLI::App* AddAutoplayCommand(CLI::App& app, AutoplayOptions& options, CLI::App*&
                         "skill and round");
     command
         ->add_option("--jobs", options.jobs,
-                     "processes playing at once (default: one per processor, at most 8)")
+                     "rounds playing at once (default: one per processor, at most 8)")
         ->check(CLI::Range(0, 64));
+    command
+        ->add_option("--isolation", options.isolation,
+                     "where the jobs play: each in a child process, or on a thread of this "
+                     "one (the same results)")
+        ->check(CLI::IsMember({"process", "thread"}));
     command->add_option("--weapon,--weapons", options.weapons,
                         "weapons as on the selection screen, N or FIRST-LAST: 0 pistol ... 5 "
                         "sniper rifle (0-5 plays every weapon)");
@@ -127,18 +132,22 @@ int RunAutoplay(const AutoplayOptions& options, const std::string& contentDir) {
     if (!options.shard.empty()) setups = fps::ShardOf(setups, shard, shards);
     int jobs = options.jobs;
     if (jobs == 0) jobs = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+    fps::RoundIsolation isolation = fps::RoundIsolation::Process;
+    fps::ParseIsolation(options.isolation, isolation);
 
     const bool terminal = isatty(fileno(stdout));
     std::printf(
         "autoplay: levels %d-%d, weapons %d-%d, %d rounds each, skill %s, %zu rounds%s "
-        "on %d processes\n",
+        "on %d %s\n",
         range.firstLevel, range.lastLevel, range.firstWeapon, range.lastWeapon, options.rounds,
         options.skill.c_str(), setups.size(),
-        options.shard.empty() ? "" : (" (shard " + options.shard + ")").c_str(), jobs);
+        options.shard.empty() ? "" : (" (shard " + options.shard + ")").c_str(), jobs,
+        isolation == fps::RoundIsolation::Thread ? "threads" : "processes");
     std::fflush(stdout);
     const auto started = std::chrono::steady_clock::now();
-    auto results =
-        fps::PlayRounds(setups, jobs, [&](const fps::RoundResult& r, int done, int total) {
+    auto results = fps::PlayRounds(
+        setups, jobs,
+        [&](const fps::RoundResult& r, int done, int total) {
             // on a terminal one line that counts up; in a log a line per tenth of the work
             if (terminal) {
                 std::printf("\r[%3d/%d] level %2d weapon %d seed %u: %-11s %6.1f s", done, total,
@@ -147,7 +156,8 @@ int RunAutoplay(const AutoplayOptions& options, const std::string& contentDir) {
                 std::printf("[%d/%d] rounds played\n", done, total);
             }
             std::fflush(stdout);
-        });
+        },
+        isolation);
     if (terminal) std::printf("\n");
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

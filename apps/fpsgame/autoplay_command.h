@@ -18,7 +18,8 @@ struct AutoplayOptions {
     std::string levels = "1-20";
     int rounds = 40;  ///< a sweep of the twenty levels ends within two minutes on 6 processes
     std::uint32_t seed = 1;
-    int jobs = 0;  ///< 0: one per processor, at most 8
+    int jobs = 0;                       ///< 0: one per processor, at most 8
+    std::string isolation = "process";  ///< where the jobs play: "process" or "thread"
     std::string weapons = "0";
     std::string skill = "average";
     double maxSeconds = 300;

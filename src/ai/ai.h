@@ -131,6 +131,7 @@ public:
     /// and counts rapid presses towards a joke.
     void CommandNPC() override;
     bool AcceptsCommands() const override;
+    void StopFollowing() override { orders.followPlayer = false; }
     Vec3 Post() const override { return orders.startPosition; }
     float ArrivalDistance() const override { return patrol.pickNextDestDist; }
     void SetFollowed(bool isFollowed) override { orders.followed = isFollowed; }

@@ -119,6 +119,13 @@ Routine AI::AttackTarget() {
                 foe.heardPlayer = foe.heardTarget = taunt.alertTaunt = false;
                 StopMoving();
                 LogTargetMissing();
+                // A friend has somewhere to be, the player or its post: standing watch over an
+                // enemy it lost would hold it there for good and lose the order it was given.
+                if (factionNum == faction::kPlayerSide) {
+                    foe.target = nullptr;
+                    foe.TargetAIComponent = nullptr;
+                    co_return;
+                }
             }
         }
         co_await WaitSeconds{kPassSeconds};

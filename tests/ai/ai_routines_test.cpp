@@ -399,6 +399,30 @@ TEST(AiAttackTest, ATargetLostForSixSecondsIsGivenUpAndTheAlertIsRearmed) {
     EXPECT_TRUE(scene.env.Logged("Target missing "));
 }
 
+TEST(AiAttackTest, AFriendThatGivesUpALostEnemyCarriesOutItsOrder) {
+    AiScene scene;
+    // an enemy that never fights back, seen past the wall's east end
+    AI& enemy = scene.AddNpc("Enemy", {8, 0, 16}, 180, [](AI& npc) {
+        npc.factionNum = 2;
+        npc.range.attackRange = 1;
+    });
+    enemy.gameObject().GetComponent<NPCHealth>()->hitPoints = 1e6f;
+    AI& friendly =
+        scene.AddNpc("Friend", {8, 0, 4}, 0, [](AI& npc) { npc.range.attackRange = 25; });
+    scene.Seconds(2.5);
+    ASSERT_EQ(friendly.foe.target.Get(), &enemy.gameObject());
+    ASSERT_TRUE(friendly.look.targetVisible);
+    // it hides behind the wall, and the friend cannot run after it; meanwhile a walking order
+    friendly.gait.runSpeed = 0;
+    enemy.gameObject().GetComponent<NavMeshAgent>()->Warp({0, 0, 16});
+    enemy.orders.startPosition = {0, 0, 16};
+    friendly.GoToPosition({8, 0, -2}, false);
+    scene.Seconds(8);
+    EXPECT_FALSE(friendly.look.targetVisible);
+    scene.Seconds(8);
+    EXPECT_LT(glm::distance(friendly.transform().position(), Vec3(8, 0, -2)), 2.6f);
+}
+
 }  // namespace
 }  // namespace fps
 

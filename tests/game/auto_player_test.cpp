@@ -9,6 +9,7 @@
 #include "platform/input/touch_input.h"
 #include "platform/kit/camera_rig.h"
 #include "platform/kit/mouse_look.h"
+#include "platform/kit/move_trigger.h"
 #include "platform/kit/player_vitals.h"
 #include "platform/kit/player_walker.h"
 #include "platform/kit/player_weapon_set.h"
@@ -307,6 +308,47 @@ TEST(AutoPlayer, LetsGoOfTheControlsWhenSwitchedOff) {
         EXPECT_FALSE(input.GetButton(button)) << button;
     for (std::string_view axis : {touch::kLookX, touch::kLookY, touch::kMoveX, touch::kMoveY})
         EXPECT_EQ(input.GetAxis(axis), 0.0f) << axis;
+}
+
+}  // namespace
+}  // namespace fps
+
+namespace fps {
+namespace {
+
+TEST(AutoPlayer, WalksLevelTensEscortLinkByLinkBehindTheFriend) {
+    auto game = test::StartLevel(10, 5);
+    World& world = game->world();
+    // the enemies put away (the count stays): the walk itself is what is watched
+    for (GameObject* enemy : world.FindByPath("Levels/Level10/Enemies")->children())
+        enemy->SetActive(false);
+    const GameObject* friendBody = world.FindByPath("Levels/Level10/Friends/Friend1");
+    auto link = [&](int i) {
+        return world.FindByPath("Levels/Level10/Triggers/Trigger" + std::to_string(i))
+            ->GetComponent<MoveTrigger>();
+    };
+    auto post = [&](int i) {
+        return world.FindByPath("Levels/Level10/Triggers/Post" + std::to_string(i))
+            ->transform()
+            .position();
+    };
+    for (int i = 1; i <= 3; ++i) {
+        bool fired = false;
+        for (int frame = 0; frame < 20 * 60 && !fired; ++frame) {
+            game->RunFrame();
+            fired = link(i)->triggered;
+        }
+        ASSERT_TRUE(fired) << "link " << i;
+        if (i > 1) {
+            // it stepped in behind the friend, who stood at the post already
+            EXPECT_LT(math::FlatDistance(friendBody->transform().position(), post(i - 1)), 3.5f)
+                << "link " << i;
+        }
+        for (int later = i + 1; later <= 3; ++later)
+            EXPECT_FALSE(link(later)->triggered);
+    }
+    test::RunSeconds(*game, 8);
+    EXPECT_LT(math::FlatDistance(friendBody->transform().position(), post(3)), 2.5f);
 }
 
 }  // namespace

@@ -108,6 +108,38 @@ TEST(RoundPool, RoundsPlayedInChildProcessesMatchThoseInThisOne) {
     }
 }
 
+// Rounds on threads of one process share its content caches, type tables and log, and play at
+// once: each must end exactly as in a child process of its own, its state hash and every number
+// of its row alike. Level 20 brings the spawners' hunters (prefabs made mid-fight).
+TEST(RoundPool, RoundsOnThreadsEndByteForByteAsInChildProcesses) {
+    std::vector<RoundSetup> setups = BuildRounds({1, 3, 2, 21});
+    RoundSetup late;
+    late.maxSeconds = 30;
+    for (const RoundSetup& setup : BuildRounds({20, 20, 2, 21}, late))
+        setups.push_back(setup);
+    auto lines = [](const std::vector<RoundResult>& results) {
+        std::vector<std::string> encoded;
+        for (RoundResult result : results) {
+            result.cpuSeconds = 0;  // the one figure of the machine, not of the game
+            encoded.push_back(EncodeRound(result));
+        }
+        return encoded;
+    };
+    const auto apart = lines(PlayRounds(setups, 2, {}, RoundIsolation::Process));
+    std::vector<int> reported;
+    const auto together = lines(PlayRounds(
+        setups, 3, [&](const RoundResult&, int done, int) { reported.push_back(done); },
+        RoundIsolation::Thread));
+    ASSERT_EQ(together.size(), setups.size());
+    for (std::size_t i = 0; i < setups.size(); ++i) {
+        EXPECT_EQ(together[i], apart[i]) << "round " << i;
+        EXPECT_EQ(apart[i].find("failed"), std::string::npos) << apart[i];
+    }
+    ASSERT_EQ(reported.size(), setups.size());  // every round told once, counted up on this thread
+    for (std::size_t i = 0; i < reported.size(); ++i)
+        EXPECT_EQ(reported[i], static_cast<int>(i + 1));
+}
+
 TEST(Replay, ARoundAutoplayDidNotWinPlaysAgainToTheSameState) {
     // a novice given 40 s for the last level: not enough, and the round is played in a child
     // process as autoplay plays it

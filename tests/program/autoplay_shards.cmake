@@ -3,6 +3,7 @@
 # level 2 in time fails against it under --fail-on-change; an incomplete set of shards is
 # refused. Called as
 #   cmake -DFPSGAME=PROGRAM -DWORK=FOLDER -P autoplay_shards.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/same_files.cmake)
 file(REMOVE_RECURSE "${WORK}")
 set(sweep autoplay --levels 1-2 --rounds 2 --seed 3)
 
@@ -22,13 +23,8 @@ run(0 "shard 1/2" ${sweep} --jobs 1 --shard 1/2 --out "${WORK}/one")
 run(0 "shard 2/2" ${sweep} --jobs 1 --shard 2/2 --out "${WORK}/two")
 run(0 "0 of 2 levels moved beyond chance" autoplay merge --out "${WORK}/merged"
     --baseline "${WORK}/whole" --fail-on-change "${WORK}/two" "${WORK}/one")
-foreach(file rounds.csv balance.csv weapons.csv sweep.txt)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/whole/${file}"
-                    "${WORK}/merged/${file}" RESULT_VARIABLE differ)
-    if(differ)
-        message(FATAL_ERROR "the merged ${file} differs from the whole run's")
-    endif()
-endforeach()
+expect_same_files("${WORK}/whole" "${WORK}/merged" "the merge against the whole run"
+                  rounds.csv balance.csv weapons.csv sweep.txt)
 foreach(picture balance.png weapons.png heatmaps/Level01.png heatmaps/Level02.png)
     if(NOT EXISTS "${WORK}/merged/${picture}")
         message(FATAL_ERROR "the merge wrote no ${picture}")

@@ -41,6 +41,7 @@ void AutoPlayer::Describe(Builder<AutoPlayer>& type) {
         .Field("engageRange", &AutoPlayer::engageRange)
         .Field("healHitPoints", &AutoPlayer::healHitPoints)
         .Field("commandRange", &AutoPlayer::commandRange)
+        .Field("walksWithEscort", &AutoPlayer::walksWithEscort)
         .Field("verticalFov", &AutoPlayer::verticalFov)
         .Field("aspect", &AutoPlayer::aspect)
         .Field("sightRange", &AutoPlayer::sightRange)
@@ -81,6 +82,7 @@ void AutoPlayer::Start() {
     }
     stuckCheckPosition_ = transform().position();
     startTime_ = world().time().time;
+    LearnEscort();
     StartRoutine(ThinkLoop());
 }
 
@@ -211,6 +213,8 @@ void AutoPlayer::Think() {
             } else {
                 aimPoint_ = enemy->position + Vec3(0, kChestHeight, 0);
             }
+        } else if (WalkWithEscort(enemy)) {
+            // down the escort's way first, fighting what shows itself on the way
         } else if (enemy) {
             Hunt(enemy->position);
         } else {

@@ -14,6 +14,7 @@
 namespace fps {
 
 class MouseLook;
+class MoveTrigger;
 class PlayerWalker;
 class PlayerWeaponSet;
 class Weapon;
@@ -60,6 +61,9 @@ public:
     float engageRange = 60;      ///< metres: a gun is fired at enemies this near
     float healHitPoints = 70;    ///< below this it fetches a health pack it knows of
     float commandRange = 25;     ///< metres: a friend in sight this near is told to follow
+    /// enters the level's move triggers in their order, each once the friend they lead stands
+    /// at the post the last one sent it to
+    bool walksWithEscort = true;
     // how far it sees: the screen's frustum, as the window shows the game
     float verticalFov = 60;           ///< degrees, top to bottom of the screen
     float aspect = 1280.0f / 720.0f;  ///< the screen's width over its height
@@ -118,6 +122,12 @@ private:
     void WalkTo(Vec3 destination);
     void Stop();
     void CheckStuck();
+    // the escort (auto_player_escort.cpp)
+    void LearnEscort();
+    /// Walks to the next link of the escort, or waits for the friend to get ahead; false when
+    /// there is no escort left to walk or `enemy`, the nearest it knows of, is to be dealt
+    /// with first.
+    bool WalkWithEscort(const KnownEnemy* enemy);
     // hands on the controls (auto_player_hands.cpp)
     void Press(std::string_view button);
     void Hold(std::string_view button, bool down);
@@ -158,6 +168,19 @@ private:
     double sidestepUntil_ = -1;
     float sidestep_ = 0;
     std::vector<Ref<GameObject>> toldToFollow_;  // friends it pressed use on
+    // the level's move triggers in the order they are walked: where each stands, where it
+    // sends its friend, the friend, and the trigger (whether it has fired, as the friend's run
+    // shows)
+    struct EscortLink {
+        Vec3 place{0.0f};
+        Vec3 post{0.0f};
+        Ref<GameObject> led;
+        Ref<MoveTrigger> trigger;
+    };
+    std::vector<EscortLink> escort_;
+    std::size_t escortNext_ = 0;     // the link it walks to next
+    float escortBestDistance_ = -1;  // the friend's nearest to its post so far; -1 not yet
+    double escortProgressTime_ = 0;  // when the friend last got nearer its post
     // buttons held down, and those pressed for one frame
     std::vector<std::string> held_;
     std::vector<std::string> releaseNextFrame_;

@@ -21,6 +21,7 @@ constexpr float kSprintForward = 0.8f;     // share of the move axis that counts
 constexpr float kSprintDistance = 6;       // metres: a walk longer than this is run
 constexpr float kSidestepForward = 0.3f;   // the move axis forward while stepping aside
 constexpr float kFallbackSensitivity = 3;  // the kit's own when no mouse look is found
+constexpr double kClearShotSeconds = 0.5;  // a step aside from a friend in the line of fire
 
 }  // namespace
 
@@ -134,6 +135,13 @@ void AutoPlayer::LateUpdate() {
     const bool friendSighted =
         sighted && sighted->GetComponent<NPCHealth>() && !LooksHostile(*sighted);
     Hold(touch::kFire, wantFire_ && onTarget && !friendSighted && mode != BotMode::Done);
+    if (wantFire_ && friendSighted && world().time().time >= sidestepUntil_) {
+        // a friend stands in the line of fire: a step to the side away from it clears the shot
+        const Vec3 right = glm::cross(Vec3(0, 1, 0), view.forward);
+        const Vec3 toFriend = sighted->transform().position() - view.eye;
+        sidestep_ = glm::dot(toFriend, right) > 0 ? -1.0f : 1.0f;
+        sidestepUntil_ = world().time().time + kClearShotSeconds;
+    }
     if (wantUse_ && onTarget && sighted && sighted == aimedAt_.Get()) {
         Press(touch::kUse);
         toldToFollow_.emplace_back(aimedAt_);

@@ -1,7 +1,6 @@
 #include "game/autoplay/level_round.h"
 
 #include <algorithm>
-#include <ctime>
 #include <limits>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "gameplay/game_master.h"
 #include "platform/app/application.h"
 #include "platform/core/found_components.h"
+#include "platform/core/thread_clock.h"
 #include "platform/core/world.h"
 #include "platform/kit/npc_health.h"
 #include "platform/kit/player_vitals.h"
@@ -40,10 +40,6 @@ const char* OutcomeName(RoundOutcome outcome) {
 }
 
 namespace {
-
-double CpuSeconds() {
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
 
 /// Watches a round for progress towards its end: a hit, a kill, or the player nearer to a
 /// living enemy than ever before (by a metre). The judge sees the whole level; the bot does not.
@@ -98,7 +94,7 @@ bool AttachAutoPlayer(World& world, BotSkill skill) {
 RoundResult PlayAttachedRound(World& world, const std::function<void()>& step, double maxSeconds,
                               const RoundProgressFn& progress) {
     RoundResult result;
-    const double cpuStart = CpuSeconds();
+    const double cpuStart = ThreadCpuSeconds();
     const std::uint64_t firstFrame = world.time().frameCount;
     const double firstTime = world.time().time;
     PlayerVitals* vitals = world.FindObjectOfType<PlayerVitals>();
@@ -159,7 +155,7 @@ RoundResult PlayAttachedRound(World& world, const std::function<void()>& step, d
     result.record = tally->record();
     result.frames = world.time().frameCount - firstFrame;
     result.gameSeconds = world.time().time - firstTime;
-    result.cpuSeconds = CpuSeconds() - cpuStart;
+    result.cpuSeconds = ThreadCpuSeconds() - cpuStart;
     result.stateHash = HashGameState(world);
     return result;
 }

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "game/autoplay/round_threads.h"
 #include "game/autoplay/rounds_csv.h"
 
 namespace fps {
@@ -120,8 +121,22 @@ struct Worker {
 
 }  // namespace
 
+const char* IsolationName(RoundIsolation isolation) {
+    return isolation == RoundIsolation::Thread ? "thread" : "process";
+}
+
+bool ParseIsolation(std::string_view name, RoundIsolation& isolation) {
+    for (RoundIsolation each : {RoundIsolation::Process, RoundIsolation::Thread}) {
+        if (name == IsolationName(each)) {
+            isolation = each;
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<RoundResult> PlayRounds(const std::vector<RoundSetup>& setups, int jobs,
-                                    const RoundDoneFn& onDone) {
+                                    const RoundDoneFn& onDone, RoundIsolation isolation) {
     const int total = static_cast<int>(setups.size());
     std::vector<RoundResult> results(setups.size());
     for (std::size_t i = 0; i < setups.size(); ++i) {
@@ -139,6 +154,10 @@ std::vector<RoundResult> PlayRounds(const std::vector<RoundSetup>& setups, int j
             DecodeRound(EncodeRound(PlayRound(setups[i])), results[i]);
             if (onDone) onDone(results[i], ++done, total);
         }
+        return results;
+    }
+    if (isolation == RoundIsolation::Thread) {
+        PlayRoundsOnThreads(setups, jobs, results, onDone);
         return results;
     }
 

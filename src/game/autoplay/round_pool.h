@@ -37,13 +37,20 @@ std::vector<RoundSetup> ShardOf(const std::vector<RoundSetup>& setups, int shard
 /// Called as each round ends, with how many of the total have ended.
 using RoundDoneFn = std::function<void(const RoundResult&, int done, int total)>;
 
-/// Plays the rounds, each in a world of its own: in this process one after another for
-/// `jobs` <= 1, else in `jobs` child processes at once (games may share a process, but the
-/// engine's handle and cast tables are for one thread, so they take turns in it). Results
-/// come back in the order of `setups`; a round whose process ended before it reported counts as
-/// failed.
+/// Where a sweep's rounds play when it has more than one job: in child processes (a round that
+/// crashes takes only its own process down) or on threads of this process (one process, half
+/// the memory; no faster in the sweeps measured, as a child forks small and warms up once).
+enum class RoundIsolation { Process, Thread };
+const char* IsolationName(RoundIsolation isolation);
+bool ParseIsolation(std::string_view name, RoundIsolation& isolation);
+
+/// Plays the rounds, each in a game of its own: in this process one after another for
+/// `jobs` <= 1, else `jobs` at once, in child processes or on threads as `isolation` says.
+/// Results come back in the order of `setups`, the same wherever they were played; a round
+/// whose process ended before it reported counts as failed.
 std::vector<RoundResult> PlayRounds(const std::vector<RoundSetup>& setups, int jobs,
-                                    const RoundDoneFn& onDone = {});
+                                    const RoundDoneFn& onDone = {},
+                                    RoundIsolation isolation = RoundIsolation::Process);
 
 /// One result as a line of text for the way back from a child process, and back again; a round
 /// played in this process takes the same way, so results never depend on where they were played.

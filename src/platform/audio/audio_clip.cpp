@@ -1,11 +1,23 @@
 #include "platform/audio/audio_clip.h"
 
+#include <mutex>
+#include <shared_mutex>
+
 namespace fps {
 
-std::map<std::string, float, std::less<>>& AudioClipLibrary::Lengths() {
-    static std::map<std::string, float, std::less<>> lengths;
-    return lengths;
+namespace {
+
+struct Library {
+    std::shared_mutex mutex;
+    std::map<std::string, float, std::less<>> lengths;
+};
+
+Library& TheLibrary() {
+    static Library library;
+    return library;
 }
+
+}  // namespace
 
 bool AudioClipLibrary::Load(const std::string& path, std::string& error) {
     FieldValue root;
@@ -21,18 +33,30 @@ bool AudioClipLibrary::Load(const std::string& path, std::string& error) {
             return false;
         }
     }
+    Library& library = TheLibrary();
+    std::unique_lock lock(library.mutex);
     for (const auto& [name, length] : clips->members)
-        Set(name, static_cast<float>(length.number));
+        library.lengths[name] = static_cast<float>(length.number);
     return true;
 }
 
 void AudioClipLibrary::Set(std::string name, float length) {
-    Lengths()[std::move(name)] = length;
+    Library& library = TheLibrary();
+    std::unique_lock lock(library.mutex);
+    library.lengths[std::move(name)] = length;
 }
 
 float AudioClipLibrary::LengthOf(std::string_view name) {
-    auto it = Lengths().find(name);
-    return it == Lengths().end() ? 0.0f : it->second;
+    Library& library = TheLibrary();
+    std::shared_lock lock(library.mutex);
+    auto it = library.lengths.find(name);
+    return it == library.lengths.end() ? 0.0f : it->second;
+}
+
+std::map<std::string, float, std::less<>> AudioClipLibrary::All() {
+    Library& library = TheLibrary();
+    std::shared_lock lock(library.mutex);
+    return library.lengths;
 }
 
 bool Codec<AudioClip>::Read(const FieldValue& v, AudioClip& out, const ReadContext& context,

@@ -20,7 +20,8 @@ struct AudioClip {
     friend bool operator==(const AudioClip&, const AudioClip&) = default;
 };
 
-/// Lengths of the known clips, loaded once at boot.
+/// Lengths of the known clips, loaded at boot; one library for the process, which every game
+/// boots from (on whichever thread), so it locks.
 class AudioClipLibrary {
 public:
     /// {"clips": {"Name": lengthSeconds, ...}}; false with the reason when the file is bad.
@@ -28,11 +29,8 @@ public:
     static void Set(std::string name, float length);
     /// 0 for a clip the library does not know.
     static float LengthOf(std::string_view name);
-    /// Every clip the library knows, with its length.
-    static const std::map<std::string, float, std::less<>>& All() { return Lengths(); }
-
-private:
-    static std::map<std::string, float, std::less<>>& Lengths();
+    /// Every clip the library knows, with its length, as it stands now.
+    static std::map<std::string, float, std::less<>> All();
 };
 
 template <>

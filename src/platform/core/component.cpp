@@ -1,6 +1,7 @@
 #include "platform/core/component.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -96,7 +97,10 @@ void Component::CallLater(std::string_view operation, float delaySeconds) {
 }
 
 std::uint32_t component_cast::IndexOf(const std::type_info& type) {
+    // the numbers index tables shared by every thread, so they are the process's
+    static std::mutex mutex;
     static std::unordered_map<std::type_index, std::uint32_t> indices;
+    std::lock_guard lock(mutex);
     return indices.try_emplace(type, static_cast<std::uint32_t>(indices.size() + 1)).first->second;
 }
 

@@ -7,10 +7,33 @@
 namespace fps {
 
 namespace {
-SlotMap<Object*>& TheTable() {
-    static SlotMap<Object*> table;
-    return table;
+
+// Each thread has a table of its own, so games playing on two threads never share one; the
+// pointer is what every lookup reads (a plain thread-local load), the holder owns the table and
+// outlives every object of the thread but those of static storage.
+thread_local SlotMap<Object*>* current = nullptr;
+thread_local bool tableGone = false;
+
+struct ThreadTable {
+    SlotMap<Object*> slots;
+    ~ThreadTable() {
+        current = nullptr;
+        tableGone = true;
+    }
+};
+
+SlotMap<Object*>& MakeTable() {
+    thread_local ThreadTable owned;
+    current = &owned.slots;
+    return owned.slots;
 }
+
+SlotMap<Object*>* TheTable() {
+    if (current) [[likely]]
+        return current;
+    return tableGone ? nullptr : &MakeTable();
+}
+
 }  // namespace
 
 Object::Object() {
@@ -22,27 +45,33 @@ Object::~Object() {
 }
 
 void HandleTable::Register(Object& object) {
-    const auto key = TheTable().Insert(&object);
+    SlotMap<Object*>* table = TheTable();
+    if (!table) return;  // made while the thread ends: it has no handles
+    const auto key = table->Insert(&object);
     object.handleIndex_ = key.index;
     object.handleGeneration_ = key.generation;
 }
 
 void HandleTable::Invalidate(Object& object) {
-    SlotMap<Object*>& table = TheTable();
     std::uint32_t index = object.handleIndex_;
-    if (index == 0) return;
-    assert(table[index] == &object && "handle table out of step with an object");
-    table.Erase(index);
+    SlotMap<Object*>* table = TheTable();
+    if (index == 0 || !table) return;
+    assert((*table)[index] == &object &&
+           "handle table out of step with an object (made on another thread?)");
+    table->Erase(index);
     object.handleIndex_ = 0;
 }
 
 Object* HandleTable::Lookup(std::uint32_t index, std::uint32_t generation) {
-    Object* const* object = TheTable().Find(index, generation);
+    SlotMap<Object*>* table = TheTable();
+    if (!table) return nullptr;
+    Object* const* object = table->Find(index, generation);
     return object ? *object : nullptr;
 }
 
 std::size_t HandleTable::LiveCount() {
-    return TheTable().LiveCount();
+    const SlotMap<Object*>* table = TheTable();
+    return table ? table->LiveCount() : 0;
 }
 
 }  // namespace fps

@@ -24,7 +24,8 @@ private:
 };
 
 /// Maps (index, generation) to a live object. Index 0 is never used, so a zero handle is none.
-/// Single-threaded, like the rest of the engine.
+/// Each thread has a table of its own: an object is made, reached through its handles and
+/// destroyed on one thread, so games on two threads keep their objects apart without a lock.
 class HandleTable {
 public:
     static Object* Lookup(std::uint32_t index, std::uint32_t generation);

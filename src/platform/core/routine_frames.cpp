@@ -21,9 +21,28 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
-// per thread, so a routine made on a worker thread (a test's) never races the main one; a block
-// freed on another thread than it was made on simply joins that thread's list
+// per thread, so a routine made on a worker thread (a round's, a test's) never races the main
+// one; a block freed on another thread than it was made on simply joins that thread's list
 thread_local FreeBlock* freeBlocks[kClasses] = {};
+thread_local bool listsKept = false;  // the thread's lists are freed when it ends
+thread_local bool threadEnded = false;
+
+struct ListsOfTheThread {
+    ~ListsOfTheThread() {
+        for (FreeBlock*& list : freeBlocks) {
+            while (FreeBlock* block = list) {
+                list = block->next;
+                ::operator delete(block);
+            }
+        }
+        threadEnded = true;  // frames freed after this (by objects of static storage) go back
+    }
+};
+
+void KeepListsUntilTheThreadEnds() {
+    thread_local ListsOfTheThread lists;
+    listsKept = true;
+}
 
 std::size_t ClassOf(std::size_t size) {
     return (size + kClassBytes - 1) / kClassBytes;
@@ -42,7 +61,9 @@ void* Routine::promise_type::operator new(std::size_t size) {
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
     const std::size_t sizeClass = ClassOf(size);
-    if (!kPooled || sizeClass >= kClasses) return ::operator delete(frame);
+    if (!kPooled || sizeClass >= kClasses || threadEnded) return ::operator delete(frame);
+    if (!listsKept) [[unlikely]]
+        KeepListsUntilTheThreadEnds();
     auto* block = static_cast<FreeBlock*>(frame);
     block->next = freeBlocks[sizeClass];
     freeBlocks[sizeClass] = block;

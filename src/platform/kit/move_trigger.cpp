@@ -93,6 +93,9 @@ Routine MoveTrigger::Lead(Ref<GameObject> led, Vec3 goal) {
     ScopeGuard release([led] {
         if (OrderableNPC* still = TakesOrders(led.Get())) still->SetFollowed(false);
     });
+    // the trigger's order replaces following: a following NPC keeps after the player and
+    // would never walk to the post, while the lead waited for it there
+    npc->StopFollowing();
     npc->GoToPosition(goal, runToGoal);
     for (;;) {
         co_await WaitSeconds{kArrivalCheck};

@@ -10,12 +10,12 @@ namespace fps {
 class Collider;
 
 /// A trigger volume (a trigger collider on the same object) that leads an NPC: the first time
-/// the player's body enters it, `npcToMove` is sent to `movePosition` (running or walking as
-/// `runToGoal` says) and marked as followed; once it stands there the mark clears and it turns
-/// towards `lookAt` (the player when none) with RotateTowards(…, 10, 2, false). An NPC sent
-/// elsewhere before it arrives is let go without the turn. `nextTrigger`, when set, is
-/// activated as this one fires, so a chain of triggers, each laid out where the last one
-/// leaves the NPC, leads it along a route ahead of the player.
+/// the player's body enters it, `npcToMove` stops following the player, is sent to
+/// `movePosition` (running or walking as `runToGoal` says) and marked as followed; once it stands
+/// there the mark clears and it turns towards `lookAt` (the player when none) with RotateTowards(…,
+/// 10, 2, false). An NPC sent elsewhere before it arrives is let go without the turn.
+/// `nextTrigger`, when set, is activated as this one fires, so a chain of triggers, each laid out
+/// where the last one leaves the NPC, leads it along a route ahead of the player.
 class MoveTrigger final : public Component {
 public:
     Ref<GameObject> npcToMove;     ///< an NPC that takes orders (an OrderableNPC on it)

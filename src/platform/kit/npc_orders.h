@@ -16,6 +16,9 @@ public:
     /// Makes `position` (world space, metres) its post; it runs there when `runToPos`, walks
     /// there otherwise.
     virtual void GoToPosition(Vec3 position, bool runToPos) = 0;
+    /// Stops it following the player, so that a post it is sent to is where it goes (a
+    /// following NPC walks after the player and leaves a walking order's post alone).
+    virtual void StopFollowing() = 0;
     /// Its post: where it stands watch or was last sent.
     virtual Vec3 Post() const = 0;
     /// Metres from its post within which it counts as there.

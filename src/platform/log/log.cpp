@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace fps {
 
 namespace {
-std::vector<LogSink*>& Sinks() {
-    static std::vector<LogSink*> sinks;
+// Games on several threads share the log: one line at a time reaches the sinks, whole.
+struct Sinks {
+    std::mutex mutex;
+    std::vector<LogSink*> list;
+};
+
+Sinks& TheSinks() {
+    static Sinks sinks;
     return sinks;
 }
 }  // namespace
@@ -44,17 +51,22 @@ void Log::Error(std::string_view line) {
 }
 
 void Log::Write(LogLevel level, std::string_view line) {
-    for (LogSink* sink : Sinks())
+    Sinks& sinks = TheSinks();
+    std::lock_guard lock(sinks.mutex);
+    for (LogSink* sink : sinks.list)
         sink->Write(level, line);
 }
 
 void Log::AddSink(LogSink* sink) {
-    Sinks().push_back(sink);
+    Sinks& sinks = TheSinks();
+    std::lock_guard lock(sinks.mutex);
+    sinks.list.push_back(sink);
 }
 
 void Log::RemoveSink(LogSink* sink) {
-    auto& sinks = Sinks();
-    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+    Sinks& sinks = TheSinks();
+    std::lock_guard lock(sinks.mutex);
+    sinks.list.erase(std::remove(sinks.list.begin(), sinks.list.end(), sink), sinks.list.end());
 }
 
 }  // namespace fps

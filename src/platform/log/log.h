@@ -13,7 +13,8 @@ namespace fps {
 
 enum class LogLevel { Info, Error };
 
-/// A destination for log lines. Sinks are called on the main thread, in the order they were added.
+/// A destination for log lines. Sinks are called one line at a time (whichever thread logs), in
+/// the order they were added.
 class LogSink {
 public:
     virtual ~LogSink() = default;
@@ -54,7 +55,9 @@ private:
     std::vector<CapturedLine> lines_;
 };
 
-/// The process-wide log. The game runs on one thread, so there is no locking.
+/// The process-wide log. Games on several threads may log at once; each line goes to every sink
+/// before the next one starts, so a sink need not lock and lines never interleave. A sink must
+/// not log.
 class Log {
 public:
     static void Info(std::string_view line);

@@ -1,17 +1,25 @@
 #include "platform/reflect/type_info.h"
 
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 namespace fps {
 
 const TypeInfo& RecordInfoOf(std::type_index type, void (*describe)(TypeInfo&)) {
+    // one table for the process, read by games on any thread; a record is described outside
+    // the lock (its fields may be records too), and the first description kept
+    static std::mutex mutex;
     static std::map<std::type_index, std::unique_ptr<TypeInfo>> records;
-    auto it = records.find(type);
-    if (it != records.end()) return *it->second;
+    {
+        std::lock_guard lock(mutex);
+        auto it = records.find(type);
+        if (it != records.end()) return *it->second;
+    }
     auto info = std::make_unique<TypeInfo>();
     info->cppType = type;
     describe(*info);
+    std::lock_guard lock(mutex);
     return *records.emplace(type, std::move(info)).first->second;
 }
 
