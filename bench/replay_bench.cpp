@@ -31,23 +31,35 @@ double CpuSeconds() {
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
-// The game played headless from its boot with the player's input given frame by frame, and
-// the same game played back from its recording: the playback (boot, content hash, the checks
-// each second included) should cost no more than the game itself.
+// The game played headless with the player's input given frame by frame, and the same game
+// played back from its recording. Both time the same run of a game, made, booted, played for
+// 30 s and ended; the playback adds only what it must: the build's and the content's checks
+// and a state hash each second. It should cost no more than the game itself.
+// The game of level 1 played for kSeconds with the hands above, from its boot to its end,
+// each frame recorded when a recorder is given; false with `error` when it does not boot.
+bool PlayWithHands(const std::string& content, std::string& error,
+                   GameRecorder* recorder = nullptr) {
+    Game game(RecordedGameOptions(content, 5));
+    if (!game.Boot("GamePlay", error)) return false;
+    for (int frame = 0; frame < static_cast<int>(kSeconds * 60); ++frame) {
+        HandsFor(game.world().input(), frame);
+        if (recorder) recorder->BeforeFrame(game.world().input(), Game::kFrameSeconds);
+        game.RunFrame();
+        if (recorder) recorder->AfterFrame(game.world());
+    }
+    if (recorder) recorder->Finish(game.world());
+    return true;
+}
+
 void BM_HeadlessGameWithInput(benchmark::State& state) {
     const std::string content = Content();
     double cpu = 0, frames = 0;
     for (auto _ : state) {
         const double start = CpuSeconds();
-        Game game(RecordedGameOptions(content, 5));
         std::string error;
-        if (!game.Boot("GamePlay", error)) {
+        if (!PlayWithHands(content, error)) {  // the game's end timed too, as the playback's is
             state.SkipWithError(error.c_str());
             break;
-        }
-        for (int frame = 0; frame < static_cast<int>(kSeconds * 60); ++frame) {
-            HandsFor(game.world().input(), frame);
-            game.RunFrame();
         }
         cpu += CpuSeconds() - start;
         frames += kSeconds * 60;
@@ -59,20 +71,10 @@ BENCHMARK(BM_HeadlessGameWithInput)->Unit(benchmark::kMillisecond);
 void BM_ReplayOfARecordedGame(benchmark::State& state) {
     const std::string content = Content();
     GameRecorder recorder(5, HashContentFolder(content), "bench", "GamePlay");
-    {
-        Game game(RecordedGameOptions(content, 5));
-        std::string error;
-        if (!game.Boot("GamePlay", error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        for (int frame = 0; frame < static_cast<int>(kSeconds * 60); ++frame) {
-            HandsFor(game.world().input(), frame);
-            recorder.BeforeFrame(game.world().input(), Game::kFrameSeconds);
-            game.RunFrame();
-            recorder.AfterFrame(game.world());
-        }
-        recorder.Finish(game.world());
+    std::string error;
+    if (!PlayWithHands(content, error, &recorder)) {
+        state.SkipWithError(error.c_str());
+        return;
     }
     double cpu = 0, frames = 0;
     for (auto _ : state) {

@@ -107,6 +107,37 @@ TEST(BotSenses, PrefersWhatIsInSightAndRemembersTheHidden) {
     EXPECT_EQ(senses.enemies().size(), 2u);
 }
 
+// What the scene holds is found again only when it changed; every change that adds something
+// to look at counts: an object made, a body taking its health later, one shown again.
+TEST(BotSenses, SeesWhatJoinsTheSceneBetweenGlances) {
+    auto game = test::StartRange({}, false);
+    World& world = game->world();
+    game->RunFrame();
+    const ViewPose view{{0, 1.55f, 60}, {0, 0, -1}};
+    const Vec3 feet{0, 0, 60};
+    BotSenses senses;
+    senses.Look(world, view, feet, {});
+    ASSERT_EQ(senses.enemies().size(), 2u);
+    GameObject* range = world.FindByPath("Range");
+    GameObject* third = world.CreateObject("Target3", range);
+    third->transform().SetPosition({4, 0, 30});
+    senses.Look(world, view, feet, {});
+    EXPECT_EQ(senses.enemies().size(), 2u);  // a bare object: nothing to see yet
+    third->AddComponent<NPCHealth>()->hitPoints = 100;
+    senses.Look(world, view, feet, {});
+    EXPECT_EQ(senses.enemies().size(), 3u) << "a body that took its health later";
+
+    GameObject* fourth = world.CreateObject("Target4", range);
+    fourth->transform().SetPosition({8, 0, 30});
+    fourth->AddComponent<NPCHealth>()->hitPoints = 100;
+    fourth->SetActive(false);
+    senses.Look(world, view, feet, {});
+    EXPECT_EQ(senses.enemies().size(), 3u);
+    fourth->SetActive(true);
+    senses.Look(world, view, feet, {});
+    EXPECT_EQ(senses.enemies().size(), 4u) << "a body shown again";
+}
+
 TEST(BotSenses, LearnsOfADeathOnlyAsAPlayerWould) {
     struct Case {
         const char* what;

@@ -115,5 +115,28 @@ TEST(DeterminismTest, TwoGamesInOneProcessPlayAsTwoProcessesDo) {
     EXPECT_EQ(HashOf(second->world()), secondAlone);
 }
 
+// A replay hashes the game every second with what it found in the scene the time before, as
+// long as the scene is the same: a hasher kept over a fight agrees with a fresh hash each
+// second, through deaths, an NPC removed and one taking a component.
+TEST(DeterminismTest, AHasherKeptOverAGameAgreesWithAFreshHashEverySecond) {
+    auto game = BootLevel(9, 4, true);  // level 10, the bot fighting
+    World& world = game->world();
+    const EnemyManager* enemies = world.FindObjectOfType<EnemyManager>();
+    ASSERT_NE(enemies, nullptr);
+    const int enemiesAtStart = enemies->totalEnemy;
+    GameStateHasher kept(world);
+    for (int second = 1; second <= 25; ++second) {
+        game->RunFrames(60);
+        std::vector<AI*> npcs;
+        world.FindObjectsOfType(npcs);
+        ASSERT_FALSE(npcs.empty());
+        if (second == 5) world.Destroy(&npcs.back()->gameObject());
+        if (second == 8) npcs.front()->gameObject().AddComponent<NPCHealth>();
+        if (second == 5 || second == 8) game->RunFrame();
+        EXPECT_EQ(kept(), HashGameState(world)) << "second " << second;
+    }
+    EXPECT_LT(enemies->totalEnemy, enemiesAtStart);  // the bot killed some: the scene changed
+}
+
 }  // namespace
 }  // namespace fps

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 
 #include "game/autoplay/game_state_hash.h"
@@ -12,6 +15,7 @@
 #include "platform/input/touch_input.h"
 #include "platform/kit/player_weapon_set.h"
 #include "platform/kit/weapon.h"
+#include "platform/prefs/private_temp_folder.h"
 
 namespace fps {
 namespace {
@@ -97,6 +101,59 @@ TEST(GameRecording, AnotherBuildOrContentIsRefusedBeforeAnythingPlays) {
     EXPECT_TRUE(result.refused);
     EXPECT_NE(result.message.find("other content"), std::string::npos) << result.message;
     EXPECT_EQ(result.framesPlayed, 0u);
+}
+
+// The content's hash names the files and their bytes, whatever the folder was called on the
+// command line: a recording made with --content replays with the content found beside the program.
+TEST(GameRecording, TheContentHashSeesEveryEditButNotHowTheFolderIsNamed) {
+    const PrivateTempFolder temp("fps_content_hash_");
+    ASSERT_FALSE(temp.path().empty());
+    namespace fs = std::filesystem;
+    const fs::path root = temp.path() / "content";
+    auto write = [&](const std::map<std::string, std::string>& files) {
+        fs::remove_all(root);
+        for (const auto& [name, bytes] : files) {
+            fs::create_directories((root / name).parent_path());
+            std::ofstream(root / name, std::ios::binary) << bytes;
+        }
+        return HashContentFolder(root.string());
+    };
+    // longer than a few words, so that a byte anywhere in it counts
+    const std::string scene(1000, 'x');
+    const std::map<std::string, std::string> original{
+        {"scenes/a.json", scene}, {"scenes/b.json", "yz"}, {"settings.json", "{}"}};
+    const std::uint64_t hash = write(original);
+    EXPECT_EQ(HashContentFolder(root.string() + "/"), hash);
+    EXPECT_EQ(HashContentFolder((root / ".." / "content").string()), hash);
+
+    struct Edit {
+        const char* what;
+        std::map<std::string, std::string> files;
+    };
+    std::string late = scene;
+    late[997] = 'w';
+    const Edit edits[] = {
+        {"a byte near the end of a file",
+         {{"scenes/a.json", late}, {"scenes/b.json", "yz"}, {"settings.json", "{}"}}},
+        {"a byte moved to the next file",
+         {{"scenes/a.json", scene + "y"}, {"scenes/b.json", "z"}, {"settings.json", "{}"}}},
+        {"a file renamed",
+         {{"scenes/a.json", scene}, {"scenes/c.json", "yz"}, {"settings.json", "{}"}}},
+        {"a file moved to another folder",
+         {{"scenes/a.json", scene}, {"b.json", "yz"}, {"settings.json", "{}"}}},
+        {"an empty file added",
+         {{"scenes/a.json", scene},
+          {"scenes/b.json", "yz"},
+          {"scenes/c.json", ""},
+          {"settings.json", "{}"}}},
+        {"a byte appended",
+         {{"scenes/a.json", scene},
+          {"scenes/b.json", std::string("yz\0", 3)},
+          {"settings.json", "{}"}}},
+    };
+    for (const Edit& edit : edits)
+        EXPECT_NE(write(edit.files), hash) << edit.what;
+    EXPECT_EQ(write(original), hash);
 }
 
 TEST(GameRecording, ARecordingEditedByOneByteIsRefusedOrCaughtAtAFrame) {

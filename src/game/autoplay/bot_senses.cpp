@@ -99,10 +99,17 @@ void BotSenses::Look(World& world, const ViewPose& view, Vec3 playerFeet, const 
     const double now = world.time().time;
     PhysicsWorld& physics = world.physics();
 
+    if (foundAtEpoch_ != world.sceneEpoch()) {
+        npcs_.clear();
+        packs_.clear();
+        boxes_.clear();
+        world.FindObjectsOfTypes(npcs_, packs_, boxes_);
+        foundAtEpoch_ = world.sceneEpoch();
+    }
     for (KnownEnemy& known : enemies_)
         known.inSight = false;
     friends_.clear();
-    for (NPCHealth* npc : npcs_.In(world)) {
+    for (NPCHealth* npc : npcs_) {
         if (npc->isDead || npc->hitPoints <= 0) continue;
         Vec3 feet = npc->transform().position();
         bool seen = InView(view, feet + Vec3(0, kChestHeight, 0), limits, physics);
@@ -129,10 +136,10 @@ void BotSenses::Look(World& world, const ViewPose& view, Vec3 playerFeet, const 
     ForgetWhatTheViewDenies(view, playerFeet, limits, physics);
     ForgetBeyondTheCount(enemiesShown);
 
-    for (HealthPickup* pack : packs_.In(world)) {
+    for (HealthPickup* pack : packs_) {
         if (!pack->isUsed) NoticePickup(view, *pack, limits, physics, pickups_);
     }
-    for (AmmoPickup* box : boxes_.In(world)) {
+    for (AmmoPickup* box : boxes_) {
         if (!box->isUsed) NoticePickup(view, *box, limits, physics, ammoBoxes_);
     }
 }

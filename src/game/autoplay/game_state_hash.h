@@ -2,9 +2,15 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace fps {
 
+class AI;
+class EnemyManager;
+class PlayerVitals;
+class Weapon;
 class World;
 
 /// FNV-1a over the bytes of each value added, in order.
@@ -28,5 +34,21 @@ private:
 /// and the random generator's next draw. Two runs with equal hashes frame by frame play the
 /// same game. Reading it changes nothing.
 std::uint64_t HashGameState(World& world);
+
+/// `HashGameState` taken again and again of one world (a replay's check each second): what it
+/// hashes is found by a walk of the scene only when the scene changed since the last hash.
+class GameStateHasher {
+public:
+    explicit GameStateHasher(World& world) : world_(world) {}
+    std::uint64_t operator()();
+
+private:
+    World& world_;
+    std::optional<std::uint64_t> foundAtEpoch_;
+    std::vector<AI*> npcs_;
+    std::vector<PlayerVitals*> players_;
+    std::vector<Weapon*> weapons_;
+    std::vector<EnemyManager*> enemies_;
+};
 
 }  // namespace fps

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,12 +87,13 @@ private:
     double startTime_ = 0;
     double nextRefresh_ = 0;
     RoundRecord record_;
-    std::vector<TrackedNpc> npcs_;  // hit points at the last frame's end
-    // what a refresh makes, and the searches it makes: kept, so a fight's frames allocate nothing
-    std::vector<TrackedNpc> refreshed_;
-    FoundComponents<NPCHealth> bodies_;
-    FoundComponents<AI> agents_;
-    FoundComponents<NPCGun> guns_;
+    // the bodies and agents in the scene, found again only when the scene changed
+    std::vector<NPCHealth*> bodies_;
+    std::vector<AI*> agents_;
+    std::optional<std::uint64_t> foundAtEpoch_;
+    std::vector<TrackedNpc> npcs_;       // hit points at the last frame's end
+    std::vector<TrackedNpc> refreshed_;  // the next, kept so a refresh allocates nothing
+    FoundComponents<NPCGun> guns_;       // searched on the frames the player is hurt
     std::vector<std::pair<Ref<GameObject>, bool>> friends_;  // and whether each followed
     Ref<GameObject> lastAttacker_;  // named only at the death: the name reads the level's file
     bool attacked_ = false;

@@ -1,9 +1,10 @@
 #include "game/recording/game_recorder.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "game/autoplay/game_state_hash.h"
 #include "platform/core/game_object.h"
@@ -17,30 +18,67 @@ namespace {
 
 constexpr double kCheckEverySeconds = 1;  // of frame time between two state hashes
 
-void AddBytes(StateHash& hash, std::string_view bytes) {
-    for (char byte : bytes)
-        hash.Add(byte);
+// The content is hashed before every playback, half a megabyte of it: FNV-1a's step taken over
+// eight bytes at a time, with the high half folded down after each multiply so that every byte
+// reaches every bit. Words are read little-endian, so a machine of either order agrees.
+class ContentHash {
+public:
+    void Add(std::string_view bytes) {
+        Mix(bytes.size());
+        std::size_t at = 0;
+        for (; at + 8 <= bytes.size(); at += 8)
+            Mix(Word(bytes.data() + at, 8));
+        if (at < bytes.size()) Mix(Word(bytes.data() + at, bytes.size() - at));
+    }
+    std::uint64_t value() const { return hash_; }
+
+private:
+    static std::uint64_t Word(const char* bytes, std::size_t count) {
+        std::uint64_t word = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&word, bytes, count);
+        } else {
+            for (std::size_t i = 0; i < count; ++i)
+                word |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+        }
+        return word;
+    }
+    void Mix(std::uint64_t word) {
+        hash_ = (hash_ ^ word) * 1099511628211ull;
+        hash_ ^= hash_ >> 32;
+    }
+    std::uint64_t hash_ = 14695981039346656037ull;
+};
+
+bool ReadWhole(const std::filesystem::path& file, std::string& bytes) {
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) return false;
+    std::setvbuf(in, nullptr, _IONBF, 0);  // read straight into the chunk
+    bytes.clear();
+    char chunk[1 << 16];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
+        bytes.append(chunk, got);
+    std::fclose(in);
+    return true;
 }
 
 }  // namespace
 
 std::uint64_t HashContentFolder(const std::string& folder) {
     namespace fs = std::filesystem;
-    std::vector<fs::path> files;
+    std::vector<fs::path> names;  // within the folder, however the folder was named
     std::error_code error;
     for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
-        if (it->is_regular_file(error)) files.push_back(it->path());
+        if (it->is_regular_file(error)) names.push_back(it->path().lexically_relative(folder));
     }
-    std::sort(files.begin(), files.end());
-    StateHash hash;
-    for (const fs::path& file : files) {
-        AddBytes(hash, fs::relative(file, folder, error).generic_string());
-        std::ifstream in(file, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>()};
-        hash.Add(bytes.size());
-        AddBytes(hash, bytes);
+    std::sort(names.begin(), names.end());
+    ContentHash hash;
+    std::string bytes;
+    for (const fs::path& name : names) {
+        hash.Add(name.generic_string());
+        if (!ReadWhole(fs::path(folder) / name, bytes)) bytes.clear();
+        hash.Add(bytes);
     }
     return hash.value();
 }
@@ -141,6 +179,7 @@ PlaybackResult PlayRecording(const Recording& recording, const std::string& cont
         return result;
     }
     World& world = game.world();
+    GameStateHasher stateHash(world);
     std::size_t nextCheck = 0;
     auto differs = [&](std::uint64_t frame, std::string why) {
         result.firstDifferentFrame = frame;
@@ -156,7 +195,7 @@ PlaybackResult PlayRecording(const Recording& recording, const std::string& cont
         world.Step(frame.seconds);
         result.framesPlayed = number;
         if (nextCheck < recording.checks.size() && recording.checks[nextCheck].frame == number) {
-            if (recording.checks[nextCheck].hash != HashGameState(world)) {
+            if (recording.checks[nextCheck].hash != stateHash()) {
                 differs(number, "the game's state differs from the recorded one");
                 break;
             }
@@ -166,7 +205,7 @@ PlaybackResult PlayRecording(const Recording& recording, const std::string& cont
     }
     const bool playedOut = result.framesPlayed == recording.frames.size();
     if (playedOut && result.firstDifferentFrame == 0) {
-        if (HashGameState(world) == recording.finalHash) {
+        if (stateHash() == recording.finalHash) {
             result.same = true;
         } else {
             differs(result.framesPlayed,

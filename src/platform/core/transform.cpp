@@ -10,6 +10,14 @@ Transform* Transform::parent() const {
     return parentObject ? &parentObject->transform() : nullptr;
 }
 
+Transform::Pose Transform::worldPose() const {
+    const Transform* up = parent();
+    if (!up) return {localPosition_, localRotation_, localScale_};
+    const Pose above = up->worldPose();
+    return {above.TransformPoint(localPosition_), above.rotation * localRotation_,
+            above.scale * localScale_};
+}
+
 Vec3 Transform::position() const {
     const Transform* up = parent();
     return up ? up->TransformPoint(localPosition_) : localPosition_;
@@ -17,8 +25,7 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(Vec3 position) {
     const Transform* up = parent();
-    localPosition_ = up ? up->InverseTransformPoint(position) : position;
-    MarkChanged();
+    SetLocal(localPosition_, up ? up->InverseTransformPoint(position) : position);
 }
 
 Quat Transform::rotation() const {
@@ -28,8 +35,8 @@ Quat Transform::rotation() const {
 
 void Transform::SetRotation(Quat rotation) {
     const Transform* up = parent();
-    localRotation_ = up ? glm::normalize(glm::inverse(up->rotation()) * rotation) : rotation;
-    MarkChanged();
+    SetLocal(localRotation_,
+             up ? glm::normalize(glm::inverse(up->rotation()) * rotation) : rotation);
 }
 
 Vec3 Transform::lossyScale() const {
@@ -38,14 +45,15 @@ Vec3 Transform::lossyScale() const {
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    return position() + rotation() * (lossyScale() * local);
+    return worldPose().TransformPoint(local);
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    Vec3 scale = lossyScale();
+    const Pose pose = worldPose();
+    Vec3 scale = pose.scale;
     Vec3 safeScale{scale.x != 0 ? scale.x : 1, scale.y != 0 ? scale.y : 1,
                    scale.z != 0 ? scale.z : 1};
-    return (glm::inverse(rotation()) * (world - position())) / safeScale;
+    return (glm::inverse(pose.rotation) * (world - pose.position)) / safeScale;
 }
 
 void Transform::LookAt(Vec3 worldPoint, Vec3 up) {

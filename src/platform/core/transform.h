@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/core/math.h"
 
@@ -18,22 +19,23 @@ public:
     Transform* parent() const;
 
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 position) {
-        localPosition_ = position;
-        MarkChanged();
-    }
+    void SetLocalPosition(Vec3 position) { SetLocal(localPosition_, position); }
     Quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat rotation) {
-        localRotation_ = rotation;
-        MarkChanged();
-    }
+    void SetLocalRotation(Quat rotation) { SetLocal(localRotation_, rotation); }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 scale) {
-        localScale_ = scale;
-        MarkChanged();
-    }
+    void SetLocalScale(Vec3 scale) { SetLocal(localScale_, scale); }
     Vec3 localEulerAngles() const { return math::ToEuler(localRotation_); }
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(math::FromEuler(degrees)); }
+
+    /// The world values of position, rotation and scale together, from one walk up the parent
+    /// chain (each alone costs a walk of its own).
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+        Vec3 TransformPoint(Vec3 local) const { return position + rotation * (scale * local); }
+    };
+    Pose worldPose() const;
 
     Vec3 position() const;
     void SetPosition(Vec3 position);
@@ -70,6 +72,14 @@ public:
 private:
     friend class PhysicsWorld;  // takes the moved transforms off its list
     void QueueAsMoved();
+    // Setting a value a transform already holds leaves it unmoved: the caches of its world pose
+    // stay good. Compared bit for bit, so that even a zero's sign counts as a change.
+    template <class T>
+    void SetLocal(T& field, const T& value) {
+        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        field = value;
+        MarkChanged();
+    }
 
     GameObject* owner_;
     Stamp* clock_;  // the world's

@@ -230,6 +230,7 @@ GameObject* World::CreateStagedObject(std::string name, GameObject* parent) {
 
 void World::DiscardStaged(std::span<GameObject* const> stagedRoots) {
     if (stagedRoots.empty()) return;
+    ++hierarchyEpoch_;
     std::vector<GameObject*> stack(stagedRoots.begin(), stagedRoots.end());
     while (!stack.empty()) {
         GameObject* object = stack.back();
@@ -379,6 +380,7 @@ void World::DestroyNow(GameObject& object) {
 
 void World::DestroyComponentNow(Component& component) {
     if (component.destroyed_) return;
+    ++hierarchyEpoch_;
     DisableComponent(component);
     if (component.awoken_) component.OnDestroy();
     component.destroyed_ = true;

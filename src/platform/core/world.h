@@ -107,6 +107,14 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const;
     template <class T>
     void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
+    /// The active components of several types in one walk of the scene, each list in scene
+    /// order as `FindObjectsOfType` gives it.
+    template <class... T>
+    void FindObjectsOfTypes(std::vector<T*>&... out) const;
+    /// Moves on whenever what a walk of the scene finds may change: objects created,
+    /// destroyed, renamed, re-parented or changing activity, components added or destroyed. A
+    /// list found by type stands while it is the same.
+    std::uint64_t sceneEpoch() const { return hierarchyEpoch_; }
     /// Components that serve the whole scene in a role (the level's enemy count) list
     /// themselves when they wake, so that thousands of others find one without a walk of the
     /// scene each.
@@ -117,10 +125,6 @@ public:
     /// `visit` returns true. `visit` must not change the hierarchy.
     template <class F>
     void ForEachObject(const F& visit, bool includeInactive = false) const;
-    /// Moves on whenever what a search of the scene may find changes: objects created,
-    /// destroyed, renamed, moved in the hierarchy or changing activity, components added or
-    /// destroyed. A search repeated while it stands finds the same.
-    std::uint64_t sceneEpoch() const { return hierarchyEpoch_; }
 
     /// Calls a public operation by name with the given arguments; false (with the reason in
     /// `error`) when there is no such operation or an argument does not fit.
@@ -216,8 +220,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
-    // moves on whenever Find's or FindObjectsOfType's answer may change: objects created,
-    // destroyed, renamed, re-parented, or changing activity; components added or destroyed
+    // sceneEpoch(): Find's cache and lists found by type stand while it does
     std::uint64_t hierarchyEpoch_ = 0;
     mutable std::vector<FoundName> foundNames_;
     std::vector<Component*> pendingStarts_;
@@ -277,6 +280,14 @@ void World::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const 
             return false;
         },
         includeInactive);
+}
+
+template <class... T>
+void World::FindObjectsOfTypes(std::vector<T*>&... out) const {
+    ForEachObject([&](const GameObject& object) {
+        (object.GetComponents(out), ...);
+        return false;
+    });
 }
 
 }  // namespace fps

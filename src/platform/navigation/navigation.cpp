@@ -296,7 +296,9 @@ bool Navigation::Warp(NavAgentId id) {
 }
 
 void Navigation::Step(float deltaTime) {
-    if (order_.empty() || !EnsureCrowd(Get(order_.front())->agent->transform().position())) return;
+    if (order_.empty()) return;
+    // the first agent's place chooses the mesh only until there is a crowd
+    if (!crowd_ && !EnsureCrowd(Get(order_.front())->agent->transform().position())) return;
     for (NavAgentId id : order_)
         Refresh(*Get(id));
     if (!(deltaTime > 0)) return;

@@ -13,10 +13,6 @@ namespace fps {
 
 namespace {
 
-Vec3 AbsScale(const Transform& transform) {
-    return glm::abs(transform.lossyScale());
-}
-
 std::unique_ptr<btCollisionShape> BuildConvex(const ColliderShape& shape, Vec3 scale) {
     switch (shape.kind) {
         case ColliderShape::Kind::Box: {
@@ -110,7 +106,8 @@ void PhysicsWorld::SyncBody(Collider& collider) {
     const bool posed = body.inWorld && !transform.ChangedSince(body.synced);
     if (posed && shape == body.builtFrom) return;
     body.synced = transform.CurrentStamp();
-    Vec3 scale = AbsScale(transform);
+    const Transform::Pose pose = transform.worldPose();
+    Vec3 scale = glm::abs(pose.scale);
     bool rebuild = !body.shape || shape != body.builtFrom || scale != body.builtScale;
     if (rebuild) {
         if (body.inWorld) {
@@ -133,8 +130,8 @@ void PhysicsWorld::SyncBody(Collider& collider) {
         body.builtFrom = shape;
         body.builtScale = scale;
     }
-    Vec3 position = transform.TransformPoint(shape.center);
-    Quat rotation = transform.rotation();
+    Vec3 position = pose.TransformPoint(shape.center);
+    Quat rotation = pose.rotation;
     bool moved = rebuild || position != body.position || rotation != body.rotation;
     if (moved) {
         body.object.setWorldTransform(btTransform(ToBullet(rotation), ToBullet(position)));
