@@ -82,7 +82,8 @@ std::string PrefabStem(std::string path) {
 void RoundRecorder::Begin(World& world, PlayerVitals* vitals, PlayerWeaponSet* weapons,
                           double startTime) {
     world_ = &world;
-    foundAtEpoch_.reset();
+    scene_.Forget();
+    guns_.Forget();
     vitals_ = vitals;
     weapons_ = weapons;
     bot_ = vitals ? vitals->gameObject().GetComponent<AutoPlayer>() : nullptr;
@@ -157,20 +158,15 @@ std::string RoundRecorder::KillerName(const GameObject& npc) const {
 }
 
 void RoundRecorder::RefreshScene() {
-    if (foundAtEpoch_ != world_->sceneEpoch()) {
-        bodies_.clear();
-        agents_.clear();
-        world_->FindObjectsOfTypes(bodies_, agents_);
-        foundAtEpoch_ = world_->sceneEpoch();
-    }
+    scene_.Refresh(*world_);
     refreshed_.clear();
-    for (const NPCHealth* body : bodies_) {
+    for (const NPCHealth* body : scene_.Of<NPCHealth>()) {
         const float* tracked = TrackedHitPoints(body->gameObject());
         refreshed_.push_back(
             {Ref<GameObject>(&body->gameObject()), tracked ? *tracked : body->hitPoints});
     }
     npcs_.swap(refreshed_);
-    for (const AI* agent : agents_) {
+    for (const AI* agent : scene_.Of<AI>()) {
         if (agent->factionNum != 1) continue;
         GameObject* body = &agent->gameObject();
         auto known = std::find_if(friends_.begin(), friends_.end(),

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,9 +87,7 @@ private:
     double nextRefresh_ = 0;
     RoundRecord record_;
     // the bodies and agents in the scene, found again only when the scene changed
-    std::vector<NPCHealth*> bodies_;
-    std::vector<AI*> agents_;
-    std::optional<std::uint64_t> foundAtEpoch_;
+    FoundComponents<NPCHealth, AI> scene_;
     std::vector<TrackedNpc> npcs_;       // hit points at the last frame's end
     std::vector<TrackedNpc> refreshed_;  // the next, kept so a refresh allocates nothing
     FoundComponents<NPCGun> guns_;       // searched on the frames the player is hurt

@@ -1,41 +1,55 @@
 #pragma once
 
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/world.h"
 
 namespace fps {
 
-/// The components of one type in the running scene, in the order `World::FindObjectsOfType`
-/// finds them, searched for again only when the scene has changed since the last look
-/// (`World::sceneEpoch`): for a search made every frame, which would otherwise walk every object
-/// of every level each time. The pointers stand until the scene next changes.
-template <class T>
+/// The components of one or more types in the running scene (active objects), in the order a
+/// walk of the scene finds them, searched for again only when the scene has changed since the
+/// last look (`World::sceneEpoch`): for a search made every frame, which would otherwise walk
+/// every object of every level each time. All types are found in one walk. The pointers stand
+/// until the scene next changes.
+template <class... T>
 class FoundComponents {
-public:
-    explicit FoundComponents(bool includeInactive = false) : includeInactive_(includeInactive) {}
+    static_assert(sizeof...(T) > 0);
 
-    const std::vector<T*>& In(const World& world) {
+public:
+    /// Looks again when the scene (or the world) is not the one of the last look.
+    FoundComponents& Refresh(const World& world) {
         if (&world != world_ || world.sceneEpoch() != epoch_) {
-            found_.clear();
-            world.FindObjectsOfType(found_, includeInactive_);
+            (std::get<std::vector<T*>>(found_).clear(), ...);
+            world.FindObjectsOfTypes(std::get<std::vector<T*>>(found_)...);
             world_ = &world;
             epoch_ = world.sceneEpoch();
         }
-        return found_;
+        return *this;
     }
-    /// What `World::FindObjectOfType` finds: the first of them, or null.
-    T* FirstIn(const World& world) {
-        const std::vector<T*>& found = In(world);
+    /// The next look searches whatever the scene says.
+    void Forget() { world_ = nullptr; }
+    /// The components of type U found at the last look.
+    template <class U>
+    const std::vector<U*>& Of() const {
+        return std::get<std::vector<U*>>(found_);
+    }
+
+    /// For one type: what `World::FindObjectsOfType` finds.
+    const auto& In(const World& world) requires(sizeof...(T) == 1) {
+        return std::get<0>(Refresh(world).found_);
+    }
+    /// For one type: what `World::FindObjectOfType` finds, the first of them or null.
+    auto* FirstIn(const World& world) requires(sizeof...(T) == 1) {
+        const auto& found = In(world);
         return found.empty() ? nullptr : found.front();
     }
 
 private:
-    bool includeInactive_;
     const World* world_ = nullptr;
     std::uint64_t epoch_ = 0;
-    std::vector<T*> found_;
+    std::tuple<std::vector<T*>...> found_;
 };
 
 }  // namespace fps
