@@ -91,7 +91,8 @@ BENCHMARK(BM_GamePlayFrame<Play::WalkTurnFire>)->ArgName("extraColliders")->Arg(
 
 // A frame of a level's fight as the bot plays it, deaths and spawns included: the player is
 // kept standing so the fight runs to its last enemy, and the level is booted again (outside
-// the timing) when it is over. Time and allocations per frame.
+// the timing) when it is over. Time and allocations per frame; "after 1 s" leaves out each
+// fight's first second, where the fresh game's buffers grow.
 void BM_FightFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     // a fight the bot cannot finish is begun again after this long
@@ -117,11 +118,19 @@ void BM_FightFrame(benchmark::State& state) {
         return;
     }
     std::size_t allocations = 0;
+    // the fight's own, apart from the growth of the frames just after each boot
+    constexpr int kGrowthFrames = 60;
+    std::size_t settledAllocations = 0, settledFrames = 0;
     for (auto _ : state) {
         player->hitPoints = 100;
         const std::size_t before = bench::AllocationCount();
         game->RunFrame();
-        allocations += bench::AllocationCount() - before;
+        const std::size_t made = bench::AllocationCount() - before;
+        allocations += made;
+        if (frames >= kGrowthFrames) {
+            settledAllocations += made;
+            ++settledFrames;
+        }
         deaths += enemiesLeft - enemies->totalEnemy;
         enemiesLeft = enemies->totalEnemy;
         if (enemiesLeft <= 0 || ++frames >= kLongestFight) {
@@ -137,6 +146,8 @@ void BM_FightFrame(benchmark::State& state) {
     }
     state.counters["allocs/frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs/frame after 1 s"] =
+        settledFrames > 0 ? static_cast<double>(settledAllocations) / settledFrames : 0;
     state.counters["deaths"] = deaths;
     state.counters["fights"] = fights;
 }

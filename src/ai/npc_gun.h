@@ -23,6 +23,10 @@ class AI;
 /// template.
 class NPCGun final : public Component, public ShotSource {
 public:
+    // a shot through a level meets up to about a dozen colliders: the buffer is grown with the
+    // gun, so that a hunter's first shots mid-fight allocate nothing
+    NPCGun() { hits_.reserve(kHitsKept); }
+
     int burstSize = 3;           ///< shots of a burst, >= 1 (the first included)
     int burstExtra = 2;          ///< up to this many more, drawn per burst, >= 0
     float fireInterval = 0.15f;  ///< seconds between shots, > 0
@@ -58,6 +62,7 @@ private:
     void ShootOnce(AI& ai);
     bool TargetStillValid(const AI& ai) const;
 
+    static constexpr std::size_t kHitsKept = 16;
     std::vector<RaycastHit> hits_;  // reused between shots
     RoutineId burst_{};
     ShotTrace lastShot_;

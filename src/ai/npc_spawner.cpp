@@ -25,8 +25,38 @@ void NPCSpawner::Describe(Builder<NPCSpawner>& type) {
         .Operation("SpawnNPC", &NPCSpawner::SpawnNPC);
 }
 
+void NPCSpawner::Awake() {
+    // the NPCs it sends by itself, or the one a call will ask for
+    const int count = npcPrefab.empty() ? 0 : std::max(spawnCount, 1);
+    preparedOverrides_ = world().overrideCount();
+    for (int i = 0; i < count; ++i) {
+        std::string error;
+        GameObject* npc =
+            SceneLoader::Stage(world(), NpcEntry(), world().scenes().catalog().contentDir(), error);
+        if (!npc || !npc->GetComponent<AI>()) {
+            // its objects go at the frame's end, outside the scene's wake
+            if (npc) world().Destroy(npc);
+            break;
+        }
+        prepared_.emplace_back(npc);
+    }
+    preparedPrefab_ = npcPrefab;
+    spawnedNpcs.reserve(spawnedNpcs.size() + static_cast<std::size_t>(count));
+}
+
 void NPCSpawner::OnEnable() {
     if (spawnCount > 0) StartRoutine(SendOverTime());
+}
+
+void NPCSpawner::OnDestroy() {
+    DropPrepared();
+}
+
+void NPCSpawner::DropPrepared() {
+    // never in the scene, they go with their spawner
+    for (const Ref<GameObject>& npc : prepared_)
+        world().Destroy(npc.Get());
+    prepared_.clear();
 }
 
 Routine NPCSpawner::SendOverTime() {
@@ -38,8 +68,7 @@ Routine NPCSpawner::SendOverTime() {
     }
 }
 
-bool NPCSpawner::SpawnNPC() {
-    std::string error;
+FieldValue NPCSpawner::NpcEntry() const {
     FieldValue entry;
     entry.kind = FieldValue::Kind::Object;
     const Vec3 at = transform().position();
@@ -56,8 +85,31 @@ bool NPCSpawner::SpawnNPC() {
                      {"active", FieldValue::Bool(false)},
                      {"position", position},
                      {"rotation", rotation}};
-    GameObject* npc =
-        SceneLoader::Instantiate(world(), entry, world().scenes().catalog().contentDir(), error);
+    return entry;
+}
+
+bool NPCSpawner::SpawnNPC() {
+    // a template changed since the level's load makes its NPCs anew
+    if (npcPrefab != preparedPrefab_) DropPrepared();
+    GameObject* npc = nullptr;
+    while (!npc && !prepared_.empty()) {
+        npc = prepared_.front().Get();
+        prepared_.erase(prepared_.begin());
+    }
+    std::string error;
+    if (npc) {
+        // as if made now: named after the spawner, at its pose, with the overrides given since
+        const std::string name = gameObject().name() + " NPC";
+        if (npc->name() != name) npc->SetName(name);
+        world().ApplyLaterOverrides(*npc, preparedOverrides_);
+        npc->transform().SetLocalPosition(transform().position());
+        npc->transform().SetLocalEulerAngles(transform().eulerAngles());
+        GameObject* const roots[] = {npc};
+        world().AddToScene(roots);
+    } else {
+        npc = SceneLoader::Instantiate(world(), NpcEntry(), world().scenes().catalog().contentDir(),
+                                       error);
+    }
     AI* ai = npc ? npc->GetComponent<AI>() : nullptr;
     if (!ai) {
         Log::Error("NPCSpawner on '" + gameObject().Path() + "': cannot make an NPC from '" +

@@ -6,6 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/routine.h"
+#include "platform/reflect/field_value.h"
 #include "platform/reflect/type_info.h"
 
 namespace fps {
@@ -42,10 +43,22 @@ public:
     void Forget(const AI& npc);
     int aliveCount() const;
 
+    void Awake() override;
     void OnEnable() override;
+    void OnDestroy() override;
 
 private:
+    /// The NPC's entry as a scene file writes it: the template at the spawner's pose, inactive.
+    FieldValue NpcEntry() const;
+    void DropPrepared();
     Routine SendOverTime();
+
+    // NPCs made with the level, out of the scene until sent, so that a spawn mid-fight parses
+    // and allocates nothing; the first sent first. A template at fault is made (and said) at
+    // the spawn, as before.
+    std::vector<Ref<GameObject>> prepared_;
+    std::string preparedPrefab_;         // the template they were made from
+    std::size_t preparedOverrides_ = 0;  // the world's overrides they took
 };
 
 }  // namespace fps

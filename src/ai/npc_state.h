@@ -186,6 +186,11 @@ struct NPCFoe {
 
 /// What the last look for the target found.
 struct NPCLook {
+    // a sight cast meets up to about a dozen colliders: the buffer is grown with the NPC, so
+    // that a hunter's first looks mid-fight allocate nothing
+    static constexpr std::size_t kHitsKept = 16;
+    NPCLook() { hits.reserve(kHitsKept); }
+
     bool targetVisible = false;
     float lastVisibleTime = 0;  ///< no behaviour reads or writes it
     Vec3 targetPos{0.0f};

@@ -320,6 +320,58 @@ TEST(NPCSpawnerTest, SendsItsCountOverTimeOnceEnabled) {
     }
 }
 
+// A spawner makes its NPCs when it wakes with its level, out of the scene until sent; one sent
+// stands as if made at the spawn: at the spawner's pose then, with the overrides given since,
+// of the template named then.
+TEST(NPCSpawnerTest, NPCsMadeWithTheLevelAreSentAsIfMadeAtTheSpawn) {
+    struct Case {
+        const char* change;  // between the level's load and the spawn
+        const char* sentTemplate;
+        int faction;  // of the NPC sent
+    };
+    const Case cases[] = {{"none", "prefabs/Hunter.json", 2},
+                          {"another template", "prefabs/RivalSoldier.json", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        test::AiScene scene;
+        World& world = scene.env.world();
+        GameObject* object = scene.env.Create("Spawner");
+        object->SetActive(false);
+        object->transform().SetPosition({-20, 0, 10});
+        auto* spawner = object->AddComponent<NPCSpawner>();
+        spawner->npcPrefab = "prefabs/Hunter.json";
+        spawner->spawnCount = 2;
+        spawner->spawnDelay = 100;
+        object->SetActive(true);
+        scene.Frames(2);
+        std::vector<AI*> agents;
+        world.FindObjectsOfType(agents, true);
+        EXPECT_TRUE(agents.empty()) << "made ahead, out of every search";
+        EXPECT_EQ(world.Find("Spawner NPC"), nullptr);
+
+        object->transform().SetPosition({-24, 0, 12});
+        object->transform().SetEulerAngles({0, 90, 0});
+        world.AddOverride(*world.types().Find("AI"), "shootRange", FieldValue::Number(12));
+        spawner->npcPrefab = c.sentTemplate;
+        ASSERT_TRUE(spawner->SpawnNPC());
+        AI& npc = *spawner->spawnedNpcs.back();
+        EXPECT_EQ(npc.gameObject().name(), "Spawner NPC");
+        EXPECT_EQ(npc.factionNum, c.faction);
+        EXPECT_EQ(npc.shot.shootRange, 12);
+        EXPECT_NEAR(math::Distance(npc.transform().position(), Vec3(-24, 0, 12)), 0, 1e-4);
+        EXPECT_NEAR(npc.transform().eulerAngles().y, 90, 1e-3);
+        EXPECT_GT(npc.spawnTime, 0);
+        EXPECT_EQ(world.Find("Spawner NPC"), &npc.gameObject());
+
+        // the one still waiting goes with its spawner
+        world.Destroy(object);
+        scene.Frames(1);
+        agents.clear();
+        world.FindObjectsOfType(agents, true);
+        EXPECT_EQ(agents.size(), 1u);
+    }
+}
+
 TEST(NPCSpawnerTest, ATemplateThatCannotBeMadeIsLogged) {
     test::AiScene scene;
     auto* spawner = scene.env.Create("Spawner")->AddComponent<NPCSpawner>();

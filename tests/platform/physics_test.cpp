@@ -195,6 +195,15 @@ TEST_F(PhysicsTest, QueriesSeeMovesShapeChangesAndDisabledColliders) {
     hits = ByDistance(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20));
     EXPECT_NEAR(hits[0].distance, 1.0f, 1e-3);
 
+    // an object hidden (a level not being played) takes its colliders out; shown, they are back
+    const std::size_t enabled = physics().ColliderCount();
+    far->gameObject().SetActive(false);
+    EXPECT_EQ(physics().ColliderCount(), enabled - 1);
+    EXPECT_EQ(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20).size(), 2u);
+    far->gameObject().SetActive(true);
+    EXPECT_EQ(physics().ColliderCount(), enabled);
+    EXPECT_EQ(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20).size(), 3u);
+
     near->SetEnabled(false);
     EXPECT_EQ(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20).size(), 2u);
     env.world().Destroy(&far->gameObject());

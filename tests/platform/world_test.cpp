@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/found_components.h"
 #include "platform/device_bridge.h"
 #include "platform/scene/scene_manager.h"
 #include "support/test_world.h"
@@ -312,6 +313,53 @@ TEST_F(WorldTest, FindAnswersFollowEveryChangeOfTheHierarchy) {
         for (const Ref<GameObject>& object : made) {
             if (object) world.DestroyImmediate(object.Get());
         }
+    }
+}
+
+TEST_F(WorldTest, FoundComponentsFollowEveryChangeOfTheScene) {
+    struct Case {
+        const char* change;
+        std::function<void(GameObject& first, GameObject& holder)> apply;
+        int foundAfter;  // Plain components found, the search made afresh says the same
+    };
+    const Case cases[] = {
+        {"a component added", [](GameObject&, GameObject& holder) { holder.AddComponent<Plain>(); },
+         3},
+        {"a component destroyed",
+         [this](GameObject& first, GameObject&) { world.Destroy(first.GetComponent<Plain>()); }, 1},
+        {"its object hidden", [](GameObject& first, GameObject&) { first.SetActive(false); }, 1},
+        {"its object's parent hidden",
+         [](GameObject& first, GameObject& holder) {
+             first.SetParent(&holder);
+             holder.SetActive(false);
+         },
+         1},
+        {"its object destroyed", [this](GameObject& first, GameObject&) { world.Destroy(&first); },
+         1},
+        {"an object made with one",
+         [this](GameObject&, GameObject&) { env.Create("Made")->AddComponent<Plain>(); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        GameObject* holder = env.Create("Holder");
+        GameObject* first = env.Create("First");
+        first->AddComponent<Plain>();
+        env.Create("Second")->AddComponent<Plain>();
+        env.Step();
+        FoundComponents<Plain> found;
+        ASSERT_EQ(found.In(world).size(), 2u);
+        c.apply(*first, *holder);
+        env.Step();
+        std::vector<Plain*> searched;
+        world.FindObjectsOfType(searched);
+        EXPECT_EQ(found.In(world), searched);
+        EXPECT_EQ(static_cast<int>(searched.size()), c.foundAfter);
+        EXPECT_EQ(found.FirstIn(world), world.FindObjectOfType<Plain>());
+        std::vector<GameObject*> everything = world.roots();
+        for (GameObject* object : everything)
+            world.DestroyImmediate(object);
+        env.Step();
+        EXPECT_TRUE(found.In(world).empty());
     }
 }
 

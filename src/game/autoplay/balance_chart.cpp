@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "game/autoplay/chart_canvas.h"
 
@@ -15,7 +16,9 @@ namespace {
 using Layout = BalanceChartLayout;
 
 constexpr Rgb kWhisker{30, 30, 90};
-constexpr int kBelowPlot = 112;  // level numbers, round counts, the axis title, the legend
+constexpr int kNoPngFilter = 0;        // stb's filter 0: each row as it is
+constexpr int kQuickestPngSearch = 5;  // stb's compression levels below 5 read as 5
+constexpr int kBelowPlot = 112;        // level numbers, round counts, the axis title, the legend
 
 std::string Percent(double rate) {
     return std::to_string(static_cast<int>(std::lround(rate * 100)));
@@ -127,8 +130,16 @@ bool WritePng(const RgbImage& image, const std::string& path, std::string& error
         error = "the picture is empty";
         return false;
     }
-    if (!stbi_write_png(path.c_str(), image.width, image.height, 3, image.pixels.data(),
-                        image.width * 3)) {
+    // stb tries five filters on every row and searches long chains of repeats; on these flat
+    // colours that took about 28 ms a picture, and a sweep writes 22 of them. Rows as they are
+    // and its shortest search take a third of it, for a file about a tenth larger.
+    const int filter = std::exchange(stbi_write_force_png_filter, kNoPngFilter);
+    const int level = std::exchange(stbi_write_png_compression_level, kQuickestPngSearch);
+    const bool written = stbi_write_png(path.c_str(), image.width, image.height, 3,
+                                        image.pixels.data(), image.width * 3) != 0;
+    stbi_write_force_png_filter = filter;
+    stbi_write_png_compression_level = level;
+    if (!written) {
         error = "cannot write " + path;
         return false;
     }

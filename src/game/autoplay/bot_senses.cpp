@@ -99,17 +99,11 @@ void BotSenses::Look(World& world, const ViewPose& view, Vec3 playerFeet, const 
     const double now = world.time().time;
     PhysicsWorld& physics = world.physics();
 
-    if (foundAtEpoch_ != world.sceneEpoch()) {
-        npcs_.clear();
-        packs_.clear();
-        boxes_.clear();
-        world.FindObjectsOfTypes(npcs_, packs_, boxes_);
-        foundAtEpoch_ = world.sceneEpoch();
-    }
+    scene_.Refresh(world);
     for (KnownEnemy& known : enemies_)
         known.inSight = false;
     friends_.clear();
-    for (NPCHealth* npc : npcs_) {
+    for (NPCHealth* npc : scene_.Of<NPCHealth>()) {
         if (npc->isDead || npc->hitPoints <= 0) continue;
         Vec3 feet = npc->transform().position();
         bool seen = InView(view, feet + Vec3(0, kChestHeight, 0), limits, physics);
@@ -136,10 +130,10 @@ void BotSenses::Look(World& world, const ViewPose& view, Vec3 playerFeet, const 
     ForgetWhatTheViewDenies(view, playerFeet, limits, physics);
     ForgetBeyondTheCount(enemiesShown);
 
-    for (HealthPickup* pack : packs_) {
+    for (HealthPickup* pack : scene_.Of<HealthPickup>()) {
         if (!pack->isUsed) NoticePickup(view, *pack, limits, physics, pickups_);
     }
-    for (AmmoPickup* box : boxes_) {
+    for (AmmoPickup* box : scene_.Of<AmmoPickup>()) {
         if (!box->isUsed) NoticePickup(view, *box, limits, physics, ammoBoxes_);
     }
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/found_components.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/physics/layer_mask.h"
@@ -117,10 +117,7 @@ private:
     std::vector<KnownPickup> ammoBoxes_;
     std::vector<SeenFriend> friends_;
     // what the scene holds to be looked at, found again only when the scene changed
-    std::vector<NPCHealth*> npcs_;
-    std::vector<HealthPickup*> packs_;
-    std::vector<AmmoPickup*> boxes_;
-    std::optional<std::uint64_t> foundAtEpoch_;
+    FoundComponents<NPCHealth, HealthPickup, AmmoPickup> scene_;
 };
 
 /// Whether the body on screen belongs to the other side: every NPC but those whose side

@@ -19,35 +19,31 @@ std::uint64_t HashGameState(World& world) {
 
 std::uint64_t GameStateHasher::operator()() {
     World& world = world_;
-    if (foundAtEpoch_ != world.sceneEpoch()) {
-        npcs_.clear();
-        players_.clear();
-        weapons_.clear();
-        enemies_.clear();
-        world.FindObjectsOfTypes(npcs_, players_, weapons_, enemies_);
-        foundAtEpoch_ = world.sceneEpoch();
-    }
+    scene_.Refresh(world);
+    const auto& npcs = scene_.Of<AI>();
+    const auto& players = scene_.Of<PlayerVitals>();
+    const auto& enemies = scene_.Of<EnemyManager>();
     StateHash hash;
     hash.Add(world.time().frameCount);
     hash.Add(world.time().time);
-    hash.Add(npcs_.size());
-    for (const AI* npc : npcs_) {
+    hash.Add(npcs.size());
+    for (const AI* npc : npcs) {
         hash.Add(npc->transform().position());
         hash.Add(npc->transform().rotation());
         if (const NPCHealth* health = npc->gameObject().GetComponent<NPCHealth>())
             hash.Add(health->hitPoints);
         if (const NPCGun* gun = npc->parts.gunComponent.Get()) hash.Add(gun->shotsFired);
     }
-    if (!players_.empty()) {
-        hash.Add(players_.front()->transform().position());
-        hash.Add(players_.front()->hitPoints);
+    if (!players.empty()) {
+        hash.Add(players.front()->transform().position());
+        hash.Add(players.front()->hitPoints);
     }
     if (const CameraRig* rig = CameraRig::Main(world)) hash.Add(rig->transform().rotation());
-    for (const Weapon* weapon : weapons_) {
+    for (const Weapon* weapon : scene_.Of<Weapon>()) {
         hash.Add(weapon->bulletsLeft);
         hash.Add(weapon->ammo);
     }
-    if (!enemies_.empty()) hash.Add(enemies_.front()->totalEnemy);
+    if (!enemies.empty()) hash.Add(enemies.front()->totalEnemy);
     Random next = world.random();  // a copy: the game's own draws stay as they were
     hash.Add(next.Value());
     return hash.value();

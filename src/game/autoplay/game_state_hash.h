@@ -2,8 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <vector>
+
+#include "platform/core/found_components.h"
 
 namespace fps {
 
@@ -44,11 +45,7 @@ public:
 
 private:
     World& world_;
-    std::optional<std::uint64_t> foundAtEpoch_;
-    std::vector<AI*> npcs_;
-    std::vector<PlayerVitals*> players_;
-    std::vector<Weapon*> weapons_;
-    std::vector<EnemyManager*> enemies_;
+    FoundComponents<AI, PlayerVitals, Weapon, EnemyManager> scene_;
 };
 
 }  // namespace fps

@@ -14,6 +14,7 @@
 #include "gameplay/enemy_manager.h"
 #include "gameplay/game_master.h"
 #include "platform/app/application.h"
+#include "platform/core/found_components.h"
 #include "platform/core/thread_clock.h"
 #include "platform/core/world.h"
 #include "platform/kit/npc_health.h"
@@ -57,13 +58,11 @@ public:
 
 private:
     float NearestEnemy(World& world) {
-        npcs_.clear();
-        world.FindObjectsOfType(npcs_);
-        const PlayerVitals* vitals = world.FindObjectOfType<PlayerVitals>();
+        const PlayerVitals* vitals = player_.FirstIn(world);
         float nearest = std::numeric_limits<float>::max();
         if (!vitals) return nearest;
         const Vec3 player = vitals->transform().position();
-        for (const NPCHealth* npc : npcs_) {
+        for (const NPCHealth* npc : npcs_.In(world)) {
             if (npc->isDead || npc->hitPoints <= 0 || !LooksHostile(npc->gameObject())) continue;
             nearest = std::min(nearest, math::Distance(player, npc->transform().position()));
         }
@@ -74,7 +73,9 @@ private:
     int kills_ = 0;
     float closest_ = std::numeric_limits<float>::max();
     double lastProgress_ = 0;
-    std::vector<NPCHealth*> npcs_;
+    // asked every frame: searched for again only when the scene changes
+    FoundComponents<NPCHealth> npcs_;
+    FoundComponents<PlayerVitals> player_;
 };
 
 }  // namespace

@@ -36,6 +36,8 @@ std::size_t BotModeIndex(const AutoPlayer& bot) {
 
 namespace {
 
+constexpr std::size_t kHitsKept = 256;  // hits taken a long fight records
+
 // the NPC a shot came from: the object its AI sits on
 GameObject* NpcOf(const Component& part) {
     const AI* ai = part.gameObject().GetComponentInParent<AI>();
@@ -80,13 +82,16 @@ std::string PrefabStem(std::string path) {
 void RoundRecorder::Begin(World& world, PlayerVitals* vitals, PlayerWeaponSet* weapons,
                           double startTime) {
     world_ = &world;
-    foundAtEpoch_.reset();
+    scene_.Forget();
+    guns_.Forget();
     vitals_ = vitals;
     weapons_ = weapons;
     bot_ = vitals ? vitals->gameObject().GetComponent<AutoPlayer>() : nullptr;
     startTime_ = startTime;
     nextRefresh_ = startTime;
     record_ = {};
+    // a long fight takes a few hundred hits: room for them up front, not in the fight's frames
+    record_.damagePositions.reserve(kHitsKept);
 }
 
 float* RoundRecorder::TrackedHitPoints(const GameObject& body) {
@@ -109,9 +114,7 @@ void RoundRecorder::PlayerHurt(double now) {
     if (record_.firstDamageSeconds < 0) record_.firstDamageSeconds = now - startTime_;
     record_.damagePositions.push_back(Ground(vitals_->transform().position()));
     // the gun whose shot of this frame struck the player; searched only on such frames
-    std::vector<NPCGun*> guns;
-    world_->FindObjectsOfType(guns);
-    for (const NPCGun* gun : guns) {
+    for (const NPCGun* gun : guns_.In(*world_)) {
         const GameObject* struck = gun->lastHit.Get();
         if (!struck || struck->GetComponentInParent<PlayerVitals>() != vitals_) continue;
         if (std::abs(static_cast<double>(gun->lastShotTime) - now) > 0.004) continue;
@@ -155,20 +158,15 @@ std::string RoundRecorder::KillerName(const GameObject& npc) const {
 }
 
 void RoundRecorder::RefreshScene() {
-    if (foundAtEpoch_ != world_->sceneEpoch()) {
-        bodies_.clear();
-        agents_.clear();
-        world_->FindObjectsOfTypes(bodies_, agents_);
-        foundAtEpoch_ = world_->sceneEpoch();
-    }
-    std::vector<TrackedNpc> npcs;
-    for (const NPCHealth* body : bodies_) {
+    scene_.Refresh(*world_);
+    refreshed_.clear();
+    for (const NPCHealth* body : scene_.Of<NPCHealth>()) {
         const float* tracked = TrackedHitPoints(body->gameObject());
-        npcs.push_back(
+        refreshed_.push_back(
             {Ref<GameObject>(&body->gameObject()), tracked ? *tracked : body->hitPoints});
     }
-    npcs_ = std::move(npcs);
-    for (const AI* agent : agents_) {
+    npcs_.swap(refreshed_);
+    for (const AI* agent : scene_.Of<AI>()) {
         if (agent->factionNum != 1) continue;
         GameObject* body = &agent->gameObject();
         auto known = std::find_if(friends_.begin(), friends_.end(),

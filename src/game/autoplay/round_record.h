@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/found_components.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
@@ -15,6 +15,7 @@ namespace fps {
 class AI;
 class AutoPlayer;
 class GameObject;
+class NPCGun;
 class NPCHealth;
 class PlayerVitals;
 class PlayerWeaponSet;
@@ -86,10 +87,10 @@ private:
     double nextRefresh_ = 0;
     RoundRecord record_;
     // the bodies and agents in the scene, found again only when the scene changed
-    std::vector<NPCHealth*> bodies_;
-    std::vector<AI*> agents_;
-    std::optional<std::uint64_t> foundAtEpoch_;
-    std::vector<TrackedNpc> npcs_;                           // hit points at the last frame's end
+    FoundComponents<NPCHealth, AI> scene_;
+    std::vector<TrackedNpc> npcs_;       // hit points at the last frame's end
+    std::vector<TrackedNpc> refreshed_;  // the next, kept so a refresh allocates nothing
+    FoundComponents<NPCGun> guns_;       // searched on the frames the player is hurt
     std::vector<std::pair<Ref<GameObject>, bool>> friends_;  // and whether each followed
     Ref<GameObject> lastAttacker_;  // named only at the death: the name reads the level's file
     bool attacked_ = false;

@@ -43,6 +43,7 @@ void Animation::Describe(Builder<Animation>& type) {
 void Animation::EnsureStates() {
     if (states_.size() == clips.size()) return;
     states_.clear();
+    states_.reserve(clips.size());
     for (const AnimationClip& source : clips) {
         AnimationState state;
         state.name = source.name;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/scope_guard.h"
 #include "platform/core/type_table.h"
 #include "platform/core/world_read_context.h"
 #include "platform/log/log.h"
@@ -172,6 +173,8 @@ void World::SetHierarchyActive(GameObject& object, bool active) {
 }
 
 bool World::WakeComponents(GameObject& object) {
+    ++wakeDepth_;
+    const ScopeGuard awake([this] { --wakeDepth_; });
     auto& components = object.components_;
     // index loop: a component may add components or children while it wakes
     for (std::size_t i = 0; i < components.size(); ++i) {
@@ -189,11 +192,14 @@ bool World::WakeComponents(GameObject& object) {
 }
 
 void World::OnAttached(GameObject& object, Component& component) {
+    ++hierarchyEpoch_;
     // on a staged object the scene loader applies the overrides after the scene's values
     if (!object.loaded_) return;
     std::string error;
     if (!ApplyOverrides(component, WorldReadContext(*this), error)) Log::Error(error);
     if (!object.activeInHierarchy_) return;
+    ++wakeDepth_;
+    const ScopeGuard awake([this] { --wakeDepth_; });
     component.awoken_ = true;
     component.Awake();
     if (!component.destroyed_ && component.enabled_ && object.activeInHierarchy_)
@@ -223,6 +229,7 @@ GameObject* World::CreateStagedObject(std::string name, GameObject* parent) {
 }
 
 void World::DiscardStaged(std::span<GameObject* const> stagedRoots) {
+    if (stagedRoots.empty()) return;
     ++hierarchyEpoch_;
     std::vector<GameObject*> stack(stagedRoots.begin(), stagedRoots.end());
     while (!stack.empty()) {
@@ -233,11 +240,19 @@ void World::DiscardStaged(std::span<GameObject* const> stagedRoots) {
             stack.push_back(child);
     }
     anyDestroyed_ = true;
-    FlushDestroyed();
+    // asked while components wake (a spawner making its NPCs) or while destroyed objects are
+    // gone through, the lists being walked must stand: the frame's end drops them
+    if (wakeDepth_ == 0 && !flushingDestroyed_) FlushDestroyed();
 }
 
 bool World::ApplyOverrides(Component& component, const ReadContext& context, std::string& error) {
-    for (const Override& entry : overrides_) {
+    return ApplyOverridesFrom(0, component, context, error);
+}
+
+bool World::ApplyOverridesFrom(std::size_t first, Component& component, const ReadContext& context,
+                               std::string& error) {
+    for (std::size_t i = first; i < overrides_.size(); ++i) {
+        const Override& entry = overrides_[i];
         if (entry.type != component.type_) continue;
         const FieldInfo* field = entry.type->FindField(entry.field);
         if (!field || !field->read(static_cast<void*>(&component), entry.value, context, error)) {
@@ -250,6 +265,23 @@ bool World::ApplyOverrides(Component& component, const ReadContext& context, std
 
 void World::AddOverride(const TypeInfo& type, std::string field, FieldValue value) {
     overrides_.push_back({&type, std::move(field), std::move(value)});
+}
+
+void World::ApplyLaterOverrides(GameObject& stagedRoot, std::size_t taken) {
+    if (taken >= overrides_.size()) return;
+    std::vector<GameObject*> stack = {&stagedRoot};
+    while (!stack.empty()) {
+        GameObject* object = stack.back();
+        stack.pop_back();
+        for (auto& component : object->components_) {
+            std::string error;
+            if (!component->destroyed_ &&
+                !ApplyOverridesFrom(taken, *component, WorldReadContext(*this), error))
+                Log::Error(error);
+        }
+        for (GameObject* child : object->children_)
+            stack.push_back(child);
+    }
 }
 
 void World::InstallScene(std::span<GameObject* const> stagedRoots) {
@@ -268,16 +300,10 @@ void World::InstallScene(std::span<GameObject* const> stagedRoots) {
 
 void World::AddToScene(std::span<GameObject* const> stagedRoots) {
     ++hierarchyEpoch_;
-    std::vector<GameObject*> stack(stagedRoots.begin(), stagedRoots.end());
-    while (!stack.empty()) {
-        GameObject* object = stack.back();
-        stack.pop_back();
-        object->loaded_ = true;
-        for (GameObject* child : object->children_)
-            stack.push_back(child);
-    }
-    for (GameObject* root : stagedRoots)
+    for (GameObject* root : stagedRoots) {
+        MarkLoaded(*root);
         roots_.push_back(root);
+    }
     // The whole scene reads as active before its first object wakes, so an Awake finds the
     // objects that come later in the file, as level designers expect of a loaded scene.
     std::vector<GameObject*> waking;
@@ -289,6 +315,13 @@ void World::AddToScene(std::span<GameObject* const> stagedRoots) {
         if (object->destroyed_ || !object->activeInHierarchy_) continue;
         WakeComponents(*object);
     }
+}
+
+void World::MarkLoaded(GameObject& object) {
+    // by recursion, so that adding an instance made ahead (a spawner's NPC) allocates nothing
+    object.loaded_ = true;
+    for (GameObject* child : object.children_)
+        MarkLoaded(*child);
 }
 
 void World::MarkActiveForWake(GameObject& object, std::vector<GameObject*>& waking) {
@@ -351,6 +384,7 @@ void World::DestroyComponentNow(Component& component) {
     DisableComponent(component);
     if (component.awoken_) component.OnDestroy();
     component.destroyed_ = true;
+    ++hierarchyEpoch_;
     if (component.firstRoutine_) routines_.StopAllOwnedBy(&component);
     HandleTable::Invalidate(component);
     anyDestroyed_ = true;
@@ -358,16 +392,25 @@ void World::DestroyComponentNow(Component& component) {
 
 void World::FlushDestroyed() {
     // destroying may queue more destruction (OnDestroy handlers), so drain until empty
+    // the queues trade places with lists kept for it, so neither gives up what it has grown to
+    // (a flush begun by a handler during another empties lists of its own)
+    std::vector<GameObject*> nestedObjects;
+    std::vector<Component*> nestedComponents;
+    const bool nested = flushingDestroyed_;
+    std::vector<GameObject*>& objects = nested ? nestedObjects : destroyingObjects_;
+    std::vector<Component*>& components = nested ? nestedComponents : destroyingComponents_;
+    flushingDestroyed_ = true;
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        std::vector<GameObject*> objects;
         objects.swap(destroyQueue_);
         for (GameObject* object : objects)
             DestroyNow(*object);
-        std::vector<Component*> components;
+        objects.clear();
         components.swap(componentDestroyQueue_);
         for (Component* component : components)
             DestroyComponentNow(*component);
+        components.clear();
     }
+    flushingDestroyed_ = nested;
     if (!anyDestroyed_) return;
     anyDestroyed_ = false;
     std::erase_if(pendingStarts_, [](Component* c) { return !c || c->destroyed_; });

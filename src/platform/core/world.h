@@ -140,6 +140,11 @@ public:
     /// From now on every component of the type takes this field value when it is created, after
     /// its scene values and before it wakes (the scenario runner's override).
     void AddOverride(const TypeInfo& type, std::string field, FieldValue value);
+    /// How many overrides have been added: what an object staged now has taken.
+    std::size_t overrideCount() const { return overrides_.size(); }
+    /// Gives the components of a staged object and its children the overrides added after the
+    /// first `taken`, as if it were staged now.
+    void ApplyLaterOverrides(GameObject& stagedRoot, std::size_t taken);
 
     // Used by the scene loader.
     GameObject* CreateStagedObject(std::string name, GameObject* parent);
@@ -180,10 +185,13 @@ private:
         FieldValue value;
     };
 
+    bool ApplyOverridesFrom(std::size_t first, Component& component, const ReadContext& context,
+                            std::string& error);
     void SetHierarchyActive(GameObject& object, bool active);
     /// Awake (once) and enable every component; false when the object was deactivated or
     /// destroyed while it woke.
     bool WakeComponents(GameObject& object);
+    void MarkLoaded(GameObject& object);
     void MarkActiveForWake(GameObject& object, std::vector<GameObject*>& waking);
     void EnableComponent(Component& component);
     void DisableComponent(Component& component);
@@ -222,6 +230,10 @@ private:
     std::size_t lateUpdateHoles_ = 0;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
+    std::vector<GameObject*> destroyingObjects_;  // the queues as they are being emptied
+    std::vector<Component*> destroyingComponents_;
+    bool flushingDestroyed_ = false;
+    int wakeDepth_ = 0;  // components waking (Awake, OnEnable), one inside another
     bool anyDestroyed_ = false;
     std::vector<Override> overrides_;
     std::vector<DeviceMessage> messages_;

@@ -54,8 +54,19 @@ struct PhysicsBody {
     bool leftOut = false;  // beyond the collision world's bounds, and said so
 };
 
+/// Bullet's default pools hold 4,096 manifolds and as many algorithms, 3 MB laid out (and
+/// faulted in) at every boot; a contact test holds a few for its length and the world keeps no
+/// pairs, so a small pool serves (past it Bullet takes the heap).
+inline btDefaultCollisionConstructionInfo SmallCollisionPools() {
+    constexpr int kPooled = 256;
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kPooled;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPooled;
+    return info;
+}
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{SmallCollisionPools()};
     btCollisionDispatcher dispatcher{&configuration};
     // Queries walk the broadphase's tree and never its pairs, so it keeps none: removing a body
     // then costs a tree update, not a pass over every pair (thousands of overlapping boxes made

@@ -1,6 +1,7 @@
 #include "platform/scene/scene_loader.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <set>
 #include <vector>
@@ -26,8 +27,8 @@ struct PendingField {
     Component* component;
     const FieldInfo* field;
     const FieldValue* value;
-    std::string where;  // "object 'A/B', component 'T'"
-    int alias = -1;     // index into the stager's aliases, for fields of a prefab's objects
+    const std::string* where;  // "object 'A/B', component 'T'", shared by the component's fields
+    int alias = -1;            // index into the stager's aliases, for fields of a prefab's objects
 };
 
 /// Where a value read from a scene file stands, for the line that reports it outside its
@@ -116,10 +117,10 @@ public:
             std::string error;
             StagedReadContext local(roots_, world_.types(), running_,
                                     pending.alias >= 0 ? &aliases_[pending.alias] : nullptr,
-                                    ValuePlace{&file_, &pending.where, &warned_});
+                                    ValuePlace{&file_, pending.where, &warned_});
             if (!pending.field->read(static_cast<void*>(pending.component), *pending.value, local,
                                      error)) {
-                return Fail(pending.where + ", field '" + pending.field->name + "'", error);
+                return Fail(*pending.where + ", field '" + pending.field->name + "'", error);
             }
         }
         for (Component* component : components_) {
@@ -328,7 +329,8 @@ private:
                          "unknown component type, left out");
                 continue;
             }
-            std::string where = at + ", component '" + type->name + "'";
+            const std::string& where =
+                componentPlaces_.emplace_back(at + ", component '" + type->name + "'");
             Component* component = nullptr;
             for (Component*& candidate : earlier) {
                 if (candidate && candidate->type() == type) {
@@ -357,7 +359,7 @@ private:
                     WarnOnce(where, "field '" + key + "'", "unknown field, left out");
                     continue;
                 }
-                fields_.push_back({component, field, &value, where, currentAlias_});
+                fields_.push_back({component, field, &value, &where, currentAlias_});
             }
         }
         return true;
@@ -391,6 +393,7 @@ private:
     std::string enclosingPrefabs_;
     std::vector<GameObject*> roots_;
     std::vector<PendingField> fields_;
+    std::deque<std::string> componentPlaces_;  // what the pending fields say where they stand
     std::vector<Component*> components_;
     StagedReadContext context_{roots_, world_.types(), running_};
     std::string error_;
@@ -423,6 +426,15 @@ bool SceneLoader::LoadInto(World& world, const std::string& file, const std::str
 
 GameObject* SceneLoader::Instantiate(World& world, const FieldValue& entry,
                                      const std::string& contentDir, std::string& error) {
+    GameObject* root = Stage(world, entry, contentDir, error);
+    if (!root) return nullptr;
+    GameObject* const roots[] = {root};
+    world.AddToScene(roots);
+    return root;
+}
+
+GameObject* SceneLoader::Stage(World& world, const FieldValue& entry, const std::string& contentDir,
+                               std::string& error) {
     const FieldValue* prefab =
         entry.kind == FieldValue::Kind::Object ? entry.Member("prefab") : nullptr;
     std::string label = prefab && prefab->kind == FieldValue::Kind::String
@@ -438,9 +450,7 @@ GameObject* SceneLoader::Instantiate(World& world, const FieldValue& entry,
         error = stager.error();
         return nullptr;
     }
-    GameObject* root = stager.roots().front();
-    world.AddToScene(stager.roots());
-    return root;
+    return stager.roots().front();
 }
 
 }  // namespace fps

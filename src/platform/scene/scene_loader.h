@@ -44,6 +44,12 @@ public:
     /// scene's. Null with the error when the entry or its prefab is at fault; nothing is added.
     static GameObject* Instantiate(World& world, const FieldValue& entry,
                                    const std::string& contentDir, std::string& error);
+    /// Makes the same instance without adding it: its root stays outside the scene, unwoken and
+    /// out of every search, until `World::AddToScene` adds it (or `World::DiscardStaged` drops
+    /// it). For instances made ahead of their use (at a level's load), so that the use reads,
+    /// parses and allocates nothing. Null with the error when the entry or its prefab is at fault.
+    static GameObject* Stage(World& world, const FieldValue& entry, const std::string& contentDir,
+                             std::string& error);
 };
 
 }  // namespace fps
