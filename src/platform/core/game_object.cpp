@@ -86,8 +86,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, const TypeIn
     attached->type_ = type;
     attached->castIndex_ = component_cast::IndexOf(typeid(*attached));
     components_.push_back(std::move(component));
-    ++world_->hierarchyEpoch_;
-    world_->OnAttached(*this, *attached);
+    world_->OnAttached(*this, *attached);  // which counts the scene as changed
     return attached;
 }
 
