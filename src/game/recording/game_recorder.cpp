@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "game/autoplay/game_state_hash.h"
+#include "platform/core/file_bytes.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -64,18 +64,6 @@ private:
                                     14695981039346656037ull ^ 2, 14695981039346656037ull ^ 3};
 };
 
-bool ReadWhole(const std::filesystem::path& file, std::string& bytes) {
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in) return false;
-    std::setvbuf(in, nullptr, _IONBF, 0);  // read straight into the chunk
-    bytes.clear();
-    char chunk[1 << 16];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
-        bytes.append(chunk, got);
-    std::fclose(in);
-    return true;
-}
-
 }  // namespace
 
 std::uint64_t HashContentFolder(const std::string& folder) {
@@ -91,7 +79,7 @@ std::uint64_t HashContentFolder(const std::string& folder) {
     std::string bytes;
     for (const fs::path& name : names) {
         hash.Add(name.generic_string());
-        if (!ReadWhole(fs::path(folder) / name, bytes)) bytes.clear();
+        ReadFileBytes((fs::path(folder) / name).string(), bytes);  // empty when unreadable
         hash.Add(bytes);
     }
     return hash.value();

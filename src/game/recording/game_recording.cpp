@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <limits>
+
+#include "platform/core/file_bytes.h"
 
 namespace fps {
 
@@ -333,12 +334,11 @@ bool WriteRecordingFile(const std::string& path, const Recording& recording, std
 }
 
 bool ReadRecordingFile(const std::string& path, Recording& recording, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes)) {
         error = "cannot read the recording " + path;
         return false;
     }
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     if (!DecodeRecording(bytes, recording, error)) {
         error = path + ": " + error;
         return false;

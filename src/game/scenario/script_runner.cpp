@@ -1,10 +1,9 @@
 #include "game/scenario/script_runner.h"
 
-#include <fstream>
 #include <ostream>
-#include <sstream>
 
 #include "game/scenario/script_session.h"
+#include "platform/core/file_bytes.h"
 
 namespace fps {
 
@@ -14,14 +13,12 @@ ScriptRunner::ScriptRunner(GameOptions options, std::ostream& out)
 ScriptRunner::~ScriptRunner() = default;
 
 int ScriptRunner::RunFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
+    std::string text;
+    if (!ReadFileBytes(path, text)) {
         out_ << path << ": cannot be read\n";
         return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return RunText(text.str(), path);
+    return RunText(text, path);
 }
 
 int ScriptRunner::RunText(std::string_view text, const std::string& name) {

@@ -1,9 +1,9 @@
 #include "platform/core/field_value.h"
 
 #include <charconv>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "platform/core/file_bytes.h"
 
 namespace fps {
 
@@ -143,14 +143,12 @@ bool ParseJson(std::string_view text, FieldValue& out, std::string& error) {
 }
 
 bool ReadJsonFile(const std::string& path, FieldValue& out, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
+    std::string text;
+    if (!ReadFileBytes(path, text)) {
         error = path + ": cannot be read";
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!ParseJson(text.str(), out, error)) {
+    if (!ParseJson(text, out, error)) {
         error = path + ": " + error;
         return false;
     }
