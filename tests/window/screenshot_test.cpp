@@ -26,6 +26,7 @@
 #include "platform/window/first_person_view.h"
 #include "platform/window/game_window.h"
 #include "platform/window/scene_renderer.h"
+#include "support/screenshot_fixture.h"
 
 namespace fps {
 namespace {
@@ -96,13 +97,6 @@ int RedIn(const Picture& shot, const ScreenRect& r) {
     return count;
 }
 
-fs::path OutputFolder() {
-    const char* wanted = std::getenv("FPS_SCREENSHOT_DIR");
-    fs::path folder = wanted && *wanted ? fs::path(wanted) : fs::current_path() / "screenshots";
-    fs::create_directories(folder);
-    return folder;
-}
-
 // Runs `fpsgame play --scene SCENE --seconds S --screenshot PICTURE` on a fresh store, with
 // `environment` ("NAME=VALUE ...") before it; false when it fails. `output` gets what it printed.
 bool PlayAndShoot(const std::string& environment, const std::string& scene, double seconds,
@@ -130,16 +124,7 @@ bool PlayAndShoot(const std::string& environment, const std::string& scene, doub
     return status == 0;
 }
 
-class ScreenshotTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!HasDisplay())
-            GTEST_SKIP() << "no display: the window's screenshots need Xvfb (Debian package "
-                            "xvfb); ctest runs them through scripts/with-xvfb";
-        folder = OutputFolder();
-    }
-    fs::path folder;
-};
+using ScreenshotTest = fixtures::ScreenshotFixture;
 
 TEST_F(ScreenshotTest, MainMenuFromTheGameProgramShowsItsButtonsWithTheirText) {
     const fs::path picture = folder / "main-menu.png";

@@ -24,6 +24,7 @@
 #include "platform/window/game_window.h"
 #include "platform/window/touch_controls.h"
 #include "platform/window/window_settings.h"
+#include "support/screenshot_fixture.h"
 
 namespace fps {
 namespace {
@@ -32,26 +33,13 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-fs::path OutputFolder() {
-    const char* wanted = std::getenv("FPS_SCREENSHOT_DIR");
-    fs::path folder = wanted && *wanted ? fs::path(wanted) : fs::current_path() / "screenshots";
-    fs::create_directories(folder);
-    return folder;
-}
-
 float Brightness(Color c) {
     return (c.r + c.g + c.b) / 3;
 }
 
 // The gameplay scene in a real window, the device showing its dialogs there.
-class WindowScreensTest : public ::testing::Test {
+class WindowScreensTest : public fixtures::ScreenshotFixture {
 protected:
-    void SetUp() override {
-        if (!HasDisplay())
-            GTEST_SKIP() << "no display: the window's screenshots need Xvfb (Debian package "
-                            "xvfb); ctest runs them through scripts/with-xvfb";
-        folder = OutputFolder();
-    }
     void Open(WindowOptions options = {}) {
         GameOptions gameOptions;
         gameOptions.inMemoryPrefs = true;
@@ -119,7 +107,6 @@ protected:
         return widget ? *widget : none;
     }
 
-    fs::path folder;
     std::unique_ptr<Game> game;
     std::unique_ptr<GameWindow> window;
 };
