@@ -16,6 +16,7 @@ bool WakesLater(const TimerWheel::Entry& a, const TimerWheel::Entry& b) {
 void TimerWheel::Widen(std::vector<Entry>& bucket) {
     widest_ = std::max(widest_, bucket.capacity() * 2);
     bucket.reserve(widest_);
+    due_.reserve(widest_);
 }
 
 void TimerWheel::AddFar(const Entry& entry) {

@@ -26,6 +26,8 @@ public:
         // do not allocate as each bucket meets its first wait
         for (std::vector<Entry>& bucket : buckets_)
             bucket.reserve(widest_);
+        // the due entries of a tick fit as its bucket does
+        due_.reserve(widest_);
     }
 
     void Add(double wake, std::uint32_t slot, std::uint32_t generation) {

@@ -25,6 +25,15 @@ World::World(const TypeRegistry& types, Preferences& prefs, DeviceBridge* device
     updaters_.reserve(1024);
     lateUpdaters_.reserve(256);
     pendingStarts_.reserve(256);
+    // what a fight's frames fill now and then (a death's objects, a device's replies, a name
+    // looked up) has its room from the boot
+    constexpr std::size_t kQueuedAtFirst = 64;
+    for (auto* queue : {&destroyQueue_, &destroyingObjects_})
+        queue->reserve(kQueuedAtFirst);
+    for (auto* queue : {&componentDestroyQueue_, &destroyingComponents_})
+        queue->reserve(kQueuedAtFirst);
+    messages_.reserve(kQueuedAtFirst);
+    foundNames_.reserve(kFoundNamesKept);
 }
 
 World::~World() {
