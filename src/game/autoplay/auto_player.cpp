@@ -69,6 +69,16 @@ void AutoPlayer::ApplySkill(BotSkill skill) {
     sprints = profile.sprints;
 }
 
+AutoPlayer::AutoPlayer() {
+    // room from the start for a long path and the few buttons held at once, so that the
+    // bot's hands and walking allocate nothing as the fight goes
+    constexpr std::size_t kCornersAtFirst = 64;
+    constexpr std::size_t kButtonsAtFirst = 8;
+    path_.reserve(kCornersAtFirst);
+    held_.reserve(kButtonsAtFirst);
+    releaseNextFrame_.reserve(kButtonsAtFirst);
+}
+
 void AutoPlayer::Start() {
     if (!weaponSet) weaponSet = gameObject().GetComponentInChildren<PlayerWeaponSet>();
     if (!mouseLook) mouseLook = world().FindObjectOfType<MouseLook>();

@@ -47,6 +47,8 @@ const char* BotModeName(BotMode mode);
 /// person's touch (auto_player_hands.cpp). Fighting, cover and walking have files of their own.
 class AutoPlayer final : public Component {
 public:
+    AutoPlayer();
+
     // how well it plays: set together by a skill profile (ApplySkill)
     float reactionTime = 0.35f;    ///< seconds from first sight of an enemy to its first shot
     float aimErrorDegrees = 2.5f;  ///< widest miss of a fresh aim, degrees; narrows as it holds

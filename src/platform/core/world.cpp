@@ -501,12 +501,16 @@ bool World::CallOperation(Component& target, std::string_view operation,
 
 bool World::SendMessage(std::string_view objectName, std::string_view operation,
                         std::string_view text) {
+    return SendMessageWith(objectName, operation, FieldValue::String(std::string(text)));
+}
+
+bool World::SendMessageWith(std::string_view objectName, std::string_view operation,
+                            const FieldValue& argument) {
     GameObject* object = Find(objectName);
     if (!object) {
         Log::Error("message {} for '{}': no active object of that name", operation, objectName);
         return false;
     }
-    FieldValue argument = FieldValue::String(std::string(text));
     bool received = false;
     for (std::size_t i = 0; i < object->components_.size(); ++i) {
         Component& component = *object->components_[i];
@@ -532,8 +536,10 @@ void World::DeliverDeviceMessages(double realSeconds) {
     if (messages_.empty()) return;
     std::vector<DeviceMessage> batch;
     batch.swap(messages_);
-    for (const DeviceMessage& message : batch)
-        SendMessage(message.objectName, message.method, message.text);
+    // each text moves into the handler's argument instead of being copied
+    for (DeviceMessage& message : batch)
+        SendMessageWith(message.objectName, message.method,
+                        FieldValue::String(std::move(message.text)));
     batch.clear();
     if (messages_.empty()) messages_.swap(batch);  // keep the capacity for the next frame
 }

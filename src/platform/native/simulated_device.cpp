@@ -157,9 +157,12 @@ std::string DeviceCall::ArgText(size_t i) const {
 }
 
 SimulatedDevice::SimulatedDevice() {
-    // replies come a few at a time; room for them from the start, as a reply mid-fight comes
+    // replies come a few at a time, and a game's calls a few dozen: room for them from the
+    // start, as a request and its reply may come mid-fight
     constexpr std::size_t kPendingAtFirst = 16;
+    constexpr std::size_t kCallsAtFirst = 256;
     pending_.reserve(kPendingAtFirst);
+    calls_.reserve(kCallsAtFirst);
 }
 
 bool SimulatedDevice::IsValid(DeviceObject object) const {
