@@ -102,6 +102,9 @@ void AdsMgr::Awake() {
 }
 
 void AdsMgr::Start() {
+    // the replies' record is described once for the process: at the boot, not at the first
+    // reply mid-game
+    (void)RecordInfo<CallBackJson>();
     if (isDemoAPK) return;
     isEditor = false;
     Initialization();

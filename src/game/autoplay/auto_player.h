@@ -180,6 +180,10 @@ private:
         Ref<MoveTrigger> trigger;
     };
     std::vector<EscortLink> escort_;
+    // what the chains are found from, kept with their room so that learning them allocates
+    // nothing
+    std::vector<MoveTrigger*> triggersFound_;
+    std::vector<MoveTrigger*> chainFirsts_;
     std::size_t escortNext_ = 0;     // the link it walks to next
     float escortBestDistance_ = -1;  // the friend's nearest to its post so far; -1 not yet
     double escortProgressTime_ = 0;  // when the friend last got nearer its post

@@ -304,6 +304,9 @@ void World::InstallScene(std::span<GameObject* const> stagedRoots) {
     }
     time_.sceneLoadTime = time_.time;
     AddToScene(stagedRoots);
+    // spawns and the bodies of the dead join the roots as a level is played
+    constexpr std::size_t kRootsJoiningLater = 256;
+    roots_.reserve(roots_.size() + kRootsJoiningLater);
     FlushDestroyed();
 }
 
