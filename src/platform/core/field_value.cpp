@@ -49,8 +49,17 @@ public:
     }
     bool end_object() {
         auto& members = open_.back().members;
-        std::stable_sort(members.begin(), members.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        // sorted stably: by insertion for the short objects files are made of, mostly written in
+        // order already
+        constexpr std::size_t kShort = 32;
+        if (members.size() > kShort) {
+            std::stable_sort(members.begin(), members.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+        }
+        for (std::size_t i = 1; i < members.size() && members.size() <= kShort; ++i) {
+            for (std::size_t j = i; j > 0 && members[j].first < members[j - 1].first; --j)
+                std::swap(members[j], members[j - 1]);
+        }
         // of a run of equal keys the last stands
         std::size_t kept = 0;
         for (std::size_t i = 0; i < members.size(); ++i) {
