@@ -107,16 +107,6 @@ private:
     std::string error_;
 };
 
-// A frame's input of one kind, as the file counts it: the frame's input is in kind order.
-std::span<const RecordedInput> OfKind(std::span<const RecordedInput> input,
-                                      RecordedInput::Kind kind) {
-    auto first = std::find_if(input.begin(), input.end(),
-                              [kind](const RecordedInput& each) { return each.kind >= kind; });
-    auto last = std::find_if(first, input.end(),
-                             [kind](const RecordedInput& each) { return each.kind > kind; });
-    return {first, last};
-}
-
 bool ReadInput(Reader& in, std::size_t names, RecordedInput& input) {
     switch (input.kind) {
         case RecordedInput::Kind::Button: {
@@ -236,22 +226,20 @@ std::string EncodeRecording(const Recording& recording) {
             defineUpTo(each.name);
         out.Tag('F');
         out.Number(frame.seconds);
-        const std::span<const RecordedInput> buttons = OfKind(input, RecordedInput::Kind::Button);
-        out.Number(static_cast<std::uint16_t>(buttons.size()));
-        for (const RecordedInput& button : buttons) {
-            out.Number(button.name);
-            out.Number(static_cast<std::uint8_t>(button.down ? 1 : 0));
+        // the file lists a frame's input kind by kind, each kind after its count
+        for (const RecordedInput::Kind kind :
+             {RecordedInput::Kind::Button, RecordedInput::Kind::Axis, RecordedInput::Kind::Click}) {
+            const auto ofKind = [kind](const RecordedInput& each) { return each.kind == kind; };
+            out.Number(
+                static_cast<std::uint16_t>(std::count_if(input.begin(), input.end(), ofKind)));
+            for (const RecordedInput& each : input) {
+                if (!ofKind(each)) continue;
+                out.Number(each.name);
+                if (kind == RecordedInput::Kind::Button)
+                    out.Number(static_cast<std::uint8_t>(each.down ? 1 : 0));
+                if (kind == RecordedInput::Kind::Axis) out.Number(each.value);
+            }
         }
-        const std::span<const RecordedInput> axes = OfKind(input, RecordedInput::Kind::Axis);
-        out.Number(static_cast<std::uint16_t>(axes.size()));
-        for (const RecordedInput& axis : axes) {
-            out.Number(axis.name);
-            out.Number(axis.value);
-        }
-        const std::span<const RecordedInput> clicks = OfKind(input, RecordedInput::Kind::Click);
-        out.Number(static_cast<std::uint16_t>(clicks.size()));
-        for (const RecordedInput& click : clicks)
-            out.Number(click.name);
         while (nextCheck < recording.checks.size() && recording.checks[nextCheck].frame == i + 1) {
             out.Tag('H');
             out.Number(recording.checks[nextCheck].frame);

@@ -56,7 +56,7 @@ struct Recording {
     std::string scene;
     std::vector<std::string> names;
     std::vector<RecordedFrame> frames;
-    std::vector<RecordedInput> inputs;  ///< every frame's, frame after frame, each in kind order
+    std::vector<RecordedInput> inputs;  ///< every frame's, frame after frame
     std::vector<StateCheck> checks;     ///< in frame order
     std::uint64_t finalHash = 0;
 
