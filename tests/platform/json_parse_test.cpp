@@ -1,5 +1,6 @@
-// JSON text to field values: plain JSON read by the quick reader and the rest by the library's
-// parser must come out alike, as one parser's would, and faults must say where they are.
+// JSON text to field values, built from the parser's events with no tree between: members in
+// key order with the last of a repeated key kept, numbers with their printed forms, and faults
+// that say where they are.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,7 +53,7 @@ TEST(JsonParse, PlainAndUnusualJsonReadAsTheLibraryReadsIt) {
          "[18446744073709551615,-9223372036854775808,1.8446744073709552e+19]"},
         // the short escapes, and UTF-8 as it is
         {R"(["a\"b\\c\/d\te", "café 中"])", "[\"a\"b\\c/d\te\",\"café 中\"]"},
-        // what the quick reader leaves to the library: \u escapes, a byte-order mark
+        // \u escapes, a byte-order mark
         {R"(["caf\u00e9", "\ud83d\ude00"])", "[\"café\",\"\xF0\x9F\x98\x80\"]"},
         {"\xEF\xBB\xBF[1]", "[1]"},
     };
