@@ -100,6 +100,21 @@ void NavCrowd::Halt(int slot, Vec3 position) {
 }
 
 void NavCrowd::Update(float deltaTime) {
+    // An agent with no move request keeps the desired velocity its request left; once that is
+    // nought, every velocity the avoidance samples is nought too (its pattern is laid along the
+    // desired velocity and scaled from it), so the sampling would only find the stop that the
+    // plain copy of the desired velocity gives. Most NPCs of a fight stand (on watch, aiming),
+    // and this spares them the sampling against every neighbour and wall each frame.
+    for (int slot = 0; slot < capacity_; ++slot) {
+        dtCrowdAgent& agent = *crowd_->getEditableAgent(slot);
+        if (!agent.active) continue;
+        const bool standing = agent.targetState == DT_CROWDAGENT_TARGET_NONE &&
+                              agent.dvel[0] == 0 && agent.dvel[2] == 0;
+        if (standing)
+            agent.params.updateFlags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
+        else
+            agent.params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    }
     crowd_->update(deltaTime, nullptr);
 }
 
