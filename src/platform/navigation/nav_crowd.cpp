@@ -3,10 +3,14 @@
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
+#include <DetourProximityGrid.h>
 
 namespace fps {
 
 namespace {
+
+// radii within which an agent looks for neighbours to avoid
+constexpr float kNeighbourRange = 12;
 
 const float* Floats(const Vec3& v) {
     return &v.x;
@@ -23,7 +27,7 @@ dtCrowdAgentParams DetourParams(const NavAgentParams& params) {
     out.maxAcceleration = params.acceleration;
     // the ranges Detour's own tuning starts from: neighbours within a dozen radii, the path
     // straightened over thirty
-    out.collisionQueryRange = params.radius * 12.0f;
+    out.collisionQueryRange = params.radius * kNeighbourRange;
     out.pathOptimizationRange = params.radius * 30.0f;
     out.separationWeight = 2.0f;
     out.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE |
@@ -51,6 +55,14 @@ std::unique_ptr<NavCrowd> NavCrowd::Create(NavMesh& mesh, int capacity, float ma
     avoidance.adaptiveRings = 2;
     avoidance.adaptiveDepth = 1;
     crowd->setObstacleAvoidanceParams(0, &avoidance);
+    // Detour sizes the cells of its neighbour grid by the agents (three radii), so every agent's
+    // look for neighbours visits some eighty cells, nearly all of them empty; cells of half the
+    // look's range hold the same agents, found by a tenth of the visits.
+    auto* grid = const_cast<dtProximityGrid*>(crowd->getGrid());
+    if (!grid->init(capacity * 4, maxRadius * kNeighbourRange / 2)) {
+        dtFreeCrowd(crowd);
+        return nullptr;
+    }
     return std::unique_ptr<NavCrowd>(new NavCrowd(crowd, capacity, maxRadius));
 }
 
