@@ -287,27 +287,22 @@ const CurveBinding& Animation::BindingOf(const AnimationCurve& curve) {
 
 void Animation::Write(const CurveBinding& binding, float value) {
     Transform& transform = gameObject().transform();
+    const auto with = [&](Vec3 channel) {
+        channel[binding.axis] = value;
+        return channel;
+    };
     switch (binding.channel) {
         case CurveBinding::Channel::None:
             return;
-        case CurveBinding::Channel::Position: {
-            Vec3 v = transform.localPosition();
-            v[binding.axis] = value;
-            transform.SetLocalPosition(v);
+        case CurveBinding::Channel::Position:
+            transform.SetLocalPosition(with(transform.localPosition()));
             return;
-        }
-        case CurveBinding::Channel::EulerAngles: {
-            Vec3 v = transform.localEulerAngles();
-            v[binding.axis] = value;
-            transform.SetLocalEulerAngles(v);
+        case CurveBinding::Channel::EulerAngles:
+            transform.SetLocalEulerAngles(with(transform.localEulerAngles()));
             return;
-        }
-        case CurveBinding::Channel::Scale: {
-            Vec3 v = transform.localScale();
-            v[binding.axis] = value;
-            transform.SetLocalScale(v);
+        case CurveBinding::Channel::Scale:
+            transform.SetLocalScale(with(transform.localScale()));
             return;
-        }
         case CurveBinding::Channel::Field:
             *binding.field = value;
             return;
