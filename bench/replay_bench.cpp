@@ -51,6 +51,19 @@ bool PlayWithHands(const std::string& content, std::string& error,
     return true;
 }
 
+// The game above played once, its recording kept; false, the benchmark skipped, when it does
+// not boot.
+bool RecordTheGame(benchmark::State& state, const std::string& content, Recording& recording) {
+    GameRecorder recorder(5, HashContentFolder(content), "bench", "GamePlay");
+    std::string error;
+    if (!PlayWithHands(content, error, &recorder)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    recording = recorder.recording();
+    return true;
+}
+
 void BM_HeadlessGameWithInput(benchmark::State& state) {
     const std::string content = Content();
     double cpu = 0, frames = 0;
@@ -70,16 +83,12 @@ BENCHMARK(BM_HeadlessGameWithInput)->Unit(benchmark::kMillisecond);
 
 void BM_ReplayOfARecordedGame(benchmark::State& state) {
     const std::string content = Content();
-    GameRecorder recorder(5, HashContentFolder(content), "bench", "GamePlay");
-    std::string error;
-    if (!PlayWithHands(content, error, &recorder)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    Recording recording;
+    if (!RecordTheGame(state, content, recording)) return;
     double cpu = 0, frames = 0;
     for (auto _ : state) {
         const double start = CpuSeconds();
-        const PlaybackResult result = PlayRecording(recorder.recording(), content, "bench");
+        const PlaybackResult result = PlayRecording(recording, content, "bench");
         cpu += CpuSeconds() - start;
         if (!result.same) {
             state.SkipWithError(result.message.c_str());
@@ -90,6 +99,33 @@ void BM_ReplayOfARecordedGame(benchmark::State& state) {
     state.counters["x real time"] = cpu > 0 ? frames / 60.0 / cpu : 0;
 }
 BENCHMARK(BM_ReplayOfARecordedGame)->Unit(benchmark::kMillisecond);
+
+// The two above compared where this machine's load cannot come between them: each iteration
+// plays the game, plays it back twice and plays it again (one order and then the other), so
+// that a load that comes and goes falls on both alike. "play / replay" is the time of playing over
+// the time of playing back: 1 or more, the replay is at least as fast.
+void BM_ReplayAgainstPlay(benchmark::State& state) {
+    const std::string content = Content();
+    Recording recording;
+    if (!RecordTheGame(state, content, recording)) return;
+    std::string error;
+    double played = 0, replayed = 0;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 4; ++turn) {
+            const bool play = turn == 0 || turn == 3;
+            const double start = CpuSeconds();
+            const bool ran = play ? PlayWithHands(content, error)
+                                  : PlayRecording(recording, content, "bench").same;
+            (play ? played : replayed) += CpuSeconds() - start;
+            if (!ran) {
+                state.SkipWithError(play ? error.c_str() : "the replay went its own way");
+                return;
+            }
+        }
+    }
+    state.counters["play / replay"] = replayed > 0 ? played / replayed : 0;
+}
+BENCHMARK(BM_ReplayAgainstPlay)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 }  // namespace fps

@@ -15,7 +15,9 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "game/content_location.h"
@@ -70,25 +72,29 @@ void MutateField(Recording& recording, std::minstd_rand& random) {
         touch::kLookX, touch::kLookY, touch::kMoveX,  touch::kMoveY,  touch::kNextWeapon};
     static constexpr double kLengths[] = {0, 1.0 / 60, 1.0 / 45, 0.1, -0.0, 5e-324, 0.1000001};
     static constexpr float kValues[] = {0, 1, -1, 1e-45f, 1e6f, 1e38f, -3.4e38f};
-    if (recording.frames.empty()) recording.frames.emplace_back().seconds = 1.0 / 60;
-    RecordedFrame& frame = recording.frames[pick(recording.frames.size())];
+    if (recording.frames.empty()) recording.AddFrame(1.0 / 60);
+    const std::size_t frame = pick(recording.frames.size());
     const std::uint16_t name = recording.names.empty() || pick(2) == 0
                                    ? recording.NameIndex(kNames[pick(std::size(kNames))])
                                    : static_cast<std::uint16_t>(pick(recording.names.size()));
     switch (pick(7)) {
         case 0:
-            frame.seconds = kLengths[pick(std::size(kLengths))];
+            recording.frames[frame].seconds = kLengths[pick(std::size(kLengths))];
             break;
         case 1:
-            frame.buttons.push_back({name, pick(2) == 0});
+            recording.AddInput(
+                frame, {.kind = RecordedInput::Kind::Button, .down = pick(2) == 0, .name = name});
             break;
         case 2:
-            frame.axes.push_back(
-                {name, pick(4) == 0 ? std::bit_cast<float>(static_cast<std::uint32_t>(random()))
-                                    : kValues[pick(std::size(kValues))]});
+            recording.AddInput(
+                frame,
+                {.kind = RecordedInput::Kind::Axis,
+                 .name = name,
+                 .value = pick(4) == 0 ? std::bit_cast<float>(static_cast<std::uint32_t>(random()))
+                                       : kValues[pick(std::size(kValues))]});
             break;
         case 3:
-            frame.clicks.push_back(name);
+            recording.AddInput(frame, {.kind = RecordedInput::Kind::Click, .name = name});
             break;
         case 4:
             MutateText(recording.names[name], 16);
@@ -98,9 +104,14 @@ void MutateField(Recording& recording, std::minstd_rand& random) {
             break;
         default:
             if (pick(2) == 0) {
-                recording.frames.pop_back();
+                recording.RemoveLastFrame();
             } else {
-                recording.frames.push_back(frame);
+                const std::span<const RecordedInput> input =
+                    recording.InputOf(recording.frames[frame]);
+                const std::vector<RecordedInput> copied(input.begin(), input.end());
+                recording.AddFrame(recording.frames[frame].seconds);
+                for (const RecordedInput& each : copied)
+                    recording.AddInput(recording.frames.size() - 1, each);
             }
     }
 }

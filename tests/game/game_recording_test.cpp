@@ -177,7 +177,9 @@ TEST(GameRecording, ARecordingEditedByOneByteIsRefusedOrCaughtAtAFrame) {
     // would make it) is caught at the first state check after it
     Recording changed = played.recording;
     ASSERT_GT(changed.frames.size(), 100u);
-    changed.frames[100].axes.push_back({changed.NameIndex(touch::kLookX), 1.0f});
+    changed.AddInput(100, {.kind = RecordedInput::Kind::Axis,
+                           .name = changed.NameIndex(touch::kLookX),
+                           .value = 1.0f});
     const PlaybackResult result = PlayRecording(changed, Content(), kBuild);
     EXPECT_FALSE(result.same);
     EXPECT_GT(result.firstDifferentFrame, 100u);

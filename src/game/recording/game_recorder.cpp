@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <filesystem>
+#include <iterator>
 
 #include "game/autoplay/game_state_hash.h"
 #include "platform/core/file_bytes.h"
@@ -20,22 +20,27 @@ constexpr double kCheckEverySeconds = 1;  // of frame time between two state has
 
 // The content is hashed before every playback, half a megabyte of it: FNV-1a's step taken over
 // eight bytes at a time, with the high half folded down after each multiply so that every byte
-// reaches every bit. The words go round four lanes, each from its own start, since one lane's
-// multiplies wait on each other and four lanes' do not (one lane cost a replay 4 % of its
-// time); the lanes are folded together at the end. Words are read little-endian, so a machine
+// reaches every bit. A step gives another lane for another word, and the steps after it and the
+// final fold are one-to-one, so a change within one word always changes the hash. The words go
+// round eight lanes, kept in registers while a file is hashed: one lane's multiplies wait on
+// each other, eight lanes' keep the multiplier busy. Words are read little-endian, so a machine
 // of either order agrees.
 class ContentHash {
 public:
     void Add(std::string_view bytes) {
-        Mix(lanes_[0], bytes.size());
+        std::uint64_t lanes[kLanes];
+        std::copy(std::begin(lanes_), std::end(lanes_), lanes);
+        Mix(lanes[0], bytes.size());
         const char* data = bytes.data();
         std::size_t at = 0;
         for (; at + 8 * kLanes <= bytes.size(); at += 8 * kLanes) {
+#pragma GCC unroll 8
             for (std::size_t lane = 0; lane < kLanes; ++lane)
-                Mix(lanes_[lane], Word(data + at + 8 * lane, 8));
+                Mix(lanes[lane], Word(data + at + 8 * lane, 8));
         }
         for (std::size_t lane = 0; at < bytes.size(); at += 8, ++lane)
-            Mix(lanes_[lane], Word(data + at, std::min<std::size_t>(8, bytes.size() - at)));
+            Mix(lanes[lane], Word(data + at, std::min<std::size_t>(8, bytes.size() - at)));
+        std::copy(std::begin(lanes), std::end(lanes), lanes_);
     }
     std::uint64_t value() const {
         std::uint64_t hash = lanes_[0];
@@ -45,7 +50,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t kLanes = 4;
+    static constexpr std::size_t kLanes = 8;
+    static constexpr std::uint64_t kStart = 14695981039346656037ull;
     static std::uint64_t Word(const char* bytes, std::size_t count) {
         std::uint64_t word = 0;
         if constexpr (std::endian::native == std::endian::little) {
@@ -60,26 +66,19 @@ private:
         hash = (hash ^ word) * 1099511628211ull;
         hash ^= hash >> 32;
     }
-    std::uint64_t lanes_[kLanes] = {14695981039346656037ull, 14695981039346656037ull ^ 1,
-                                    14695981039346656037ull ^ 2, 14695981039346656037ull ^ 3};
+    std::uint64_t lanes_[kLanes] = {kStart,     kStart ^ 1, kStart ^ 2, kStart ^ 3,
+                                    kStart ^ 4, kStart ^ 5, kStart ^ 6, kStart ^ 7};
 };
 
 }  // namespace
 
 std::uint64_t HashContentFolder(const std::string& folder) {
-    namespace fs = std::filesystem;
-    std::vector<fs::path> names;  // within the folder, however the folder was named
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-        if (it->is_regular_file(error)) names.push_back(it->path().lexically_relative(folder));
-    }
-    std::sort(names.begin(), names.end());
+    const FolderFiles files(folder);
     ContentHash hash;
     std::string bytes;
-    for (const fs::path& name : names) {
-        hash.Add(name.generic_string());
-        ReadFileBytes((fs::path(folder) / name).string(), bytes);  // empty when unreadable
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        hash.Add(files.name(i));
+        files.Read(i, bytes);  // empty when unreadable
         hash.Add(bytes);
     }
     return hash.value();
@@ -106,17 +105,23 @@ void GameRecorder::Clicked(const GameObject& button) {
 }
 
 void GameRecorder::BeforeFrame(const Input& input, double seconds) {
-    RecordedFrame& frame = recording_.frames.emplace_back();
-    frame.seconds = seconds;
-    for (const Input::QueuedButton& queued : input.queuedButtons())
-        frame.buttons.push_back({recording_.NameIndex(queued.name), queued.down});
+    recording_.AddFrame(seconds);
+    const std::size_t frame = recording_.frames.size() - 1;
+    for (const Input::QueuedButton& queued : input.queuedButtons()) {
+        recording_.AddInput(frame, {.kind = RecordedInput::Kind::Button,
+                                    .down = queued.down,
+                                    .name = recording_.NameIndex(queued.name)});
+    }
     for (const auto& [name, value] : input.axes()) {
         auto last = lastAxes_.find(name);
         if (last != lastAxes_.end() && last->second == value) continue;
-        frame.axes.push_back({recording_.NameIndex(name), value});
+        recording_.AddInput(frame, {.kind = RecordedInput::Kind::Axis,
+                                    .name = recording_.NameIndex(name),
+                                    .value = value});
         lastAxes_.insert_or_assign(name, value);
     }
-    frame.clicks = std::move(clicks_);
+    for (std::uint16_t click : clicks_)
+        recording_.AddInput(frame, {.kind = RecordedInput::Kind::Click, .name = click});
     clicks_.clear();
 }
 
@@ -133,12 +138,15 @@ void GameRecorder::Finish(World& world) {
 
 namespace {
 
-// Puts one recorded frame's input where the window would have put it; false when a click
-// names a button the scene does not have.
+// Puts one recorded frame's input where the window would have put it: the clicks first, as
+// the window hands them to the buttons before the frame; false when a click names a button the
+// scene does not have.
 bool ApplyFrame(const Recording& recording, const RecordedFrame& frame, World& world,
                 std::string& why) {
-    for (std::uint16_t click : frame.clicks) {
-        const std::string& path = recording.names[click];
+    const std::span<const RecordedInput> input = recording.InputOf(frame);
+    for (const RecordedInput& click : input) {
+        if (click.kind != RecordedInput::Kind::Click) continue;
+        const std::string& path = recording.names[click.name];
         GameObject* object = world.FindByPath(path);
         Button* button = object ? object->GetComponent<Button>() : nullptr;
         if (!button) {
@@ -147,11 +155,14 @@ bool ApplyFrame(const Recording& recording, const RecordedFrame& frame, World& w
         }
         button->Click();
     }
-    Input& input = world.input();
-    for (const RecordedButton& button : frame.buttons)
-        input.QueueButton(recording.names[button.name], button.down);
-    for (const RecordedAxis& axis : frame.axes)
-        input.SetAxis(recording.names[axis.name], axis.value);
+    Input& into = world.input();
+    for (const RecordedInput& each : input) {
+        if (each.kind == RecordedInput::Kind::Button) {
+            into.QueueButton(recording.names[each.name], each.down);
+        } else if (each.kind == RecordedInput::Kind::Axis) {
+            into.SetAxis(recording.names[each.name], each.value);
+        }
+    }
     return true;
 }
 

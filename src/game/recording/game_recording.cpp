@@ -1,5 +1,6 @@
 #include "game/recording/game_recording.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -106,44 +107,60 @@ private:
     std::string error_;
 };
 
-bool ReadFrame(Reader& in, std::size_t names, RecordedFrame& frame) {
+bool ReadInput(Reader& in, std::size_t names, RecordedInput& input) {
+    switch (input.kind) {
+        case RecordedInput::Kind::Button: {
+            std::uint8_t down = 0;
+            const std::size_t at = in.offset() + 2;
+            if (!in.Name(input.name, names, "a button") || !in.Number(down, "a button's state"))
+                return false;
+            if (down > 1) {
+                in.Back(at);
+                return in.Fail("a button's state is " + std::to_string(down) + ", not 0 or 1");
+            }
+            input.down = down == 1;
+            return true;
+        }
+        case RecordedInput::Kind::Axis: {
+            const std::size_t at = in.offset() + 2;
+            if (!in.Name(input.name, names, "an axis") || !in.Number(input.value, "an axis value"))
+                return false;
+            if (!std::isfinite(input.value)) {
+                in.Back(at);
+                return in.Fail("an axis value is not a finite number");
+            }
+            return true;
+        }
+        case RecordedInput::Kind::Click:
+            return in.Name(input.name, names, "a click");
+    }
+    return false;
+}
+
+bool ReadFrame(Reader& in, Recording& recording) {
     const std::size_t start = in.offset();
-    if (!in.Number(frame.seconds, "a frame's length")) return false;
+    double seconds = 0;
+    if (!in.Number(seconds, "a frame's length")) return false;
     // the frame loop never steps more than a tenth of a second, nor a negative time
-    if (!std::isfinite(frame.seconds) || frame.seconds < 0 || frame.seconds > 0.1) {
+    if (!std::isfinite(seconds) || seconds < 0 || seconds > 0.1) {
         in.Back(start);
-        return in.Fail("a frame's length is " + std::to_string(frame.seconds) +
-                       " s, outside 0 to 0.1 s");
+        return in.Fail("a frame's length is " + std::to_string(seconds) + " s, outside 0 to 0.1 s");
     }
-    std::uint16_t count = 0;
-    if (!in.Number(count, "a frame's button count")) return false;
-    frame.buttons.resize(count);
-    for (RecordedButton& button : frame.buttons) {
-        std::uint8_t down = 0;
-        const std::size_t at = in.offset() + 2;
-        if (!in.Name(button.name, names, "a button") || !in.Number(down, "a button's state"))
-            return false;
-        if (down > 1) {
-            in.Back(at);
-            return in.Fail("a button's state is " + std::to_string(down) + ", not 0 or 1");
+    recording.AddFrame(seconds);
+    RecordedFrame& frame = recording.frames.back();
+    static constexpr std::pair<RecordedInput::Kind, const char*> kSections[] = {
+        {RecordedInput::Kind::Button, "a frame's button count"},
+        {RecordedInput::Kind::Axis, "a frame's axis count"},
+        {RecordedInput::Kind::Click, "a frame's click count"}};
+    for (const auto& [kind, what] : kSections) {
+        std::uint16_t count = 0;
+        if (!in.Number(count, what)) return false;
+        for (std::uint16_t i = 0; i < count; ++i) {
+            RecordedInput& input = recording.inputs.emplace_back();
+            input.kind = kind;
+            if (!ReadInput(in, recording.names.size(), input)) return false;
+            ++frame.inputCount;
         }
-        button.down = down == 1;
-    }
-    if (!in.Number(count, "a frame's axis count")) return false;
-    frame.axes.resize(count);
-    for (RecordedAxis& axis : frame.axes) {
-        const std::size_t at = in.offset() + 2;
-        if (!in.Name(axis.name, names, "an axis") || !in.Number(axis.value, "an axis value"))
-            return false;
-        if (!std::isfinite(axis.value)) {
-            in.Back(at);
-            return in.Fail("an axis value is not a finite number");
-        }
-    }
-    if (!in.Number(count, "a frame's click count")) return false;
-    frame.clicks.resize(count);
-    for (std::uint16_t& click : frame.clicks) {
-        if (!in.Name(click, names, "a click")) return false;
     }
     return true;
 }
@@ -156,6 +173,26 @@ std::uint16_t Recording::NameIndex(std::string_view name) {
     }
     names.emplace_back(name.substr(0, std::numeric_limits<std::uint16_t>::max()));
     return static_cast<std::uint16_t>(names.size() - 1);
+}
+
+void Recording::AddFrame(double seconds) {
+    frames.push_back({seconds, static_cast<std::uint32_t>(inputs.size()), 0});
+}
+
+void Recording::AddInput(std::size_t frame, RecordedInput input) {
+    RecordedFrame& into = frames[frame];
+    const auto end = inputs.begin() + into.firstInput + into.inputCount;
+    const auto at = std::find_if(inputs.begin() + into.firstInput, end,
+                                 [&](const RecordedInput& each) { return each.kind > input.kind; });
+    inputs.insert(at, input);
+    ++into.inputCount;
+    for (std::size_t later = frame + 1; later < frames.size(); ++later)
+        ++frames[later].firstInput;
+}
+
+void Recording::RemoveLastFrame() {
+    inputs.resize(frames.back().firstInput);
+    frames.pop_back();
 }
 
 std::string EncodeRecording(const Recording& recording) {
@@ -184,27 +221,25 @@ std::string EncodeRecording(const Recording& recording) {
     std::size_t nextCheck = 0;
     for (std::size_t i = 0; i < recording.frames.size(); ++i) {
         const RecordedFrame& frame = recording.frames[i];
-        for (const RecordedButton& button : frame.buttons)
-            defineUpTo(button.name);
-        for (const RecordedAxis& axis : frame.axes)
-            defineUpTo(axis.name);
-        for (std::uint16_t click : frame.clicks)
-            defineUpTo(click);
+        const std::span<const RecordedInput> input = recording.InputOf(frame);
+        for (const RecordedInput& each : input)
+            defineUpTo(each.name);
         out.Tag('F');
         out.Number(frame.seconds);
-        out.Number(static_cast<std::uint16_t>(frame.buttons.size()));
-        for (const RecordedButton& button : frame.buttons) {
-            out.Number(button.name);
-            out.Number(static_cast<std::uint8_t>(button.down ? 1 : 0));
+        // the file lists a frame's input kind by kind, each kind after its count
+        for (const RecordedInput::Kind kind :
+             {RecordedInput::Kind::Button, RecordedInput::Kind::Axis, RecordedInput::Kind::Click}) {
+            const auto ofKind = [kind](const RecordedInput& each) { return each.kind == kind; };
+            out.Number(
+                static_cast<std::uint16_t>(std::count_if(input.begin(), input.end(), ofKind)));
+            for (const RecordedInput& each : input) {
+                if (!ofKind(each)) continue;
+                out.Number(each.name);
+                if (kind == RecordedInput::Kind::Button)
+                    out.Number(static_cast<std::uint8_t>(each.down ? 1 : 0));
+                if (kind == RecordedInput::Kind::Axis) out.Number(each.value);
+            }
         }
-        out.Number(static_cast<std::uint16_t>(frame.axes.size()));
-        for (const RecordedAxis& axis : frame.axes) {
-            out.Number(axis.name);
-            out.Number(axis.value);
-        }
-        out.Number(static_cast<std::uint16_t>(frame.clicks.size()));
-        for (std::uint16_t click : frame.clicks)
-            out.Number(click);
         while (nextCheck < recording.checks.size() && recording.checks[nextCheck].frame == i + 1) {
             out.Tag('H');
             out.Number(recording.checks[nextCheck].frame);
@@ -274,8 +309,7 @@ bool DecodeRecording(std::string_view bytes, Recording& recording, std::string& 
                 break;
             }
             case 'F':
-                if (!ReadFrame(in, recording.names.size(), recording.frames.emplace_back()))
-                    return failed();
+                if (!ReadFrame(in, recording)) return failed();
                 break;
             case 'H': {
                 StateCheck check;

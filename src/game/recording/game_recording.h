@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,19 +26,21 @@ namespace fps {
 ///
 /// A name is defined before a frame first uses it; the end record is the last thing in the
 /// file. The sums make any damage a refusal naming the damaged bytes, before anything plays.
-struct RecordedButton {
-    std::uint16_t name = 0;
-    bool down = false;
+/// One thing the player did before a frame: a button pressed or let go, an axis set, or an
+/// on-screen button clicked. Eight bytes, so that a frame's input is read at a glance.
+struct RecordedInput {
+    enum class Kind : std::uint8_t { Button, Axis, Click };  ///< the order a frame lists them in
+    Kind kind = Kind::Button;
+    bool down = false;       ///< a button's: pressed, or let go
+    std::uint16_t name = 0;  ///< a button's, an axis's, or a clicked object's path
+    float value = 0;         ///< an axis's
 };
-struct RecordedAxis {
-    std::uint16_t name = 0;
-    float value = 0;
-};
+/// A frame's input is a run of `Recording::inputs`, so that the frames of a game are two arrays
+/// read from front to back as it plays, not a small allocation each.
 struct RecordedFrame {
     double seconds = 0;  ///< the frame's real time, as the frame loop was given it
-    std::vector<RecordedButton> buttons;
-    std::vector<RecordedAxis> axes;
-    std::vector<std::uint16_t> clicks;  ///< object paths of on-screen buttons clicked
+    std::uint32_t firstInput = 0;
+    std::uint32_t inputCount = 0;
 };
 struct StateCheck {
     std::uint64_t frame = 0;  ///< frames played when the hash was taken, from 1
@@ -53,11 +56,20 @@ struct Recording {
     std::string scene;
     std::vector<std::string> names;
     std::vector<RecordedFrame> frames;
-    std::vector<StateCheck> checks;  ///< in frame order
+    std::vector<RecordedInput> inputs;  ///< every frame's, frame after frame
+    std::vector<StateCheck> checks;     ///< in frame order
     std::uint64_t finalHash = 0;
 
     /// The index of a name, added when new.
     std::uint16_t NameIndex(std::string_view name);
+    std::span<const RecordedInput> InputOf(const RecordedFrame& frame) const {
+        return {inputs.data() + frame.firstInput, frame.inputCount};
+    }
+    /// A frame added after the last, without input yet.
+    void AddFrame(double seconds);
+    /// Adds to the input of frame `frame` (from 0), after what it has of the same kind.
+    void AddInput(std::size_t frame, RecordedInput input);
+    void RemoveLastFrame();
 };
 
 std::string EncodeRecording(const Recording& recording);

@@ -97,6 +97,9 @@ struct PhysicsWorld::Impl {
 
     Impl() {
         world.setForceUpdateAllAabbs(false);
+        // nor does it look for a moved body's new pairs (a walk of both trees each time), which
+        // only the pair pass a query never runs would read
+        broadphase.m_deferedcollide = true;
         // a sight sweep or a shot meets a few dozen colliders at most
         constexpr std::size_t kCastEntriesAtFirst = 64;
         castEntries.reserve(kCastEntriesAtFirst);
