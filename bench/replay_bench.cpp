@@ -134,9 +134,8 @@ void BM_ReplayAgainstPlay(benchmark::State& state) {
     const std::string content = Content();
     Recording recording;
     if (!RecordTheGame(state, content, recording)) return;
-    TimePlayAgainstReplay(state, content, recording, [&content](std::string& error) {
-        return PlayWithHands(content, error);
-    });
+    TimePlayAgainstReplay(state, content, recording,
+                          [&content](std::string& error) { return PlayWithHands(content, error); });
 }
 BENCHMARK(BM_ReplayAgainstPlay)->Unit(benchmark::kMillisecond)->Iterations(30);
 
@@ -171,9 +170,8 @@ void BM_ReplayOfABotGame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    TimePlayAgainstReplay(state, content, recorder.recording(), [&content](std::string& why) {
-        return PlayTheBot(content, why);
-    });
+    TimePlayAgainstReplay(state, content, recorder.recording(),
+                          [&content](std::string& why) { return PlayTheBot(content, why); });
 }
 BENCHMARK(BM_ReplayOfABotGame)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -66,8 +66,7 @@ int PlayHeadless(Game& game, const HeadlessPlayOptions& options, std::FILE* out)
     std::fprintf(out, "the bot plays level %d\n", pilot.chosenLevel());
     const double levelSeconds = options.maxSeconds - frames * Game::kFrameSeconds;
     RoundResult result = PlayAttachedRound(
-        world, frame, levelSeconds,
-        [out](const RoundProgress& p) { PrintRoundProgress(p, out); });
+        world, frame, levelSeconds, [out](const RoundProgress& p) { PrintRoundProgress(p, out); });
     if (!result.error.empty()) std::fprintf(out, "the round stopped: %s\n", result.error.c_str());
     PrintRoundSummary(result, out);
     return 0;
