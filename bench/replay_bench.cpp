@@ -173,7 +173,7 @@ void BM_ReplayOfABotGame(benchmark::State& state) {
     TimePlayAgainstReplay(state, content, recorder.recording(),
                           [&content](std::string& why) { return PlayTheBot(content, why); });
 }
-BENCHMARK(BM_ReplayOfABotGame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ReplayOfABotGame)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 }  // namespace fps
