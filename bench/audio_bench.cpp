@@ -10,8 +10,8 @@
 #include "per_item.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
-#include "platform/audio/openal_output.h"
 #include "platform/core/world.h"
+#include "platform/sound_card/openal_output.h"
 #include "support/test_world.h"
 
 namespace fps {

@@ -149,6 +149,18 @@ BENCHMARK(BM_HeadlessPlayProcess)
     ->UseRealTime()
     ->Iterations(3);
 
+// What every run of the program pays before it does anything: `fpsgame --version`, from the
+// start to the exit (the loader and the libraries the program names, none of the desktop's).
+void BM_ProgramStarts(benchmark::State& state) {
+    for (auto _ : state) {
+        if (RunProgram({"--version"}) != 0) {
+            state.SkipWithError("fpsgame --version failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ProgramStarts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
 // `fpsgame autoplay` of the twenty levels, two rounds each: wall time of the whole program, the
 // report written, on `jobs` jobs (0: one per processor, as the program chooses), in child
 // processes or on threads.

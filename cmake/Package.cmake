@@ -1,6 +1,8 @@
-# Installation (`cmake --install`): the program in bin/, the content in share/fpsgame/. The
-# program finds its content from its own folder, so the prefix may be moved or packaged.
+# Installation (`cmake --install`): the program in bin/, its desktop module in lib/fpsgame/, the
+# content in share/fpsgame/. The program finds both from its own folder, so the prefix may be
+# moved or packaged.
 install(TARGETS fpsgame RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS fpsgame_desktop LIBRARY DESTINATION ${FPS_INSTALL_MODULE_DIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/content/ DESTINATION ${FPS_INSTALL_CONTENT_DIR})
 # the sounds the bank made at build time, where the program looks beside its content
 install(DIRECTORY ${FPS_SOUND_BANK_DIR}/ DESTINATION ${FPS_INSTALL_CONTENT_DIR}/audio/sounds

@@ -13,12 +13,11 @@
 #include "game/recording/game_recorder.h"
 #include "game/scenario/script_runner.h"
 #include "platform/app/application.h"
-#include "platform/audio/openal_output.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene_subjects.h"
 #include "platform/ui/button.h"
-#include "platform/window/game_window.h"
+#include "platform/window/desktop_module.h"
 #include "replay_command.h"
 
 namespace {
@@ -44,7 +43,7 @@ struct PlayOptions {
 
 // Real time drives the windowed game; a long stall (a dragged window) counts as one frame's
 // worth, so the game never jumps ahead.
-void PlayInWindow(fps::Game& game, fps::GameWindow& window, const PlayOptions& play,
+void PlayInWindow(fps::Game& game, fps::Window& window, const PlayOptions& play,
                   fps::GameRecorder* recorder) {
     using Clock = std::chrono::steady_clock;
     constexpr auto kFrame = std::chrono::microseconds(16667);
@@ -89,11 +88,11 @@ int Play(fps::GameOptions options, const PlayOptions& play) {
     std::optional<fps::ScopedLogSink> toFile;
     if (file && file->IsOpen()) toFile.emplace(file.get());
 
-    std::unique_ptr<fps::GameWindow> window;
+    std::unique_ptr<fps::Window> window;
     std::string why = "asked for";
     fps::WindowOptions windowOptions;
     windowOptions.touchControls = play.touch;
-    if (!play.headless) window = fps::GameWindow::Open("fpsgame", 1280, 720, why, windowOptions);
+    if (!play.headless) window = fps::OpenWindow("fpsgame", 1280, 720, why, windowOptions);
     if (window) window->SetSubjectFinder(fps::FindSceneSubjects);
     if (!window) std::printf("headless (%s)\n", why.c_str());
     std::unique_ptr<fps::GameRecorder> recorder;
@@ -114,10 +113,10 @@ int Play(fps::GameOptions options, const PlayOptions& play) {
     }
 
     // the sound card plays only for a window; it outlives the game, whose sources it plays
-    std::unique_ptr<fps::OpenAlOutput> sound;
+    std::unique_ptr<fps::AudioBackend> sound;
     if (window) {
         std::string noSound;
-        sound = fps::OpenAlOutput::Open(fps::SoundBankDir(options.contentDir), noSound);
+        sound = fps::OpenSoundCard(fps::SoundBankDir(options.contentDir), noSound);
         if (!sound) fps::Log::Info("no sound: " + noSound);
     }
     fps::GameOptions withSound = options;

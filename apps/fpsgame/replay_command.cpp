@@ -13,7 +13,7 @@
 #include "platform/app/application.h"
 #include "platform/core/world.h"
 #include "platform/scene_subjects.h"
-#include "platform/window/game_window.h"
+#include "platform/window/desktop_module.h"
 
 CLI::App* AddReplayCommand(CLI::App& app, ReplayOptions& options) {
     CLI::App* command = app.add_subcommand(
@@ -41,7 +41,7 @@ namespace {
 // Real time paces what a window shows; the game's own frames are the recorded ones.
 class WatchPace {
 public:
-    explicit WatchPace(fps::GameWindow& window) : window_(window) {}
+    explicit WatchPace(fps::Window& window) : window_(window) {}
     bool operator()(fps::World& world) {
         if (!window_.PumpWatchingEvents()) return false;
         window_.Present(world);
@@ -51,15 +51,16 @@ public:
     }
 
 private:
-    fps::GameWindow& window_;
+    fps::Window& window_;
     std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
 };
 
-std::unique_ptr<fps::GameWindow> OpenWatchWindow(bool headless) {
+std::unique_ptr<fps::Window> OpenWatchWindow(bool headless) {
     std::string why = "asked for";
-    std::unique_ptr<fps::GameWindow> window;
-    if (!headless) window = fps::GameWindow::Open("fpsgame replay", 1280, 720, why);
+    std::unique_ptr<fps::Window> window;
+    if (!headless) window = fps::OpenWindow("fpsgame replay", 1280, 720, why);
     if (window) window->SetSubjectFinder(fps::FindSceneSubjects);
+    if (!headless && !window) std::printf("headless (%s)\n", why.c_str());
     return window;
 }
 
@@ -71,7 +72,7 @@ int ReplayRecording(const ReplayOptions& options, const std::string& contentDir,
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 1;
     }
-    std::unique_ptr<fps::GameWindow> window = OpenWatchWindow(options.headless);
+    std::unique_ptr<fps::Window> window = OpenWatchWindow(options.headless);
     std::printf("replay of %s: %zu frames, seed %u%s\n", options.file.c_str(),
                 recording.frames.size(), recording.seed, window ? " in a window" : "");
     std::function<bool(fps::World&)> show;
@@ -116,7 +117,7 @@ int RunReplay(const ReplayOptions& options, const std::string& contentDir,
     setup.maxSeconds = options.maxSeconds;
     setup.contentDir = contentDir;
 
-    std::unique_ptr<fps::GameWindow> window = OpenWatchWindow(options.headless);
+    std::unique_ptr<fps::Window> window = OpenWatchWindow(options.headless);
     std::printf("replay of level %d seed %u weapon %d skill %s%s\n", setup.level, setup.seed,
                 setup.weapon, setup.skill.c_str(), window ? " in a window" : "");
 

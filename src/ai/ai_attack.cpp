@@ -193,7 +193,7 @@ Routine AI::RotateTowards(Vec3 position, float rotationSpeed, float turnTimer, b
         Transform& self = transform();
         Quat turned = math::Slerp(self.rotation(), math::LookRotation(direction),
                                   rotationSpeed * world().time().deltaTime);
-        self.SetRotation(math::FromEuler(Vec3(0, math::ToEuler(turned).y, 0)));
+        self.SetRotation(math::FromEuler(Vec3(0, math::Yaw(turned), 0)));
         co_await WaitFrame{};
     }
 }

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/app/executable_path.h"
+
 namespace fps {
 
 namespace {
@@ -39,12 +41,6 @@ std::string ContentLocation::For(std::string_view executable, std::string& looke
         if (HoldsContent(sourceContentDir)) return sourceContentDir;
     }
     return {};
-}
-
-std::string ExecutablePath() {
-    std::error_code error;
-    fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : self.string();
 }
 
 std::string FindContentDir(const std::string& given, std::string& error) {

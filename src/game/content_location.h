@@ -22,9 +22,6 @@ struct ContentLocation {
     std::string For(std::string_view executable, std::string& looked) const;
 };
 
-/// The running program's own path (empty when the system does not say).
-std::string ExecutablePath();
-
 /// `given` when not empty, else the built location for the running program; empty with an
 /// error naming the folders looked at when there is none.
 std::string FindContentDir(const std::string& given, std::string& error);

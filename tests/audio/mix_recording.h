@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio/openal_output.h"
 #include "platform/core/world.h"
+#include "platform/sound_card/openal_output.h"
 
 namespace fps::test {
 

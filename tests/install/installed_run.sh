@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix, then plays a headless run of the installed program
 # from another folder with a bare environment: it must find its content beside itself, never in
-# the source tree. A copy of the program without content must say so and stop.
+# the source tree; a window opens through the desktop module installed with it, and without the
+# module the program says so and plays headless. A copy of the program without content must say
+# so and stop.
 # Usage: installed_run.sh BUILD_DIR CMAKE
 set -euo pipefail
 build=$1
@@ -23,6 +25,18 @@ grep -q "content from $work/moved/share/fpsgame\$" <<<"$out"
 # headless play goes through the menus into a level that the bot plays
 grep -q "headless; scene 'GamePlay'" <<<"$out"
 test -f "$work/home/.local/share/fpsgame/preferences.sqlite"
+# a window (SDL's display-less driver) comes from the desktop module installed beside it
+out=$(run SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null "$work/moved/bin/fpsgame" play --scene MainMenu \
+    --seconds 0.2)
+grep -q "in a window; scene 'MainMenu'" <<<"$out" || { echo "$out"; exit 1; }
+# without its module the program says what it looked for and plays headless
+mkdir -p "$work/no-module/bin"
+cp "$work/moved/bin/fpsgame" "$work/no-module/bin/"
+cp -r "$work/moved/share" "$work/no-module/"
+out=$(run SDL_VIDEODRIVER=dummy "$work/no-module/bin/fpsgame" play --scene MainMenu --seconds 0.2)
+grep -q "headless (no desktop module (looked for $work/no-module/bin/fpsgame-desktop.so" \
+    <<<"$out" || { echo "$out"; exit 1; }
+grep -q "headless; scene 'MainMenu'" <<<"$out" || { echo "$out"; exit 1; }
 
 mkdir "$work/lonely"
 cp "$work/moved/bin/fpsgame" "$work/lonely/"

@@ -111,5 +111,58 @@ TEST(AnimationTest, AShotPlaysOnceOverTheWalkCycleAndCrossFadesBeneathItLeaveItR
     EXPECT_FALSE(animation->isPlaying());
 }
 
+// A float field for curves to drive.
+class Dial final : public Component {
+public:
+    float value = 0;
+    static void Describe(Builder<Dial>& type) { type.Field("value", &Dial::value); }
+};
+
+// Where a curve writes is found from its target once, and must be found again whenever what
+// the target names may be another thing: the scene changed, the target changed, or the curve
+// was copied to another object.
+TEST(AnimationTest, ACurveWritesWhereItsTargetNamesAfterEveryChange) {
+    test::TestWorld env;
+    RegisterPlatformTypes(env.types);
+    env.types.Register<Dial>("Dial");
+    GameObject* model = env.Create("Model");
+    GameObject* knob = env.Create("Knob", model);
+    auto* animation = model->AddComponent<Animation>();
+    animation->playAutomatically = false;
+    animation->wrapMode = WrapMode::Loop;
+    AnimationClip turn = Clip("turn", 1, {{0, 3}, {1, 3}});
+    turn.curves[0].target = "Knob:Dial.value";
+    animation->clips = {turn};
+    animation->Play("turn");
+    env.Step();  // nothing by that name yet: nothing written
+
+    // the dial comes after the clip began
+    Dial* dial = knob->AddComponent<Dial>();
+    env.Step();
+    EXPECT_FLOAT_EQ(dial->value, 3);
+
+    // the curve is pointed at the transform instead
+    dial->value = 0;
+    animation->clips[0].curves[0].target = "localPosition.y";
+    env.Step();
+    EXPECT_FLOAT_EQ(model->transform().localPosition().y, 3);
+    EXPECT_FLOAT_EQ(dial->value, 0);
+
+    // the same clips played on another object write to that object's dial
+    animation->clips[0].curves[0].target = "Knob:Dial.value";
+    env.Step();
+    GameObject* copy = env.Create("Copy");
+    Dial* own = env.Create("Knob", copy)->AddComponent<Dial>();
+    auto* copied = copy->AddComponent<Animation>();
+    copied->playAutomatically = false;
+    copied->wrapMode = WrapMode::Loop;
+    copied->clips = animation->clips;
+    copied->clips[0].curves[0].keys = {{0, 7}, {1, 7}};
+    copied->Play("turn");
+    env.Step();
+    EXPECT_FLOAT_EQ(own->value, 7);
+    EXPECT_FLOAT_EQ(dial->value, 3);
+}
+
 }  // namespace
 }  // namespace fps

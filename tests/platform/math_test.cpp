@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace fps {
@@ -88,6 +89,32 @@ TEST(MathEuler, AxesAndOrderOfTheTurns) {
     };
     for (const TurnCase& c : cases)
         EXPECT_TRUE(Near(FromEuler(c.euler) * c.vector, c.turned)) << c.meaning;
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// The short ways (a unit axis, a turn of +0, the heading alone) give what the long way gives,
+// bit for bit, since games replay from their seeds through these.
+TEST(MathAngleAxis, ShortWaysGiveTheFullWorkingsBitForBit) {
+    const float degrees[] = {0.0f, -0.0f, 30.0f, -135.5f, 720.0f};
+    const Vec3 axes[] = {kUp, kRight, kForward, -kUp, {0, 2, 0}, {0.6f, 0.8f, 0}, {1, 1, 1}};
+    for (float angle : degrees) {
+        for (Vec3 axis : axes) {
+            SCOPED_TRACE(testing::Message()
+                         << angle << " about " << axis.x << "," << axis.y << "," << axis.z);
+            const Quat full = glm::angleAxis(glm::radians(angle), Normalized(axis));
+            EXPECT_TRUE(SameBits(AngleAxis(angle, axis), full));
+        }
+    }
+    const Vec3 rotations[] = {{0, 0, 0},   {10, 20, 30},  {-30, -45, -10}, {0, 181, 0},
+                              {90, 30, 0}, {-90, 30, 40}, {0, -0.0f, 0}};
+    for (Vec3 euler : rotations) {
+        const Quat q = FromEuler(euler);
+        EXPECT_TRUE(SameBits(Yaw(q), ToEuler(q).y)) << euler.x << "," << euler.y << "," << euler.z;
+    }
 }
 
 TEST(MathLookRotation, FacesForwardWithoutRoll) {

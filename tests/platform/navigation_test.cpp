@@ -7,9 +7,11 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/navigation/nav_crowd.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/navigation_types.h"
@@ -245,6 +247,59 @@ TEST_F(NavigationTest, AgentsOfOneSceneGiveWayToEachOther) {
     EXPECT_GT(west.transform().position().x, 3.5f);
     EXPECT_LT(east.transform().position().x, -3.5f);
     EXPECT_EQ(navigation().agentCount(), 2u);
+}
+
+// The crowd passes over an agent standing alone where it stood, which it would leave as it is.
+// Against a crowd where the same agents are touched every update (so that none is ever passed
+// over), every agent must stand and move the same, bit for bit: one stands alone throughout,
+// one has another put down against it and is pushed aside, then is sent off itself.
+TEST_F(NavigationTest, AgentsLeftStandingAloneMoveAsTheCrowdWouldMoveThem) {
+    LoadScene("Walled", kWalledFloor);
+    NavMesh* mesh = navigation().mesh();
+    ASSERT_NE(mesh, nullptr);
+    struct Run {
+        std::unique_ptr<NavCrowd> crowd;
+        int far = -1, post = -1, visitor = -1;
+    };
+    const auto start = [&] {
+        Run run{NavCrowd::Create(*mesh, 8, 0.5f)};
+        EXPECT_NE(run.crowd, nullptr);
+        NavAgentParams params;
+        run.far = run.crowd->Add({-8, 0, 8}, params);
+        run.post = run.crowd->Add({2, 0, -4}, params);
+        run.visitor = run.crowd->Add({-8, 0, -4}, params);
+        return run;
+    };
+    Run passing = start(), touched = start();
+    constexpr int kVisit = 100, kSent = 200;
+    const auto sameBits = [](Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; };
+    bool pushed = false;
+    for (int frame = 0; frame < 600; ++frame) {
+        SCOPED_TRACE(frame);
+        for (Run* run : {&passing, &touched}) {
+            if (frame == kVisit) run->crowd->Halt(run->visitor, {2.4f, 0, -4});
+            if (frame == kSent) {
+                Vec3 onMesh(0.0f);
+                const NavPolygonId polygon = mesh->Nearest({2, 0, 8}, 1, &onMesh);
+                ASSERT_NE(polygon, 0u);
+                ASSERT_TRUE(run->crowd->RequestMove(run->post, polygon, onMesh));
+            }
+        }
+        // the same request-free state they are in: only the crowd's bookkeeping hears of it
+        touched.crowd->ClearMove(touched.far);
+        if (frame < kSent) touched.crowd->ClearMove(touched.post);
+        passing.crowd->Update(kFrame);
+        touched.crowd->Update(kFrame);
+        for (int slot : {passing.far, passing.post, passing.visitor}) {
+            const NavAgentState a = passing.crowd->State(slot), b = touched.crowd->State(slot);
+            ASSERT_TRUE(sameBits(a.position, b.position)) << "slot " << slot;
+            ASSERT_TRUE(sameBits(a.velocity, b.velocity)) << "slot " << slot;
+        }
+        if (frame < kSent) pushed = pushed || passing.crowd->State(passing.post).position.x != 2;
+    }
+    EXPECT_TRUE(pushed);
+    EXPECT_GT(passing.crowd->State(passing.post).position.z, 6) << "the post was sent and went";
+    EXPECT_EQ(passing.crowd->State(passing.far).position.x, -8);
 }
 
 TEST_F(NavigationTest, NewSceneBakesItsOwnMesh) {

@@ -199,31 +199,24 @@ float SampleTime(const AnimationState& state, WrapMode mode) {
     }
 }
 
-/// Writes one curve's value: a transform channel or a float field found by reflection.
-void WriteTarget(GameObject& owner, const std::string& target, float value) {
+/// Finds what `target` names below `owner`: a transform channel, or a float field found by
+/// reflection; Channel::None when it names neither.
+void Bind(GameObject& owner, const std::string& target, CurveBinding& binding) {
     static constexpr std::string_view channels[] = {"localPosition", "localEulerAngles",
                                                     "localScale"};
+    static constexpr CurveBinding::Channel kinds[] = {CurveBinding::Channel::Position,
+                                                      CurveBinding::Channel::EulerAngles,
+                                                      CurveBinding::Channel::Scale};
+    binding.channel = CurveBinding::Channel::None;
+    binding.field = nullptr;
     std::size_t dot = target.rfind('.');
     if (dot == std::string::npos) return;
     std::string_view head(target.data(), dot);
     std::string_view tail(target.data() + dot + 1, target.size() - dot - 1);
-    for (std::string_view channel : channels) {
-        if (head != channel || tail.size() != 1 || tail[0] < 'x' || tail[0] > 'z') continue;
-        int axis = tail[0] - 'x';
-        Transform& transform = owner.transform();
-        if (channel == "localPosition") {
-            Vec3 v = transform.localPosition();
-            v[axis] = value;
-            transform.SetLocalPosition(v);
-        } else if (channel == "localEulerAngles") {
-            Vec3 v = transform.localEulerAngles();
-            v[axis] = value;
-            transform.SetLocalEulerAngles(v);
-        } else {
-            Vec3 v = transform.localScale();
-            v[axis] = value;
-            transform.SetLocalScale(v);
-        }
+    for (std::size_t i = 0; i < std::size(channels); ++i) {
+        if (head != channels[i] || tail.size() != 1 || tail[0] < 'x' || tail[0] > 'z') continue;
+        binding.channel = kinds[i];
+        binding.axis = tail[0] - 'x';
         return;
     }
     // "Child/Path:Type.field" or "Type.field"
@@ -238,8 +231,10 @@ void WriteTarget(GameObject& owner, const std::string& target, float value) {
         const TypeInfo* type = component->type();
         if (!type || type->name != typeName) continue;
         const FieldInfo* field = type->FindField(tail);
-        if (field && field->floatAddress)
-            *field->floatAddress(static_cast<void*>(component.get())) = value;
+        if (field && field->floatAddress) {
+            binding.field = field->floatAddress(static_cast<void*>(component.get()));
+            binding.channel = CurveBinding::Channel::Field;
+        }
         return;
     }
 }
@@ -271,10 +266,46 @@ void Animation::Apply() {
             float t = SampleTime(state, ModeOf(state));
             for (const AnimationCurve& curve : source->curves) {
                 // blends towards the clip by its weight, so a cross-fade moves smoothly
-                WriteTarget(gameObject(), curve.target, curve.Evaluate(t) * state.weight);
+                Write(BindingOf(curve), curve.Evaluate(t) * state.weight);
             }
         }
         layer = next;
+    }
+}
+
+const CurveBinding& Animation::BindingOf(const AnimationCurve& curve) {
+    CurveBinding& binding = curve.binding;
+    const std::uint64_t scene = world().sceneEpoch();
+    if (binding.player == this && binding.scene == scene && binding.target == curve.target)
+        return binding;
+    binding.player = this;
+    binding.scene = scene;
+    binding.target = curve.target;
+    Bind(gameObject(), curve.target, binding);
+    return binding;
+}
+
+void Animation::Write(const CurveBinding& binding, float value) {
+    Transform& transform = gameObject().transform();
+    const auto with = [&](Vec3 channel) {
+        channel[binding.axis] = value;
+        return channel;
+    };
+    switch (binding.channel) {
+        case CurveBinding::Channel::None:
+            return;
+        case CurveBinding::Channel::Position:
+            transform.SetLocalPosition(with(transform.localPosition()));
+            return;
+        case CurveBinding::Channel::EulerAngles:
+            transform.SetLocalEulerAngles(with(transform.localEulerAngles()));
+            return;
+        case CurveBinding::Channel::Scale:
+            transform.SetLocalScale(with(transform.localScale()));
+            return;
+        case CurveBinding::Channel::Field:
+            *binding.field = value;
+            return;
     }
 }
 

@@ -67,6 +67,10 @@ public:
 private:
     void EnsureStates();
     void Apply();
+    /// What `curve` writes into, found again when the scene changed since it last was (an
+    /// object or a component came or went) or the curve was given another target.
+    const CurveBinding& BindingOf(const AnimationCurve& curve);
+    void Write(const CurveBinding& binding, float value);
     WrapMode ModeOf(const AnimationState& state) const;
 
     std::vector<AnimationState> states_;

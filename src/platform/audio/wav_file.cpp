@@ -1,48 +1,73 @@
 #include "platform/audio/wav_file.h"
 
-#include <SDL.h>
-
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
 
+#include "platform/audio/wav_format.h"
+
 namespace fps {
 
-bool ReadWavFile(const std::string& path, PcmSound& out, std::string& error) {
-    SDL_AudioSpec format;
-    Uint8* data = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &format, &data, &length)) {
-        error = SDL_GetError();
-        return false;
-    }
-    std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(data, &SDL_FreeWAV);
-    if (format.channels < 1 || format.channels > 2) {
-        error = std::to_string(format.channels) + " channels (one or two are played)";
-        return false;
-    }
-    SDL_AudioCVT convert;
-    const int built = SDL_BuildAudioCVT(&convert, format.format, format.channels, format.freq,
-                                        AUDIO_S16SYS, format.channels, format.freq);
-    if (built < 0) {
-        error = SDL_GetError();
-        return false;
-    }
-    std::vector<Uint8> buffer(static_cast<std::size_t>(length) * std::max(convert.len_mult, 1));
-    std::memcpy(buffer.data(), data, length);
-    if (built > 0) {
-        convert.buf = buffer.data();
-        convert.len = static_cast<int>(length);
-        if (SDL_ConvertAudio(&convert) < 0) {
-            error = SDL_GetError();
-            return false;
+namespace {
+
+// One stored sample as a 16-bit one: integers keep their top 16 bits, floats are clamped to
+// [-1, 1] and scaled.
+std::int16_t Sample16(const WavFormat& format, const unsigned char* at) {
+    auto le = [at](int count) {
+        std::uint64_t value = 0;
+        for (int i = count - 1; i >= 0; --i)
+            value = value << 8 | at[i];
+        return value;
+    };
+    if (format.encoding == WavFormat::Encoding::Float) {
+        double value = 0;
+        if (format.bitsPerSample == 32) {
+            const auto bits = static_cast<std::uint32_t>(le(4));
+            float single;
+            std::memcpy(&single, &bits, sizeof single);
+            value = single;
+        } else {
+            const std::uint64_t bits = le(8);
+            std::memcpy(&value, &bits, sizeof value);
         }
-        length = static_cast<Uint32>(convert.len_cvt);
+        return static_cast<std::int16_t>(std::clamp(value, -1.0, 1.0) * 32767.0);
     }
+    switch (format.bitsPerSample) {
+        case 8:  // unsigned, 128 the middle
+            return static_cast<std::int16_t>((static_cast<int>(at[0]) - 128) * 256);
+        case 16:
+            return static_cast<std::int16_t>(le(2));
+        default:  // 24 or 32: the top two bytes
+            return static_cast<std::int16_t>(le(format.bitsPerSample / 8) >>
+                                             (format.bitsPerSample - 16));
+    }
+}
+
+}  // namespace
+
+bool ReadWavFile(const std::string& path, PcmSound& out, std::string& error) {
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
+                                                            &std::fclose);
+    if (!file) {
+        error = "cannot open " + path;
+        return false;
+    }
+    WavFormat format;
+    std::uint32_t dataBytes = 0;
+    if (!FindWavSamples(file.get(), format, dataBytes, error)) return false;
+    std::vector<unsigned char> bytes(dataBytes);
+    if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+        error = "cannot read the sound data of " + path;
+        return false;
+    }
+    const std::size_t width = static_cast<std::size_t>(format.bitsPerSample / 8);
     out.channels = format.channels;
-    out.rate = format.freq;
-    out.samples.resize(length / sizeof(std::int16_t));
-    std::memcpy(out.samples.data(), buffer.data(), out.samples.size() * sizeof(std::int16_t));
+    out.rate = format.rate;
+    out.samples.resize(bytes.size() / width / format.channels * format.channels);
+    for (std::size_t i = 0; i < out.samples.size(); ++i)
+        out.samples[i] = Sample16(format, bytes.data() + i * width);
     return true;
 }
 

@@ -16,8 +16,8 @@ struct PcmSound {
     double seconds() const { return rate > 0 ? static_cast<double>(frames()) / rate : 0.0; }
 };
 
-/// Reads a WAV file (any format SDL reads, one or two channels) as 16-bit samples; false with
-/// the reason when it cannot.
+/// Reads a WAV file of PCM samples (integers of 8 to 32 bits or floats, one or two channels) as
+/// 16-bit samples; false with the reason when it cannot.
 bool ReadWavFile(const std::string& path, PcmSound& out, std::string& error);
 /// Writes a plain 16-bit PCM WAV file; false with the reason when it cannot.
 bool WriteWavFile(const std::string& path, const PcmSound& sound, std::string& error);

@@ -1,5 +1,7 @@
 #include "platform/core/field_value.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <nlohmann/json.hpp>
 
@@ -8,41 +10,112 @@
 namespace fps {
 
 namespace {
-struct TooDeep {};
 
-FieldValue FromJson(const nlohmann::json& json) {
-    FieldValue value;
-    switch (json.type()) {
-        case nlohmann::json::value_t::boolean:
-            value.kind = FieldValue::Kind::Bool;
-            value.boolean = json.get<bool>();
-            break;
-        case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned:
-        case nlohmann::json::value_t::number_float:
-            value.kind = FieldValue::Kind::Number;
-            value.number = json.get<double>();
-            value.text = json.dump();
-            break;
-        case nlohmann::json::value_t::string:
-            value.kind = FieldValue::Kind::String;
-            value.text = json.get<std::string>();
-            break;
-        case nlohmann::json::value_t::array:
-            value.kind = FieldValue::Kind::Array;
-            for (const auto& item : json)
-                value.items.push_back(FromJson(item));
-            break;
-        case nlohmann::json::value_t::object:
-            value.kind = FieldValue::Kind::Object;
-            for (const auto& [key, item] : json.items())
-                value.members.emplace_back(key, FromJson(item));
-            break;
-        default:
-            break;
+// Builds the FieldValue straight from the parser's events, with no JSON tree in between. An
+// object's members come out ordered by key, a repeated key keeping its last value, and each
+// number keeps the library's printed form as its text: the values a tree would have given.
+class FieldValueBuilder {
+public:
+    using json = nlohmann::json;
+
+    bool null() { return Add(FieldValue{}); }
+    bool boolean(bool value) {
+        FieldValue added;
+        added.kind = FieldValue::Kind::Bool;
+        added.boolean = value;
+        return Add(std::move(added));
     }
-    return value;
-}
+    bool number_integer(json::number_integer_t value) {
+        return AddNumber(static_cast<double>(value), std::to_string(value));
+    }
+    bool number_unsigned(json::number_unsigned_t value) {
+        return AddNumber(static_cast<double>(value), std::to_string(value));
+    }
+    bool number_float(json::number_float_t value, const json::string_t&) {
+        // the shortest text that reads back as the value, as the library prints it (the parser
+        // has refused what is not finite)
+        std::array<char, 64> printed;
+        char* end =
+            nlohmann::detail::to_chars(printed.data(), printed.data() + printed.size(), value);
+        return AddNumber(value, std::string(printed.data(), end));
+    }
+    bool string(json::string_t& value) { return Add(FieldValue::String(std::move(value))); }
+    bool binary(json::binary_t&) { return Add(FieldValue{}); }  // text JSON has none
+
+    bool start_object(std::size_t) { return Open(FieldValue::Kind::Object); }
+    bool key(json::string_t& name) {
+        open_.back().members.emplace_back(std::move(name), FieldValue{});
+        return true;
+    }
+    bool end_object() {
+        auto& members = open_.back().members;
+        // sorted stably: by insertion for the short objects files are made of, mostly written in
+        // order already
+        constexpr std::size_t kShort = 32;
+        if (members.size() > kShort) {
+            std::stable_sort(members.begin(), members.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+        }
+        for (std::size_t i = 1; i < members.size() && members.size() <= kShort; ++i) {
+            for (std::size_t j = i; j > 0 && members[j].first < members[j - 1].first; --j)
+                std::swap(members[j], members[j - 1]);
+        }
+        // of a run of equal keys the last stands
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            if (i + 1 < members.size() && members[i + 1].first == members[i].first) continue;
+            if (kept != i) members[kept] = std::move(members[i]);
+            ++kept;
+        }
+        members.resize(kept);
+        return Close();
+    }
+    bool start_array(std::size_t) { return Open(FieldValue::Kind::Array); }
+    bool end_array() { return Close(); }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& failure) {
+        error_ = failure.what();
+        return false;
+    }
+
+    FieldValue& root() { return root_; }
+    const std::string& error() const { return error_; }
+
+private:
+    bool Open(FieldValue::Kind kind) {
+        if (open_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
+            error_ = "values nest deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+            return false;
+        }
+        open_.emplace_back().kind = kind;
+        return true;
+    }
+    bool Close() {
+        FieldValue done = std::move(open_.back());
+        open_.pop_back();
+        return Add(std::move(done));
+    }
+    bool AddNumber(double number, std::string text) {
+        FieldValue added = FieldValue::Number(number);
+        added.text = std::move(text);
+        return Add(std::move(added));
+    }
+    bool Add(FieldValue value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+        } else if (open_.back().kind == FieldValue::Kind::Array) {
+            open_.back().items.push_back(std::move(value));
+        } else {
+            open_.back().members.back().second = std::move(value);
+        }
+        return true;
+    }
+
+    std::vector<FieldValue> open_;  // the lists and objects begun and not yet ended
+    FieldValue root_;
+    std::string error_;
+};
+
 }  // namespace
 
 FieldValue FieldValue::Bool(bool v) {
@@ -120,25 +193,14 @@ std::string FieldValue::KindName() const {
 }
 
 bool ParseJson(std::string_view text, FieldValue& out, std::string& error) {
-    // One parse with exceptions: its message names the place of the fault, and numbers beyond
-    // a double (out_of_range) are refused like any other fault rather than escaping.
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(text, [](int depth, nlohmann::json::parse_event_t event,
-                                              nlohmann::json&) {
-            if (depth >= kMaxJsonDepth && (event == nlohmann::json::parse_event_t::array_start ||
-                                           event == nlohmann::json::parse_event_t::object_start))
-                throw TooDeep{};
-            return true;
-        });
-    } catch (const TooDeep&) {
-        error = "values nest deeper than " + std::to_string(kMaxJsonDepth) + " levels";
-        return false;
-    } catch (const nlohmann::json::exception& failure) {
-        error = failure.what();
+    // The parser's message names the place of a fault; numbers beyond a double (out_of_range)
+    // are refused like any other fault.
+    FieldValueBuilder builder;
+    if (!nlohmann::json::sax_parse(text, &builder)) {
+        error = builder.error();
         return false;
     }
-    out = FromJson(json);
+    out = std::move(builder.root());
     return true;
 }
 

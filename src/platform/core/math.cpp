@@ -1,7 +1,9 @@
 #include "platform/core/math.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace fps::math {
@@ -16,30 +18,44 @@ float WrapDegrees(float degrees) {
 }  // namespace
 
 Quat AngleAxis(float degrees, Vec3 axis) {
-    return glm::angleAxis(glm::radians(degrees), Normalized(axis));
+    // An axis of length one is its own normal (its length's root and the division by it are
+    // exact), and a turn of +0 is glm's own answer without the sine and cosine: w 1, the axis
+    // times the sine of +0. Most turns are about a unit axis, and Euler angles are mostly 0.
+    const Vec3 unit = glm::dot(axis, axis) == 1.0f ? axis : Normalized(axis);
+    if (std::bit_cast<std::uint32_t>(degrees) == 0) return Quat(1.0f, unit * 0.0f);
+    return glm::angleAxis(glm::radians(degrees), unit);
 }
 
 Quat FromEuler(Vec3 d) {
     return AngleAxis(d.y, kUp) * AngleAxis(d.x, kRight) * AngleAxis(d.z, kForward);
 }
 
-Vec3 ToEuler(Quat q) {
-    glm::mat3 m = glm::mat3_cast(glm::normalize(q));
-    // m[column][row]; R = Ry * Rx * Rz gives m12 = -sin(x)
-    float sinX = -m[2][1];
-    sinX = std::clamp(sinX, -1.0f, 1.0f);
-    float x = std::asin(sinX);
-    float y, z;
-    if (std::abs(sinX) < 0.99999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
-    } else {
-        // gimbal lock: put all the remaining turn into yaw
-        y = std::atan2(-m[0][2], m[0][0]);
-        z = 0.0f;
+namespace {
+// m[column][row]; R = Ry * Rx * Rz gives m12 = -sin(x)
+struct EulerMatrix {
+    explicit EulerMatrix(Quat q)
+        : m(glm::mat3_cast(glm::normalize(q))), sinX(std::clamp(-m[2][1], -1.0f, 1.0f)) {}
+    bool gimbalLocked() const { return !(std::abs(sinX) < 0.99999f); }
+    float Yaw() const {
+        // gimbal lock: all the remaining turn goes into yaw
+        return gimbalLocked() ? std::atan2(-m[0][2], m[0][0]) : std::atan2(m[2][0], m[2][2]);
     }
+    glm::mat3 m;
+    float sinX;
+};
+}  // namespace
+
+Vec3 ToEuler(Quat q) {
+    const EulerMatrix e(q);
+    const float x = std::asin(e.sinX);
+    const float y = e.Yaw();
+    const float z = e.gimbalLocked() ? 0.0f : std::atan2(e.m[0][1], e.m[1][1]);
     return {WrapDegrees(glm::degrees(x)), WrapDegrees(glm::degrees(y)),
             WrapDegrees(glm::degrees(z))};
+}
+
+float Yaw(Quat q) {
+    return WrapDegrees(glm::degrees(EulerMatrix(q).Yaw()));
 }
 
 Quat LookRotation(Vec3 forward, Vec3 up) {

@@ -25,6 +25,8 @@ inline Quat Identity() {
 Quat FromEuler(Vec3 degrees);
 /// Euler angles of a rotation, each in [0, 360).
 Vec3 ToEuler(Quat rotation);
+/// ToEuler(rotation).y alone: the heading about the vertical.
+float Yaw(Quat rotation);
 /// The rotation whose forward is `forward` and whose up is as close to `up` as possible;
 /// the identity for a zero forward.
 Quat LookRotation(Vec3 forward, Vec3 up = kUp);

@@ -6,35 +6,31 @@
 
 namespace fps {
 
-namespace {
-
 // Each thread has a table of its own, so games playing on two threads never share one; the
 // pointer is what every lookup reads (a plain thread-local load), the holder owns the table and
 // outlives every object of the thread but those of static storage.
-thread_local SlotMap<Object*>* current = nullptr;
-thread_local bool tableGone = false;
+constinit thread_local SlotMap<Object*>* HandleTable::current_ = nullptr;
 
-struct ThreadTable {
+namespace {
+thread_local bool tableGone = false;
+}  // namespace
+
+struct HandleTable::ThreadTable {
     SlotMap<Object*> slots;
     ~ThreadTable() {
-        current = nullptr;
+        current_ = nullptr;
         tableGone = true;
     }
 };
 
-SlotMap<Object*>& MakeTable() {
+SlotMap<Object*>* HandleTable::TheTable() {
+    if (current_) [[likely]]
+        return current_;
+    if (tableGone) return nullptr;
     thread_local ThreadTable owned;
-    current = &owned.slots;
-    return owned.slots;
+    current_ = &owned.slots;
+    return current_;
 }
-
-SlotMap<Object*>* TheTable() {
-    if (current) [[likely]]
-        return current;
-    return tableGone ? nullptr : &MakeTable();
-}
-
-}  // namespace
 
 Object::Object() {
     HandleTable::Register(*this);
@@ -62,7 +58,7 @@ void HandleTable::Invalidate(Object& object) {
     object.handleIndex_ = 0;
 }
 
-Object* HandleTable::Lookup(std::uint32_t index, std::uint32_t generation) {
+Object* HandleTable::LookupInNewTable(std::uint32_t index, std::uint32_t generation) {
     SlotMap<Object*>* table = TheTable();
     if (!table) return nullptr;
     Object* const* object = table->Find(index, generation);

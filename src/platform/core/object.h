@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/core/slot_map.h"
+
 namespace fps {
 
 /// Base of everything a scene holds (objects and components). Each one owns a slot in the
@@ -28,7 +30,14 @@ private:
 /// destroyed on one thread, so games on two threads keep their objects apart without a lock.
 class HandleTable {
 public:
-    static Object* Lookup(std::uint32_t index, std::uint32_t generation);
+    static Object* Lookup(std::uint32_t index, std::uint32_t generation) {
+        // every reference read comes here: the table already made is one thread-local load away
+        if (SlotMap<Object*>* table = current_) [[likely]] {
+            Object* const* object = table->Find(index, generation);
+            return object ? *object : nullptr;
+        }
+        return LookupInNewTable(index, generation);
+    }
     /// Makes every handle to `object` read as none from now on, before the object is freed.
     static void Invalidate(Object& object);
     static std::size_t LiveCount();
@@ -36,6 +45,11 @@ public:
 private:
     friend class Object;
     static void Register(Object& object);
+    struct ThreadTable;
+    static SlotMap<Object*>* TheTable();
+    static Object* LookupInNewTable(std::uint32_t index, std::uint32_t generation);
+    // the thread's table once it is made (null before, and after the thread's end)
+    static constinit thread_local SlotMap<Object*>* current_;
 };
 
 /// A weak reference to an object or component: reads as none once the target is destroyed

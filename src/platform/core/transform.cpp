@@ -1,5 +1,7 @@
 #include "platform/core/transform.h"
 
+#include <algorithm>
+
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 
@@ -10,17 +12,36 @@ Transform* Transform::parent() const {
     return parentObject ? &parentObject->transform() : nullptr;
 }
 
-Transform::Pose Transform::worldPose() const {
+const Transform::Pose& Transform::Posed() const {
+    // nothing anywhere has changed since this pose was computed
+    if (posed_ && posedAt_ == *clock_) return pose_;
     const Transform* up = parent();
-    if (!up) return {localPosition_, localRotation_, localScale_};
-    const Pose above = up->worldPose();
-    return {above.TransformPoint(localPosition_), above.rotation * localRotation_,
-            above.scale * localScale_};
+    Stamp chain = changed_;
+    if (up) {
+        up->Posed();
+        chain = std::max(chain, up->chainChanged_);
+    }
+    if (!posed_ || chain > posedAt_) {
+        if (up) {
+            const Pose& above = up->pose_;
+            pose_ = {above.TransformPoint(localPosition_), above.rotation * localRotation_,
+                     above.scale * localScale_};
+        } else {
+            pose_ = {localPosition_, localRotation_, localScale_};
+        }
+        posed_ = true;
+    }
+    posedAt_ = *clock_;
+    chainChanged_ = chain;
+    return pose_;
+}
+
+Transform::Pose Transform::worldPose() const {
+    return Posed();
 }
 
 Vec3 Transform::position() const {
-    const Transform* up = parent();
-    return up ? up->TransformPoint(localPosition_) : localPosition_;
+    return parent() ? Posed().position : localPosition_;
 }
 
 void Transform::SetPosition(Vec3 position) {
@@ -29,8 +50,7 @@ void Transform::SetPosition(Vec3 position) {
 }
 
 Quat Transform::rotation() const {
-    const Transform* up = parent();
-    return up ? up->rotation() * localRotation_ : localRotation_;
+    return parent() ? Posed().rotation : localRotation_;
 }
 
 void Transform::SetRotation(Quat rotation) {
@@ -40,16 +60,15 @@ void Transform::SetRotation(Quat rotation) {
 }
 
 Vec3 Transform::lossyScale() const {
-    const Transform* up = parent();
-    return up ? up->lossyScale() * localScale_ : localScale_;
+    return parent() ? Posed().scale : localScale_;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    return worldPose().TransformPoint(local);
+    return Posed().TransformPoint(local);
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    const Pose pose = worldPose();
+    const Pose& pose = Posed();
     Vec3 scale = pose.scale;
     Vec3 safeScale{scale.x != 0 ? scale.x : 1, scale.y != 0 ? scale.y : 1,
                    scale.z != 0 ? scale.z : 1};

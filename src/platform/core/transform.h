@@ -9,8 +9,9 @@ namespace fps {
 
 class GameObject;
 
-/// Position, rotation and scale of a scene object, relative to its parent. World values are
-/// computed from the parent chain when asked for, so moving a parent moves its children.
+/// Position, rotation and scale of a scene object, relative to its parent. World values come
+/// from the parent chain, so moving a parent moves its children; each transform keeps the world
+/// pose it last computed for as long as nothing up its chain changes.
 class Transform {
 public:
     explicit Transform(GameObject& owner);
@@ -27,8 +28,7 @@ public:
     Vec3 localEulerAngles() const { return math::ToEuler(localRotation_); }
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(math::FromEuler(degrees)); }
 
-    /// The world values of position, rotation and scale together, from one walk up the parent
-    /// chain (each alone costs a walk of its own).
+    /// The world values of position, rotation and scale together.
     struct Pose {
         Vec3 position;
         Quat rotation;
@@ -68,6 +68,9 @@ public:
     }
     /// Whether this transform or one up its parent chain changed after `stamp`.
     bool ChangedSince(Stamp stamp) const;
+    /// The object leaves its parent without a change of its own (it is being destroyed): the
+    /// kept world pose was the old chain's.
+    void ForgetWorldPose() { posed_ = false; }
 
 private:
     friend class PhysicsWorld;  // takes the moved transforms off its list
@@ -81,10 +84,19 @@ private:
         MarkChanged();
     }
 
+    // The kept world pose, brought up to date first: most objects stand still under parents
+    // that stand still, so a world query is mostly a check of stamps up the chain, and only the
+    // links that changed are multiplied again (in the order a fresh walk would, bit for bit).
+    const Pose& Posed() const;
+
     GameObject* owner_;
     Stamp* clock_;  // the world's
     Stamp changed_ = 0;
-    bool queuedAsMoved_ = false;  // on the physics world's list of moved objects
+    bool queuedAsMoved_ = false;      // on the physics world's list of moved objects
+    mutable bool posed_ = false;      // pose_ was computed (under the present parent)
+    mutable Stamp posedAt_ = 0;       // the world's clock when it was
+    mutable Stamp chainChanged_ = 0;  // the newest change up the chain at the last check
+    mutable Pose pose_{};
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};

@@ -362,6 +362,7 @@ void World::Detach(GameObject& object) {
     auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
     object.parent_ = nullptr;
+    object.transform_.ForgetWorldPose();
 }
 
 void World::DestroyNow(GameObject& object) {

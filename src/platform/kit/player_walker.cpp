@@ -114,7 +114,8 @@ void PlayerWalker::Update() {
             look->horizontalAngle = transform().eulerAngles().y;
             lookAligned_ = true;
         }
-        transform().SetRotation(math::AngleAxis(look->transform().eulerAngles().y, math::kUp));
+        transform().SetRotation(
+            math::AngleAxis(math::Yaw(look->transform().rotation()), math::kUp));
     }
     if (input) UpdateStance(*input);
     Walk(input, dt);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/navigation/nav_mesh.h"
 
 class dtCrowd;
+struct dtCrowdAgent;
 
 namespace fps {
 
@@ -70,10 +73,21 @@ public:
 
 private:
     NavCrowd(dtCrowd* crowd, int capacity, float maxRadius);
+    void SetAsideStill(float deltaTime);
+    void NoteStill();
+    void Touched(int slot) { still_[slot] = false; }
+    int SlotOf(const dtCrowdAgent& agent) const;
 
     dtCrowd* crowd_;
     int capacity_;
     float maxRadius_;
+    // by slot: the agent stood through the last update, untouched, where it stood before it
+    std::vector<bool> still_;
+    std::vector<std::array<float, 3>> before_;  // where each agent stood before this update
+    std::vector<NavPolygonId> beforePolygon_;   // and on which polygon
+    const dtCrowdAgent* firstAgent_;            // of the crowd's array: slots count from it
+    std::vector<dtCrowdAgent*> active_;         // the agents in the crowd at this update
+    std::vector<dtCrowdAgent*> setAside_;       // those the crowd passes over this update
 };
 
 }  // namespace fps

@@ -1,6 +1,7 @@
 #include "platform/navigation/navigation.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/core/game_object.h"
@@ -323,13 +324,20 @@ void Navigation::Follow(AgentState& state, float deltaTime) {
         crowd = crowd_->State(state.slot);
     }
     state.crowd = crowd;
-    transform.SetPosition(position);
+    // the same point put where nothing has moved since lands where it landed (most agents stand)
+    const bool samePlace = std::memcmp(&position, &state.putAt, sizeof(Vec3)) == 0 &&
+                           !transform.ChangedSince(state.putStamp);
+    if (!samePlace) transform.SetPosition(position);
     Vec3 heading(crowd.velocity.x, 0.0f, crowd.velocity.z);
     if (agent.updateRotation && glm::length(heading) > 1e-3f) {
         transform.SetRotation(math::RotateTowards(transform.rotation(), math::LookRotation(heading),
                                                   agent.angularSpeed * deltaTime));
     }
-    state.placedAt = transform.position();
+    if (!samePlace || transform.ChangedSince(state.putStamp)) {
+        state.placedAt = transform.position();
+        state.putAt = position;
+        state.putStamp = transform.CurrentStamp();
+    }
 }
 
 }  // namespace fps

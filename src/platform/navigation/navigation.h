@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +69,9 @@ public:
         NavAgentParams pushed;  ///< what the crowd was last told
         /// Where the stage last put the object, to notice other code moving it.
         Vec3 placedAt{0.0f};
+        /// The crowd's point it was put at then, and the transform's stamp after.
+        Vec3 putAt{std::numeric_limits<float>::quiet_NaN()};
+        std::uint64_t putStamp = 0;
         NavAgentState crowd;  ///< the crowd's last word on it
         Vec3 destination{0.0f};
         bool hasDestination = false;

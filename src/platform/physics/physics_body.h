@@ -88,7 +88,12 @@ struct PhysicsWorld::Impl {
         addedSinceRebuild = 0;
     }
 
-    Impl() { world.setForceUpdateAllAabbs(false); }
+    Impl() {
+        world.setForceUpdateAllAabbs(false);
+        // nor does it look for a moved body's new pairs (a walk of both trees each time), which
+        // only the pair pass a query never runs would read
+        broadphase.m_deferedcollide = true;
+    }
 };
 
 }  // namespace fps

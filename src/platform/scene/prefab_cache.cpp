@@ -27,8 +27,10 @@ struct Cache {
     std::map<std::string, std::map<std::string, Entry, std::less<>>, std::less<>> folders;
 };
 
+// Never destroyed: the parsed prefabs serve to the end of the process, and freeing them one
+// value at a time at exit only delays it (they stay reachable, so a leak check counts none).
 Cache& TheCache() {
-    static Cache cache;
+    static Cache& cache = *new Cache;
     return cache;
 }
 

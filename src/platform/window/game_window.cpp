@@ -7,15 +7,14 @@
 #include <imgui_impl_sdl.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "platform/app/application.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/core/world.h"
 #include "platform/input/touch_input.h"
 #include "platform/log/log.h"
-#include "platform/render/gl_renderer.h"
 #include "platform/ui/button.h"
+#include "platform/window/gl_renderer.h"
 #include "platform/window/key_bindings.h"
 #include "platform/window/screen_overlays.h"
 
@@ -32,11 +31,6 @@ constexpr float kTriggerPressed = 0.5f;
 // the mouse as a finger on the touch controls: SDL's finger ids are the touch device's own
 constexpr std::int64_t kMousePointer = -1;
 
-bool Set(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
-}
-
 float StickValue(SDL_GameController* controller, SDL_GameControllerAxis axis) {
     const float value = SDL_GameControllerGetAxis(controller, axis) / 32767.0f;
     if (std::abs(value) < kStickDeadZone) return 0;
@@ -44,10 +38,6 @@ float StickValue(SDL_GameController* controller, SDL_GameControllerAxis axis) {
 }
 
 }  // namespace
-
-bool HasDisplay() {
-    return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER");
-}
 
 std::unique_ptr<GameWindow> GameWindow::Open(std::string_view title, int width, int height,
                                              std::string& why, WindowOptions options) {

@@ -16,6 +16,7 @@
 #include "platform/window/screen_layout.h"
 #include "platform/window/touch_controls.h"
 #include "platform/window/ui_fonts.h"
+#include "platform/window/window.h"
 #include "platform/window/window_settings.h"
 
 struct SDL_Window;
@@ -24,23 +25,9 @@ typedef struct _SDL_GameController SDL_GameController;
 
 namespace fps {
 
-class Button;
 class GlRenderer;
 class Input;
 class World;
-
-/// How a window is opened.
-struct WindowOptions {
-    bool allowOpenGL = true;  ///< false: the outline view, as where OpenGL 3.3 cannot be had
-    bool vsync = true;        ///< frames wait for the display's refresh
-    /// The phone's on-screen controls, driven by fingers or the mouse; also on when the
-    /// machine has a touch device.
-    bool touchControls = false;
-};
-
-/// Whether there is a display to open a window on: DISPLAY or WAYLAND_DISPLAY set and not
-/// empty, or SDL_VIDEODRIVER naming a driver.
-bool HasDisplay();
 
 /// The desktop window. With OpenGL 3.3 it shows the scene shaded from the main camera (see
 /// SceneRenderer) under the screen's UI as the scene places it (see BuildScreenLayout), drawn
@@ -52,45 +39,26 @@ bool HasDisplay();
 /// hold the keys and clicks until answered. While the radar holds play frozen the level's map
 /// shows. The settings panel (look sensitivity, inverted looking, volumes) opens from a button
 /// the scene marks for it. F3 shows the frame time, F4 the debug drawing.
-class GameWindow {
+class GameWindow final : public Window {
 public:
     /// Opens a window when the machine has a display; otherwise returns null with the reason,
     /// and the game runs headless.
     static std::unique_ptr<GameWindow> Open(std::string_view title, int width, int height,
                                             std::string& why, WindowOptions options = {});
-    ~GameWindow();
+    ~GameWindow() override;
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
-    /// Finds what the window shows of the kit's components (the camera, players, NPCs, the
-    /// weapon in hand) before each Draw; without one only the screen's UI shows.
-    using SubjectFinder = std::function<void(const World&, SceneSubjects&)>;
-    void SetSubjectFinder(SubjectFinder finder) { findSubjects_ = std::move(finder); }
-
-    /// Told of every on-screen button the player clicks, just before it is clicked (a
-    /// recording of the game keeps the clicks beside the input).
-    using ClickListener = std::function<void(const Button&)>;
-    void SetClickListener(ClickListener listener) { clickListener_ = std::move(listener); }
-
-    /// Feeds the events since the last call into the world's input; clicks on the screen's
-    /// buttons press them. False once the window has been closed (the game is asked to quit).
-    bool PumpEvents(World& world);
-    /// The window's own events only (close, F3, F4), none fed to the game: for watching a game
-    /// that plays itself, as a replay does. False once the window has been closed.
-    bool PumpWatchingEvents();
-    /// Draws the world and shows it.
-    void Present(const World& world) {
-        Draw(world);
-        Show();
-    }
-    void Draw(const World& world);
-    void Show();
+    void SetSubjectFinder(SubjectFinder finder) override { findSubjects_ = std::move(finder); }
+    void SetClickListener(ClickListener listener) override { clickListener_ = std::move(listener); }
+    bool PumpEvents(World& world) override;
+    bool PumpWatchingEvents() override;
+    void Draw(const World& world) override;
+    void Show() override;
+    bool SaveScreenshot(const std::string& path, std::string& error) const override;
 
     /// The colour of one pixel of what Draw drew (before Show).
     bool ReadPixel(int x, int y, Color& out) const;
-    /// Writes what Draw drew to a PNG file (a BMP when the name ends in ".bmp"); false with
-    /// the reason in `error`.
-    bool SaveScreenshot(const std::string& path, std::string& error) const;
 
     bool usesOpenGL() const { return gl_ != nullptr; }
     bool showsTouchControls() const { return touchMode_; }

@@ -1,4 +1,4 @@
-#include "platform/audio/openal_output.h"
+#include "platform/sound_card/openal_output.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

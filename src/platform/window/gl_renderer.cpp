@@ -1,4 +1,4 @@
-#include "platform/render/gl_renderer.h"
+#include "platform/window/gl_renderer.h"
 
 #include <epoxy/gl.h>
 
