@@ -1,6 +1,7 @@
 #include "game/autoplay/auto_player.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "gameplay/game_master.h"
 #include "gameplay/gun_lock_managemnt.h"
@@ -94,6 +95,10 @@ void AutoPlayer::Start() {
     if (const GunLockManagemnt* loadout = world().FindObjectOfType<GunLockManagemnt>()) {
         if (!ammoText) ammoText = loadout->ammoText;
     }
+    // seeded from where the game's generator stands, read from a copy so the game's draws
+    // stay as they would be without the bot
+    Random peek = world().random();
+    random_.Seed(static_cast<std::uint32_t>(peek.Range(0, std::numeric_limits<int>::max())));
     stuckCheckPosition_ = transform().position();
     startTime_ = world().time().time;
     LearnEscort();

@@ -9,6 +9,7 @@
 #include "game/autoplay/bot_skill.h"
 #include "game/autoplay/bot_steering.h"
 #include "platform/core/component.h"
+#include "platform/core/random.h"
 #include "platform/reflect/type_info.h"
 
 namespace fps {
@@ -137,6 +138,9 @@ private:
     GameObject* UnderCrosshair(const ViewPose& view) const;
 
     BotSenses senses_;
+    // the bot's own dice: draws from the game's generator would make the game depend on the
+    // bot, and a recording of its game, played back without it, would go its own way
+    Random random_;
     // where to look and go, set by Think, followed every frame
     bool hasAimPoint_ = false;
     Vec3 aimPoint_{0.0f};
