@@ -70,6 +70,20 @@ void AutoPlayer::ApplySkill(BotSkill skill) {
     sprints = profile.sprints;
 }
 
+AutoPlayer::AutoPlayer() {
+    // room from the start for a long path, the level's escort chains and the few buttons held
+    // at once, so that the bot learning the level, walking and pressing allocates nothing
+    constexpr std::size_t kCornersAtFirst = 64;
+    constexpr std::size_t kButtonsAtFirst = 8;
+    constexpr std::size_t kTriggersAtFirst = 32;
+    path_.reserve(kCornersAtFirst);
+    for (auto* list : {&triggersFound_, &chainFirsts_})
+        list->reserve(kTriggersAtFirst);
+    escort_.reserve(kTriggersAtFirst);
+    held_.reserve(kButtonsAtFirst);
+    releaseNextFrame_.reserve(kButtonsAtFirst);
+}
+
 void AutoPlayer::Start() {
     if (!weaponSet) weaponSet = gameObject().GetComponentInChildren<PlayerWeaponSet>();
     if (!mouseLook) mouseLook = world().FindObjectOfType<MouseLook>();

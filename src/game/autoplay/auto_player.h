@@ -48,6 +48,8 @@ const char* BotModeName(BotMode mode);
 /// person's touch (auto_player_hands.cpp). Fighting, cover and walking have files of their own.
 class AutoPlayer final : public Component {
 public:
+    AutoPlayer();
+
     // how well it plays: set together by a skill profile (ApplySkill)
     float reactionTime = 0.35f;    ///< seconds from first sight of an enemy to its first shot
     float aimErrorDegrees = 2.5f;  ///< widest miss of a fresh aim, degrees; narrows as it holds
@@ -182,6 +184,10 @@ private:
         Ref<MoveTrigger> trigger;
     };
     std::vector<EscortLink> escort_;
+    // what the chains are found from, kept with their room so that learning them allocates
+    // nothing
+    std::vector<MoveTrigger*> triggersFound_;
+    std::vector<MoveTrigger*> chainFirsts_;
     std::size_t escortNext_ = 0;     // the link it walks to next
     float escortBestDistance_ = -1;  // the friend's nearest to its post so far; -1 not yet
     double escortProgressTime_ = 0;  // when the friend last got nearer its post
