@@ -1,9 +1,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
 
+#include "game/autoplay/headless_play.h"
 #include "game/content_location.h"
 #include "game/game.h"
 #include "game/recording/game_recorder.h"
@@ -100,32 +103,77 @@ void BM_ReplayOfARecordedGame(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayOfARecordedGame)->Unit(benchmark::kMillisecond);
 
-// The two above compared where this machine's load cannot come between them: each iteration
-// plays the game, plays it back twice and plays it again (one order and then the other), so
-// that a load that comes and goes falls on both alike. "play / replay" is the time of playing over
-// the time of playing back: 1 or more, the replay is at least as fast.
-void BM_ReplayAgainstPlay(benchmark::State& state) {
-    const std::string content = Content();
-    Recording recording;
-    if (!RecordTheGame(state, content, recording)) return;
+// Plays the game with `play` and plays its recording back in pairs where this machine's load
+// cannot come between them: each iteration plays, plays back twice and plays again (one order
+// and then the other), so that a load that comes and goes falls on both alike. "play / replay"
+// is the time of playing over the time of playing back: 1 or more, the replay is at least as
+// fast.
+void TimePlayAgainstReplay(benchmark::State& state, const std::string& content,
+                           const Recording& recording,
+                           const std::function<bool(std::string&)>& play) {
     std::string error;
     double played = 0, replayed = 0;
     for (auto _ : state) {
         for (int turn = 0; turn < 4; ++turn) {
-            const bool play = turn == 0 || turn == 3;
+            const bool playing = turn == 0 || turn == 3;
             const double start = CpuSeconds();
-            const bool ran = play ? PlayWithHands(content, error)
-                                  : PlayRecording(recording, content, "bench").same;
-            (play ? played : replayed) += CpuSeconds() - start;
+            const bool ran =
+                playing ? play(error) : PlayRecording(recording, content, "bench").same;
+            (playing ? played : replayed) += CpuSeconds() - start;
             if (!ran) {
-                state.SkipWithError(play ? error.c_str() : "the replay went its own way");
+                state.SkipWithError(playing ? error.c_str() : "the replay went its own way");
                 return;
             }
         }
     }
     state.counters["play / replay"] = replayed > 0 ? played / replayed : 0;
 }
+
+// The game with the hands above against its replay.
+void BM_ReplayAgainstPlay(benchmark::State& state) {
+    const std::string content = Content();
+    Recording recording;
+    if (!RecordTheGame(state, content, recording)) return;
+    TimePlayAgainstReplay(state, content, recording,
+                          [&content](std::string& error) { return PlayWithHands(content, error); });
+}
 BENCHMARK(BM_ReplayAgainstPlay)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// `fpsgame play --headless` as a user runs it: the game booted, the bot's pilot through the
+// menus to level 1, the bot playing it to its end or kBotSeconds, the game ended; its output
+// thrown away. Recorded when a recorder is given.
+constexpr double kBotSeconds = 30;
+
+bool PlayTheBot(const std::string& content, std::string& error, GameRecorder* recorder = nullptr) {
+    Game game(RecordedGameOptions(content, 5));
+    if (!game.Boot({}, error)) return false;
+    HeadlessPlayOptions bot;
+    bot.level = 1;
+    bot.maxSeconds = kBotSeconds;
+    if (recorder) RecordBotGame(game, *recorder, bot);
+    std::FILE* nowhere = std::fopen("/dev/null", "w");
+    const int status = PlayHeadless(game, bot, nowhere ? nowhere : stdout);
+    if (nowhere) std::fclose(nowhere);
+    if (recorder) recorder->Finish(game.world());
+    game.Shutdown();
+    if (status != 0) error = "the bot could not reach level 1";
+    return status == 0;
+}
+
+// The bot's headless game against the replay of its recording (made once, untimed), which
+// plays the same game without the bot.
+void BM_ReplayOfABotGame(benchmark::State& state) {
+    const std::string content = Content();
+    GameRecorder recorder(5, HashContentFolder(content), "bench", {});
+    std::string error;
+    if (!PlayTheBot(content, error, &recorder)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    TimePlayAgainstReplay(state, content, recorder.recording(),
+                          [&content](std::string& why) { return PlayTheBot(content, why); });
+}
+BENCHMARK(BM_ReplayOfABotGame)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 }  // namespace fps

@@ -38,7 +38,7 @@ struct PlayOptions {
     std::string screenshot;
     int level = 0;       ///< headless: the level the bot plays; 0 the highest unlocked
     int weapon = 0;      ///< headless: the weapon it takes
-    std::string record;  ///< a window game's recording goes to this file
+    std::string record;  ///< the game's recording goes to this file
 };
 
 // Real time drives the windowed game; a long stall (a dragged window) counts as one frame's
@@ -97,8 +97,10 @@ int Play(fps::GameOptions options, const PlayOptions& play) {
     if (!window) std::printf("headless (%s)\n", why.c_str());
     std::unique_ptr<fps::GameRecorder> recorder;
     if (!play.record.empty()) {
-        if (!window) {
-            std::fprintf(stderr, "error: --record keeps a player's game, which needs a window\n");
+        if (!window && !play.scene.empty()) {
+            std::fprintf(stderr,
+                         "error: --record with no window keeps the bot's game, which starts at "
+                         "the first screen: leave out --scene\n");
             return 2;
         }
         options = fps::RecordedGameOptions(options.contentDir, options.seed);
@@ -131,23 +133,24 @@ int Play(fps::GameOptions options, const PlayOptions& play) {
     world.application().SetOpenExternally(play.openUrls);
     if (window) {
         PlayInWindow(game, *window, play, recorder.get());
-        if (recorder) {
-            recorder->Finish(world);
-            if (!fps::WriteRecordingFile(play.record, recorder->recording(), error))
-                std::fprintf(stderr, "error: %s\n", error.c_str());
-            else
-                std::printf("recorded %zu frames to %s\n", recorder->recording().frames.size(),
-                            play.record.c_str());
-        }
     } else if (play.scene.empty()) {
         // no window: the bot goes through the menus and plays, so a run shows the game played
         fps::HeadlessPlayOptions bot;
         bot.level = play.level;
         bot.weapon = play.weapon;
         if (play.secondsGiven) bot.maxSeconds = play.seconds;
+        if (recorder) fps::RecordBotGame(game, *recorder, bot);
         if (int status = fps::PlayHeadless(game, bot, stdout); status != 0) return status;
     } else {
         game.RunFrames(static_cast<int>(play.seconds * 60.0));
+    }
+    if (recorder) {
+        recorder->Finish(world);
+        if (!fps::WriteRecordingFile(play.record, recorder->recording(), error))
+            std::fprintf(stderr, "error: %s\n", error.c_str());
+        else
+            std::printf("recorded %zu frames to %s\n", recorder->recording().frames.size(),
+                        play.record.c_str());
     }
     std::printf("played %llu frames (%.1f s of game time) %s; scene '%s'%s\n",
                 static_cast<unsigned long long>(world.time().frameCount), world.time().time,
@@ -197,8 +200,8 @@ int main(int argc, char** argv) {
                      "start from this scene instead of the first one (headless: no bot)");
     play->add_option("--log", playOptions.logFile, "also write the log to this file");
     play->add_option("--record", playOptions.record,
-                     "in a window, record the game (seed, content, every frame's input) to FILE "
-                     "for fpsgame replay FILE");
+                     "record the game (seed, content, every frame's input; headless, the "
+                     "bot's) to FILE for fpsgame replay FILE");
     play->add_option("--screenshot", playOptions.screenshot,
                      "in a window, save the last frame to this BMP file");
 

@@ -102,6 +102,9 @@ void AdsMgr::Awake() {
 }
 
 void AdsMgr::Start() {
+    // the replies' record is described once for the process: at the boot, not at the first
+    // reply mid-game
+    (void)RecordInfo<CallBackJson>();
     if (isDemoAPK) return;
     isEditor = false;
     Initialization();
@@ -161,8 +164,10 @@ std::string AdsMgr::getWaterFallSetting(int param1, int param2) {
     return device->CallString(ao, "getWaterFallSetting", args);
 }
 
-void AdsMgr::CallNative(DeviceObject target, std::string_view method, std::vector<DeviceArg> args) {
-    if (DeviceBridge* device = world().device()) device->Call(target, method, args);
+void AdsMgr::CallNative(DeviceObject target, std::string_view method,
+                        std::initializer_list<DeviceArg> args) {
+    if (DeviceBridge* device = world().device())
+        device->Call(target, method, std::span(args.begin(), args.size()));
 }
 
 Routine AdsMgr::CorAction(Action action, float time) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -133,7 +134,9 @@ private:
     };
     Routine CoolDwon();
     void RequestInterstitial(const char* logText, std::int32_t param, AdsType kind, Action onClose);
-    void CallNative(DeviceObject target, std::string_view method, std::vector<DeviceArg> args);
+    // the arguments stay on the stack: a request mid-fight allocates none for them
+    void CallNative(DeviceObject target, std::string_view method,
+                    std::initializer_list<DeviceArg> args);
     void LogPayReply(const char* prefix, const std::string& text);
     DeviceObject CurrentActivity();
 };

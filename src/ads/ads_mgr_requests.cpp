@@ -8,7 +8,8 @@ namespace fps {
 
 void AdsMgr::RequestAds(AdsType Type, int param) {
     if (isDemoAPK) return;
-    Log::Error("OnAdRequest------Type: {} Param: {}", Codec<AdsType>::Write(Type), param);
+    Codec<AdsType>::Digits digits;
+    Log::Error("OnAdRequest------Type: {} Param: {}", Codec<AdsType>::Text(Type, digits), param);
     if (isEditor || !ao) return;
     std::string_view method = NativeMethodOf(Type);
     if (method.empty()) return;

@@ -96,6 +96,10 @@ public:
     void OnDestroy() override;
 
     // set-up, spawn and modes (ai_setup.cpp)
+    /// What the first enable would make mid-fight (the voice sources, the animation's states,
+    /// the list of colliders), made while the NPC waits staged for its spawner, at the level's
+    /// wake. The enable then finds them made.
+    void PrepareWhileStaged();
     void SpawnNPC();
     void ChangeFaction(int factionChange);
 
@@ -193,6 +197,7 @@ private:
     void FindPlayer();
     void PrepareAnimation();
     void SetUpVoiceSources();
+    void ListColliders();
     void IdlePose();
     void StandStill();
     /// The range for this pass, the collision set-up once per enable, then CanSeeTarget.

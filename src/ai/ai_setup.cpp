@@ -9,7 +9,9 @@
 #include "platform/animation/animation.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/component_cast.h"
 #include "platform/core/world.h"
+#include "platform/core/world_read_context.h"
 #include "platform/kit/camera_rig.h"
 #include "platform/kit/npc_health.h"
 #include "platform/kit/player_vitals.h"
@@ -208,15 +210,44 @@ void AI::OnEnable() {
         navAgent->speed = gait.runSpeed;
         navAgent->acceleration = kAgentAcceleration;
     }
-    std::vector<Collider*> found;
-    gameObject().GetComponentsInChildren(found, true);
-    parts.colliders.assign(found.begin(), found.end());
+    ListColliders();
     range.attackRangeAmt = range.attackRange;
     IdlePose();
     if (!spawned) {
         StopAllRoutines();
         SpawnNPC();
     }
+}
+
+void AI::PrepareWhileStaged() {
+    const bool madeBefore = steps.footstepsFx && voice.vocalFx;
+    SetUpVoiceSources();
+    // on a staged object no override reached the new sources; as made at the enable, they
+    // take every override given so far (the later ones come with the spawn)
+    if (!madeBefore) {
+        for (AudioSource* source : {steps.footstepsFx.Get(), voice.vocalFx.Get()}) {
+            std::string error;
+            if (!world().ApplyOverrides(*source, WorldReadContext(world()), error))
+                Log::Error(error);
+        }
+    }
+    PrepareAnimation();
+    ListColliders();
+}
+
+void AI::ListColliders() {
+    // refilled in place, so an enable after the first allocates nothing
+    parts.colliders.clear();
+    auto collect = [this](auto& self, const GameObject& object) -> void {
+        for (const auto& component : object.components()) {
+            if (component->isDestroyed()) continue;
+            if (auto* collider = component_cast::As<Collider>(component.get()))
+                parts.colliders.emplace_back(collider);
+        }
+        for (const GameObject* child : object.children())
+            self(self, *child);
+    };
+    collect(collect, gameObject());
 }
 
 void AI::SetUpVoiceSources() {

@@ -23,6 +23,8 @@ void NPCRegistry::OnDestroy() {
 void NPCRegistry::Register(AI& npc) {
     if (Contains(npc)) return;
     npcs_.push_back(&npc);
+    // the snapshot grows with the list, as NPCs register, not at a search in the fight
+    if (snapshot_.capacity() < npcs_.capacity()) snapshot_.reserve(npcs_.capacity());
     snapshotStale_ = true;
 }
 

@@ -33,11 +33,13 @@ void NPCSpawner::Awake() {
         std::string error;
         GameObject* npc =
             SceneLoader::Stage(world(), NpcEntry(), world().scenes().catalog().contentDir(), error);
-        if (!npc || !npc->GetComponent<AI>()) {
+        AI* ai = npc ? npc->GetComponent<AI>() : nullptr;
+        if (!ai) {
             // its objects go at the frame's end, outside the scene's wake
             if (npc) world().Destroy(npc);
             break;
         }
+        ai->PrepareWhileStaged();
         prepared_.emplace_back(npc);
     }
     preparedPrefab_ = npcPrefab;

@@ -342,6 +342,8 @@ TEST(NPCSpawnerTest, NPCsMadeWithTheLevelAreSentAsIfMadeAtTheSpawn) {
         spawner->npcPrefab = "prefabs/Hunter.json";
         spawner->spawnCount = 2;
         spawner->spawnDelay = 100;
+        const TypeInfo& sources = *world.types().Find("AudioSource");
+        world.AddOverride(sources, "mute", FieldValue::Bool(true));
         object->SetActive(true);
         scene.Frames(2);
         std::vector<AI*> agents;
@@ -352,9 +354,22 @@ TEST(NPCSpawnerTest, NPCsMadeWithTheLevelAreSentAsIfMadeAtTheSpawn) {
         object->transform().SetPosition({-24, 0, 12});
         object->transform().SetEulerAngles({0, 90, 0});
         world.AddOverride(*world.types().Find("AI"), "shootRange", FieldValue::Number(12));
+        world.AddOverride(sources, "loop", FieldValue::Bool(true));
         spawner->npcPrefab = c.sentTemplate;
         ASSERT_TRUE(spawner->SpawnNPC());
         AI& npc = *spawner->spawnedNpcs.back();
+        // its voice, made ahead with it or at the spawn, holds the overrides of both times
+        EXPECT_NE(npc.steps.footstepsFx.Get(), npc.voice.vocalFx.Get());
+        for (const AudioSource* voice : {npc.steps.footstepsFx.Get(), npc.voice.vocalFx.Get()}) {
+            ASSERT_NE(voice, nullptr);
+            EXPECT_TRUE(voice->mute);
+            EXPECT_TRUE(voice->loop);
+            EXPECT_TRUE(voice->isActiveAndEnabled());
+        }
+        std::vector<Collider*> colliders;
+        npc.gameObject().GetComponentsInChildren(colliders, true);
+        EXPECT_FALSE(colliders.empty());
+        EXPECT_EQ(npc.parts.colliders.size(), colliders.size());
         EXPECT_EQ(npc.gameObject().name(), "Spawner NPC");
         EXPECT_EQ(npc.factionNum, c.faction);
         EXPECT_EQ(npc.shot.shootRange, 12);

@@ -236,24 +236,31 @@ TEST(AutoPlayer, LooksRoundForEnemiesItCannotKnowOfYet) {
 }
 
 TEST(AutoPlayer, FollowsAMovingEnemyWithItsAim) {
-    auto game = test::StartRange();
-    World& world = game->world();
-    // Target1 runs to and fro across the view at 8 m/s; the bot kills it still, and mostly hits
-    Ref<GameObject> runner = world.FindByPath("Range/Target1");
-    const RoundTally* tally = world.FindObjectOfType<RoundTally>();
-    world.FindObjectOfType<AutoPlayer>()->ApplySkill(BotSkill::Expert);  // a steady hand
-    float x = -8, speed = 8;
-    bool runnerDead = false;
-    for (int frame = 0; frame < 60 * 60 && !runnerDead; ++frame) {
-        x += speed / 60.0f;
-        ASSERT_TRUE(runner);
-        if (x > 4 || x < -12) speed = -speed;
-        runner->transform().SetPosition({x, 0, 30});
-        game->RunFrame();
-        runnerDead = !runner;
+    // Target1 runs to and fro across the view at 8 m/s; the bot kills it still, and mostly hits.
+    // Five hits kill it, so one round's share turns on a single miss: the share is taken over
+    // twenty rounds, each with its own seed, so that it measures the aim and not one seed's luck.
+    int hits = 0, shots = 0;
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        auto game = test::StartRange({}, true, seed);
+        World& world = game->world();
+        Ref<GameObject> runner = world.FindByPath("Range/Target1");
+        const RoundTally* tally = world.FindObjectOfType<RoundTally>();
+        world.FindObjectOfType<AutoPlayer>()->ApplySkill(BotSkill::Expert);  // a steady hand
+        float x = -8, speed = 8;
+        bool runnerDead = false;
+        for (int frame = 0; frame < 60 * 60 && !runnerDead; ++frame) {
+            x += speed / 60.0f;
+            ASSERT_TRUE(runner);
+            if (x > 4 || x < -12) speed = -speed;
+            runner->transform().SetPosition({x, 0, 30});
+            game->RunFrame();
+            runnerDead = !runner;
+        }
+        EXPECT_TRUE(runnerDead) << "seed " << seed;
+        hits += tally->hits;
+        shots += tally->shots;
     }
-    EXPECT_TRUE(runnerDead);
-    EXPECT_GE(tally->hits * 4, tally->shots * 3) << tally->hits << " of " << tally->shots;
+    EXPECT_GE(hits * 4, shots * 3) << hits << " of " << shots;
 }
 
 /// The arena (a floor with a wall across z = 10, the player at the middle facing +z) with the

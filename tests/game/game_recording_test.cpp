@@ -2,13 +2,17 @@
 // by frame, and a damaged or foreign recording refused or caught, never a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 
 #include "game/autoplay/game_state_hash.h"
+#include "game/autoplay/headless_play.h"
+#include "game/autoplay/round_tally.h"
 #include "game/content_location.h"
 #include "game/game.h"
 #include "game/recording/game_recorder.h"
@@ -87,6 +91,37 @@ TEST(GameRecording, AGamePlayedByHandReplaysToTheSameStateEverySecond) {
     EXPECT_TRUE(result.same) << result.message;
     EXPECT_EQ(result.framesPlayed, played.recording.frames.size());
     EXPECT_EQ(result.firstDifferentFrame, 0u);
+}
+
+// The bot's headless game, menus and all, played back without the bot: its pilot's clicks and
+// the input it leaves each frame are the whole of what it did to the game.
+TEST(GameRecording, TheBotsHeadlessGameReplaysToTheSameStateEverySecond) {
+    const std::string content = Content();
+    Game game(RecordedGameOptions(content, 5));
+    std::string error;
+    ASSERT_TRUE(game.Boot({}, error)) << error;
+    GameRecorder recorder(5, HashContentFolder(content), kBuild, {});
+    HeadlessPlayOptions bot;
+    bot.level = 1;
+    bot.maxSeconds = 10;  // the menus and the first fight
+    RecordBotGame(game, recorder, bot);
+    std::FILE* nowhere = std::tmpfile();
+    ASSERT_EQ(PlayHeadless(game, bot, nowhere), 0);
+    std::fclose(nowhere);
+    recorder.Finish(game.world());
+    const int shots = game.world().FindObjectOfType<RoundTally>()->shots;
+    game.Shutdown();
+    const Recording& recording = recorder.recording();
+    EXPECT_GT(shots, 3);
+    const auto& input = recording.inputs;
+    EXPECT_GE(std::count_if(input.begin(), input.end(),
+                            [](const RecordedInput& each) {
+                                return each.kind == RecordedInput::Kind::Click;
+                            }),
+              3);  // level selection, level 1, play
+    const PlaybackResult result = PlayRecording(recording, content, kBuild);
+    EXPECT_TRUE(result.same) << result.message;
+    EXPECT_EQ(result.framesPlayed, recording.frames.size());
 }
 
 TEST(GameRecording, AnotherBuildOrContentIsRefusedBeforeAnythingPlays) {

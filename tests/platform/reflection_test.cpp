@@ -9,6 +9,7 @@
 
 #include "platform/core/field_value.h"
 #include "platform/reflect/codec.h"
+#include "platform/reflect/json_record.h"
 #include "platform/reflect/type_info.h"
 #include "platform/reflect/type_registry.h"
 #include "support/test_world.h"
@@ -416,6 +417,87 @@ TEST_F(ReflectionTest, SendMessageReachesEveryLiveReceiverOfTheFirstActiveObject
     EXPECT_THAT(env.Errors()[0], HasSubstr("Nobody"));
     EXPECT_THAT(env.Errors()[1], HasSubstr("OnNothing"));
     EXPECT_THAT(env.Errors()[2], HasSubstr("Rename"));
+}
+
+// A reply's fields as the native side sends them, and a few of other types.
+struct ReplyShape {
+    std::optional<std::string> type;
+    std::optional<std::string> param;
+    std::optional<int> count;
+    bool flag = false;
+    std::string note = "kept";
+    static void Describe(Builder<ReplyShape>& record) {
+        record.Field("type", &ReplyShape::type)
+            .Field("param", &ReplyShape::param)
+            .Field("count", &ReplyShape::count)
+            .Field("flag", &ReplyShape::flag)
+            .Field("note", &ReplyShape::note);
+    }
+    bool operator==(const ReplyShape&) const = default;
+};
+
+class LenientContext final : public ReadContext {
+public:
+    GameObject* FindObject(std::string_view) const override { return nullptr; }
+    const TypeInfo* FindType(std::string_view) const override { return nullptr; }
+    bool IsStrict() const override { return false; }
+};
+
+// Replies are read without building a whole JSON document when they are flat; whichever way a
+// text is read, the record, the outcome and the error are those of a read of the full parse.
+// In one run, so that each read follows replies of other shapes.
+TEST(JsonRecordTest, AReplyReadsAsTheFullParseReadsIt) {
+    const std::string texts[] = {
+        R"({"type":"reward","param":"1300","msg":""})",
+        R"( { "param" : "7" ,
+              "type":"a\"b\\c\/d\b\f\n\r\t" } )",
+        R"({"count":42,"flag":true,"note":"x"})",
+        R"({"count":-42,"type":"short"})",
+        R"({"count":0})",
+        R"({"count":-0})",
+        R"({"count":007})",
+        R"({"count":1.5})",
+        R"({"count":1e2})",
+        R"({"count":123456789012345678901})",
+        R"({"count":999999999999999999})",
+        R"({"count":-})",
+        R"({"type":"\u00e9\ud83d\ude00"})",
+        "{\"type\":\"caf\xc3\xa9\"}",
+        "{\"type\":\"\xff\"}",
+        R"({"type":"first","type":"second"})",
+        R"({"flag":false,"type":null,"param":null})",
+        R"({"flag":"yes"})",
+        R"({"note":5})",
+        R"({"note":5,"flag":"yes"})",
+        R"({})",
+        R"({"nested":{"a":[1,2]},"type":"t"})",
+        R"({"unknown":5,"param":"9","msg":"a much longer message than the small string holds"})",
+        R"([1,2])",
+        R"("text")",
+        R"({"type":"a"} x)",
+        R"({"type":"a",})",
+        R"({"type":"a")",
+        R"({"type" "a"})",
+        R"({"type":"a"}})",
+        R"({"flag":tru})",
+        "{\"type\":\"raw\ttab\"}",
+        "",
+        "   ",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        ReplyShape expected;
+        std::string expectedError;
+        FieldValue parsed;
+        const bool expectedOk = ParseJson(text, parsed, expectedError) &&
+                                ReadRecord(RecordInfo<ReplyShape>(), &expected, parsed,
+                                           LenientContext(), expectedError);
+        ReplyShape read;
+        std::string error;
+        EXPECT_EQ(ReadJsonRecord(text, read, error), expectedOk);
+        EXPECT_EQ(error, expectedError);
+        EXPECT_EQ(read, expected);
+    }
 }
 
 }  // namespace

@@ -183,6 +183,32 @@ TEST_F(SimulatedDeviceTest, FailingPlacementRepliesOnlyFailure) {
     EXPECT_TRUE(Poll(0).empty());
 }
 
+// The replies' text is written by hand for speed; it must be the JSON library's, byte for byte,
+// whatever the strings hold.
+TEST(SimulatedDeviceReplyTest, ReplyTextIsTheJsonLibrarysDump) {
+    const std::string_view strings[] = {"",
+                                        "1300",
+                                        "interstitial",
+                                        "quote \" backslash \\ slash /",
+                                        "\b\f\n\r\t",
+                                        std::string_view("\x01\x1f\x00", 3),
+                                        "\x7f",
+                                        "caf\xc3\xa9",
+                                        "a longer message than the small string buffer holds"};
+    for (std::string_view text : strings) {
+        SCOPED_TRACE(text);
+        nlohmann::ordered_json ad;
+        ad["type"] = text;
+        ad["param"] = "7";
+        ad["msg"] = text;
+        EXPECT_EQ(SimulatedDevice::AdReplyText(text, "7", text), ad.dump());
+        nlohmann::ordered_json pay;
+        pay["param"] = text;
+        pay["msg"] = "";
+        EXPECT_EQ(SimulatedDevice::PayReplyText(text, ""), pay.dump());
+    }
+}
+
 TEST_F(SimulatedDeviceTest, PayRepliesThePolicyOutcomeWithTheParam) {
     for (const char* outcome : {"paySuccess", "payFailed", "payCancel"}) {
         SCOPED_TRACE(outcome);

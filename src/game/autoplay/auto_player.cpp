@@ -1,6 +1,7 @@
 #include "game/autoplay/auto_player.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "gameplay/game_master.h"
 #include "gameplay/gun_lock_managemnt.h"
@@ -69,6 +70,20 @@ void AutoPlayer::ApplySkill(BotSkill skill) {
     sprints = profile.sprints;
 }
 
+AutoPlayer::AutoPlayer() {
+    // room from the start for a long path, the level's escort chains and the few buttons held
+    // at once, so that the bot learning the level, walking and pressing allocates nothing
+    constexpr std::size_t kCornersAtFirst = 64;
+    constexpr std::size_t kButtonsAtFirst = 8;
+    constexpr std::size_t kTriggersAtFirst = 32;
+    path_.reserve(kCornersAtFirst);
+    for (auto* list : {&triggersFound_, &chainFirsts_})
+        list->reserve(kTriggersAtFirst);
+    escort_.reserve(kTriggersAtFirst);
+    held_.reserve(kButtonsAtFirst);
+    releaseNextFrame_.reserve(kButtonsAtFirst);
+}
+
 void AutoPlayer::Start() {
     if (!weaponSet) weaponSet = gameObject().GetComponentInChildren<PlayerWeaponSet>();
     if (!mouseLook) mouseLook = world().FindObjectOfType<MouseLook>();
@@ -80,6 +95,10 @@ void AutoPlayer::Start() {
     if (const GunLockManagemnt* loadout = world().FindObjectOfType<GunLockManagemnt>()) {
         if (!ammoText) ammoText = loadout->ammoText;
     }
+    // seeded from where the game's generator stands, read from a copy so the game's draws
+    // stay as they would be without the bot
+    Random peek = world().random();
+    random_.Seed(static_cast<std::uint32_t>(peek.Range(0, std::numeric_limits<int>::max())));
     stuckCheckPosition_ = transform().position();
     startTime_ = world().time().time;
     LearnEscort();

@@ -9,6 +9,7 @@
 #include "game/autoplay/bot_skill.h"
 #include "game/autoplay/bot_steering.h"
 #include "platform/core/component.h"
+#include "platform/core/random.h"
 #include "platform/reflect/type_info.h"
 
 namespace fps {
@@ -47,6 +48,8 @@ const char* BotModeName(BotMode mode);
 /// person's touch (auto_player_hands.cpp). Fighting, cover and walking have files of their own.
 class AutoPlayer final : public Component {
 public:
+    AutoPlayer();
+
     // how well it plays: set together by a skill profile (ApplySkill)
     float reactionTime = 0.35f;    ///< seconds from first sight of an enemy to its first shot
     float aimErrorDegrees = 2.5f;  ///< widest miss of a fresh aim, degrees; narrows as it holds
@@ -135,6 +138,9 @@ private:
     GameObject* UnderCrosshair(const ViewPose& view) const;
 
     BotSenses senses_;
+    // the bot's own dice: draws from the game's generator would make the game depend on the
+    // bot, and a recording of its game, played back without it, would go its own way
+    Random random_;
     // where to look and go, set by Think, followed every frame
     bool hasAimPoint_ = false;
     Vec3 aimPoint_{0.0f};
@@ -178,6 +184,10 @@ private:
         Ref<MoveTrigger> trigger;
     };
     std::vector<EscortLink> escort_;
+    // what the chains are found from, kept with their room so that learning them allocates
+    // nothing
+    std::vector<MoveTrigger*> triggersFound_;
+    std::vector<MoveTrigger*> chainFirsts_;
     std::size_t escortNext_ = 0;     // the link it walks to next
     float escortBestDistance_ = -1;  // the friend's nearest to its post so far; -1 not yet
     double escortProgressTime_ = 0;  // when the friend last got nearer its post

@@ -27,11 +27,13 @@ Vec3 PlaceOf(const GameObject* object, Vec3 otherwise) {
 void AutoPlayer::LearnEscort() {
     escort_.clear();
     escortNext_ = 0;
-    std::vector<MoveTrigger*> triggers;
+    std::vector<MoveTrigger*>& triggers = triggersFound_;
+    triggers.clear();
     world().FindObjectsOfType(triggers, true);
     // the chains of the level being played: those whose friend stands in it, each from its
     // first link (the one no other link arms), nearest the start first
-    std::vector<MoveTrigger*> firsts;
+    std::vector<MoveTrigger*>& firsts = chainFirsts_;
+    firsts.clear();
     for (MoveTrigger* trigger : triggers) {
         const GameObject* led = trigger->npcToMove.Get();
         if (!led || !led->activeInHierarchy() || !trigger->gameObject().activeInHierarchy())

@@ -90,9 +90,8 @@ bool AutoPlayer::AimAndFire(const KnownEnemy& enemy, const Weapon* held, const V
         steadiness_ = std::max(kSteadiestAim, steadiness_ * kSteadyingPerDecision);
     }
     AimAtBody(enemy.body, enemy.position, distance);
-    Random& random = world().random();
     const float spread = aimErrorDegrees * steadiness_;
-    aimOffset_ = {random.Range(-spread, spread), random.Range(-spread, spread)};
+    aimOffset_ = {random_.Range(-spread, spread), random_.Range(-spread, spread)};
     const bool inReach = distance <= reach;
     wantFire_ = held && inReach && now - enemy.sightStartTime >= reactionTime;
     return inReach;

@@ -54,9 +54,8 @@ void AutoPlayer::Explore() {
             exploreUntil_ = -1;
             return;
         }
-        Random& random = world().random();
-        const float yaw = random.Range(0.0f, 360.0f);
-        Vec3 goal = feet + DirectionOfYaw(yaw) * random.Range(kWanderNearest, kWanderFarthest);
+        const float yaw = random_.Range(0.0f, 360.0f);
+        Vec3 goal = feet + DirectionOfYaw(yaw) * random_.Range(kWanderNearest, kWanderFarthest);
         NavMeshHit hit;
         if (world().navigation().SamplePosition(goal, kWanderMeshSearch, &hit)) goal = hit.position;
         exploreUntil_ = now + kWanderSeconds;
@@ -99,8 +98,7 @@ void AutoPlayer::CheckStuck() {
     if (now - stuckCheckTime_ < kStuckCheckSeconds) return;
     if (math::FlatDistance(feet, stuckCheckPosition_) < kStuckDistance) {
         // caught on something: hop and step aside, then find the way again
-        Random& random = world().random();
-        sidestep_ = random.Value() < 0.5f ? -1.0f : 1.0f;
+        sidestep_ = random_.Value() < 0.5f ? -1.0f : 1.0f;
         sidestepUntil_ = now + kSidestepSeconds;
         nextPathTime_ = 0;
         Press(touch::kJump);

@@ -85,6 +85,16 @@ bool OnScreen(const ViewPose& view, Vec3 point, const SenseLimits& limits) {
            std::abs(glm::dot(toPoint, up)) <= halfHeight * ahead;
 }
 
+BotSenses::BotSenses() {
+    // a level's worth of each from the start, so that a fight's first looks and its spawns do
+    // not grow the lists
+    constexpr std::size_t kKnownAtFirst = 64;
+    enemies_.reserve(kKnownAtFirst);
+    pickups_.reserve(kKnownAtFirst);
+    ammoBoxes_.reserve(kKnownAtFirst);
+    friends_.reserve(kKnownAtFirst);
+}
+
 KnownEnemy& BotSenses::Remember(GameObject& body) {
     for (KnownEnemy& known : enemies_) {
         if (known.body.Get() == &body) return known;

@@ -89,6 +89,8 @@ bool OnScreen(const ViewPose& view, Vec3 point, const SenseLimits& limits);
 /// enemy count falling below the number it remembers (then the longest unseen are let go).
 class BotSenses {
 public:
+    BotSenses();
+
     /// `enemiesShown` is the HUD's count of enemies left; below 0 when it cannot be read.
     void Look(World& world, const ViewPose& view, Vec3 playerFeet, const SenseLimits& limits,
               int enemiesShown = -1);

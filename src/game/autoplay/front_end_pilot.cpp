@@ -91,6 +91,7 @@ FrontEndPilot::Status FrontEndPilot::Step(World& world, std::string& error) {
     } else {
         return Status::OnTheWay;  // a splash or a loading screen: nothing to press
     }
+    if (clickListener_) clickListener_(*press);
     press->Click();
     pressedAt_ = world.time().realtimeSinceStartup;
     pressedIn_ = scene;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace fps {
 
+class Button;
 class World;
 
 /// Goes through the screens before a level the way a person does, by pressing the buttons
@@ -17,6 +19,11 @@ public:
     /// `level` 1 to 20, or 0 for the highest level whose button is shown; `weapon` as on the
     /// selection screen (0 pistol ... 5 sniper rifle).
     FrontEndPilot(int level, int weapon) : level_(level), weapon_(weapon) {}
+
+    /// Told of each button just before the pilot clicks it, as a window tells of a player's.
+    void SetClickListener(std::function<void(const Button&)> listener) {
+        clickListener_ = std::move(listener);
+    }
 
     /// Presses at most one button; Failed with `error` saying what is missing or locked.
     Status Step(World& world, std::string& error);
@@ -32,6 +39,7 @@ private:
     int chosenLevel_ = 0;
     double pressedAt_ = -1;  // real time of the last press
     std::string pressedIn_;  // the scene it was made in
+    std::function<void(const Button&)> clickListener_;
 };
 
 }  // namespace fps

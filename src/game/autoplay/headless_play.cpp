@@ -34,6 +34,9 @@ void PrintRoundSummary(const RoundResult& result, std::FILE* out) {
 int PlayHeadless(Game& game, const HeadlessPlayOptions& options, std::FILE* out) {
     World& world = game.world();
     FrontEndPilot pilot(options.level, options.weapon);
+    pilot.SetClickListener(options.clicked);
+    const std::function<void()> frame =
+        options.frame ? options.frame : std::function<void()>([&game] { game.RunFrame(); });
     const int frameLimit = static_cast<int>(options.maxSeconds / Game::kFrameSeconds);
     std::string scene;
     std::string error;
@@ -53,7 +56,7 @@ int PlayHeadless(Game& game, const HeadlessPlayOptions& options, std::FILE* out)
             std::fprintf(out, "stopped before a level started\n");
             return 0;
         }
-        game.RunFrame();
+        frame();
         ++frames;
     }
     if (!AttachAutoPlayer(world)) {
@@ -63,8 +66,7 @@ int PlayHeadless(Game& game, const HeadlessPlayOptions& options, std::FILE* out)
     std::fprintf(out, "the bot plays level %d\n", pilot.chosenLevel());
     const double levelSeconds = options.maxSeconds - frames * Game::kFrameSeconds;
     RoundResult result = PlayAttachedRound(
-        world, [&game] { game.RunFrame(); }, levelSeconds,
-        [out](const RoundProgress& p) { PrintRoundProgress(p, out); });
+        world, frame, levelSeconds, [out](const RoundProgress& p) { PrintRoundProgress(p, out); });
     if (!result.error.empty()) std::fprintf(out, "the round stopped: %s\n", result.error.c_str());
     PrintRoundSummary(result, out);
     return 0;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 
 #include "game/autoplay/level_round.h"
 
 namespace fps {
 
+class Button;
 class Game;
 
 /// What `fpsgame play` does with no window: the front end gone through as a person would and
@@ -14,6 +16,10 @@ struct HeadlessPlayOptions {
     int level = 0;            ///< 1 to 20, or 0 for the highest level unlocked
     int weapon = 0;           ///< as on the selection screen
     double maxSeconds = 600;  ///< game seconds at most, menus included
+    /// One frame of the game; empty: the game's fixed frame. A recording wraps it.
+    std::function<void()> frame;
+    /// Told of each on-screen button just before the bot's pilot clicks it.
+    std::function<void(const Button&)> clicked;
 };
 
 /// Plays the booted game headless, printing to `out` the screens passed, a progress line a

@@ -79,6 +79,15 @@ std::string PrefabStem(std::string path) {
 
 }  // namespace
 
+RoundRecorder::RoundRecorder() {
+    // room up front, not in the fight's frames: a long fight takes a few hundred hits, and a
+    // level's NPCs with its spawns are a few dozen
+    constexpr std::size_t kNpcsKept = 64;
+    for (auto* list : {&npcs_, &refreshed_})
+        list->reserve(kNpcsKept);
+    record_.damagePositions.reserve(kHitsKept);
+}
+
 void RoundRecorder::Begin(World& world, PlayerVitals* vitals, PlayerWeaponSet* weapons,
                           double startTime) {
     world_ = &world;
@@ -89,9 +98,11 @@ void RoundRecorder::Begin(World& world, PlayerVitals* vitals, PlayerWeaponSet* w
     bot_ = vitals ? vitals->gameObject().GetComponent<AutoPlayer>() : nullptr;
     startTime_ = startTime;
     nextRefresh_ = startTime;
+    // a fresh record that keeps the room made for the hits
+    auto hits = std::move(record_.damagePositions);
+    hits.clear();
     record_ = {};
-    // a long fight takes a few hundred hits: room for them up front, not in the fight's frames
-    record_.damagePositions.reserve(kHitsKept);
+    record_.damagePositions = std::move(hits);
 }
 
 float* RoundRecorder::TrackedHitPoints(const GameObject& body) {

@@ -58,6 +58,7 @@ struct RoundRecord {
 /// nothing in play.
 class RoundRecorder {
 public:
+    RoundRecorder();
     void Begin(World& world, PlayerVitals* vitals, PlayerWeaponSet* weapons, double startTime);
     /// A shot or swing of the player's struck `npc` this frame.
     void PlayerStruck(const NPCHealth& npc);

@@ -25,6 +25,12 @@ void RoundTally::Describe(Builder<RoundTally>& type) {
         .Field("keepRecord", &RoundTally::keepRecord);
 }
 
+RoundTally::RoundTally() {
+    // one time for each of the player's weapons
+    constexpr std::size_t kWeaponsAtFirst = 16;
+    lastShotTimes_.reserve(kWeaponsAtFirst);
+}
+
 void RoundTally::Start() {
     vitals_ = gameObject().GetComponent<PlayerVitals>();
     weaponSet_ = gameObject().GetComponentInChildren<PlayerWeaponSet>();

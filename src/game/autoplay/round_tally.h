@@ -19,6 +19,8 @@ class PlayerWeaponSet;
 /// LateUpdate, after the frame's shots and before their dead go away.
 class RoundTally final : public Component {
 public:
+    RoundTally();
+
     int shots = 0;            ///< shots and swings started
     int hits = 0;             ///< of them, those that struck an NPC
     int kills = 0;            ///< NPCs that died of the player's hits

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "game/autoplay/game_state_hash.h"
+#include "game/autoplay/headless_play.h"
 #include "platform/core/file_bytes.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -134,6 +135,15 @@ void GameRecorder::AfterFrame(World& world) {
 
 void GameRecorder::Finish(World& world) {
     recording_.finalHash = HashGameState(world);
+}
+
+void RecordBotGame(Game& game, GameRecorder& recorder, HeadlessPlayOptions& bot) {
+    bot.clicked = [&recorder](const Button& button) { recorder.Clicked(button.gameObject()); };
+    bot.frame = [&game, &recorder] {
+        recorder.BeforeFrame(game.world().input(), Game::kFrameSeconds);
+        game.RunFrame();
+        recorder.AfterFrame(game.world());
+    };
 }
 
 namespace {

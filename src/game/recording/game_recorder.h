@@ -12,6 +12,7 @@
 namespace fps {
 
 class GameObject;
+struct HeadlessPlayOptions;
 class Input;
 class World;
 
@@ -44,6 +45,11 @@ private:
     std::vector<std::uint16_t> clicks_;
     double sinceCheck_ = 0;
 };
+
+/// Makes `PlayHeadless` with `bot` record the bot's game as a player's is recorded: each click
+/// of its pilot on the menus, and each frame the input the bot left for it. Played back, that
+/// input drives the player without the bot.
+void RecordBotGame(Game& game, GameRecorder& recorder, HeadlessPlayOptions& bot);
 
 /// How a played-back recording compared with the game it was recorded from.
 struct PlaybackResult {

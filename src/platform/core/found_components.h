@@ -18,6 +18,11 @@ class FoundComponents {
     static_assert(sizeof...(T) > 0);
 
 public:
+    // room for a level's worth from the start, so that the first looks and the spawns of a
+    // fight do not grow the lists
+    static constexpr std::size_t kRoomAtFirst = 64;
+    FoundComponents() { (std::get<std::vector<T*>>(found_).reserve(kRoomAtFirst), ...); }
+
     /// Looks again when the scene (or the world) is not the one of the last look.
     FoundComponents& Refresh(const World& world) {
         if (&world != world_ || world.sceneEpoch() != epoch_) {

@@ -18,7 +18,20 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-RoutineScheduler::RoutineScheduler() = default;
+namespace {
+// Room for a level's routines and their waits from the start (a level-20 fight runs about a
+// hundred at once), so that spawns and deaths mid-fight find the lists already grown.
+constexpr std::size_t kRoutinesAtFirst = 256;
+}  // namespace
+
+RoutineScheduler::RoutineScheduler() {
+    slots_.Reserve(kRoutinesAtFirst);
+    for (auto* list : {&nextFrame_, &thisFrame_})
+        list->reserve(kRoutinesAtFirst);
+    waiters_.reserve(kRoutinesAtFirst);
+    readyNow_.reserve(kRoutinesAtFirst);
+    readyBatch_.reserve(kRoutinesAtFirst);
+}
 
 RoutineScheduler::~RoutineScheduler() {
     for (std::uint32_t index = 1; index < slots_.SlotCount(); ++index) {

@@ -23,6 +23,12 @@ public:
 
     SlotMap() { slots_.emplace_back(); }
 
+    /// Room for `count` values before the table grows.
+    void Reserve(std::size_t count) {
+        slots_.reserve(count + 1);
+        free_.reserve(slots_.capacity());
+    }
+
     Key Insert(T value) {
         Index index;
         if (!free_.empty()) {
@@ -31,6 +37,9 @@ public:
         } else {
             index = static_cast<Index>(slots_.size());
             slots_.emplace_back();
+            // the free list may come to hold every slot: grown with the table, an erase never
+            // allocates (a spawn after a death, a routine's end)
+            if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
         }
         Slot& slot = slots_[index];
         slot.value = std::move(value);

@@ -14,8 +14,13 @@ bool WakesLater(const TimerWheel::Entry& a, const TimerWheel::Entry& b) {
 }  // namespace
 
 void TimerWheel::Widen(std::vector<Entry>& bucket) {
+    // every bucket at once: each would otherwise meet the busiest tick's width in a turn of its
+    // own, and a steady game go on allocating a bucket at a time for hundreds of frames.
+    // `due_` may be walked now (a routine waking adds its next wait); it grows at the next
+    // TakeDue
     widest_ = std::max(widest_, bucket.capacity() * 2);
-    bucket.reserve(widest_);
+    for (std::vector<Entry>& each : buckets_)
+        each.reserve(widest_);
 }
 
 void TimerWheel::AddFar(const Entry& entry) {

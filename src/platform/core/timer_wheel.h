@@ -9,9 +9,9 @@ namespace fps {
 /// the bucket of its wake time's tick (1/256 s), so a frame looks only at the buckets of the
 /// ticks that passed and never at the waits that are not due. Waits that end beyond one turn of
 /// the wheel (2 s) wait in a heap and move into the wheel once they are within a turn. Buckets
-/// start with room for 16 waits, keep their capacity and grow to the widest any has needed, so
-/// steady waits stop allocating within a turn or two. Memory: 512 buckets of that width, 24 bytes
-/// an entry (192 KB at first). Single-threaded.
+/// start with room for 16 waits, keep their capacity and grow all together to the widest any
+/// has needed, so steady waits stop allocating at the first tick that overflows. Memory: 512
+/// buckets of that width, 24 bytes an entry (192 KB at first). Single-threaded.
 class TimerWheel {
 public:
     struct Entry {
@@ -26,6 +26,10 @@ public:
         // do not allocate as each bucket meets its first wait
         for (std::vector<Entry>& bucket : buckets_)
             bucket.reserve(widest_);
+        due_.reserve(widest_);
+        // the long waits of a level's routines (a gun's reload, a spawner's interval)
+        constexpr std::size_t kFarAtFirst = 256;
+        far_.reserve(kFarAtFirst);
     }
 
     void Add(double wake, std::uint32_t slot, std::uint32_t generation) {
@@ -45,6 +49,8 @@ public:
     void TakeDue(double now, WakeFn&& wake) {
         const std::uint64_t nowTick = TickOf(now);
         if (nowTick < cursor_) return;
+        // the due entries of a tick fit as its bucket does
+        if (due_.capacity() < widest_) due_.reserve(widest_);
         if (nowTick - cursor_ >= kBuckets) {
             // a jump past a whole turn: every bucket may hold due entries, of several ticks
             BringNear(nowTick);

@@ -25,6 +25,15 @@ World::World(const TypeRegistry& types, Preferences& prefs, DeviceBridge* device
     updaters_.reserve(1024);
     lateUpdaters_.reserve(256);
     pendingStarts_.reserve(256);
+    // what a fight's frames fill now and then (a death's objects, a device's replies, a name
+    // looked up) has its room from the boot
+    constexpr std::size_t kQueuedAtFirst = 64;
+    for (auto* queue : {&destroyQueue_, &destroyingObjects_})
+        queue->reserve(kQueuedAtFirst);
+    for (auto* queue : {&componentDestroyQueue_, &destroyingComponents_})
+        queue->reserve(kQueuedAtFirst);
+    messages_.reserve(kQueuedAtFirst);
+    foundNames_.reserve(kFoundNamesKept);
 }
 
 World::~World() {
@@ -295,6 +304,9 @@ void World::InstallScene(std::span<GameObject* const> stagedRoots) {
     }
     time_.sceneLoadTime = time_.time;
     AddToScene(stagedRoots);
+    // spawns and the bodies of the dead join the roots as a level is played
+    constexpr std::size_t kRootsJoiningLater = 256;
+    roots_.reserve(roots_.size() + kRootsJoiningLater);
     FlushDestroyed();
 }
 
@@ -500,12 +512,16 @@ bool World::CallOperation(Component& target, std::string_view operation,
 
 bool World::SendMessage(std::string_view objectName, std::string_view operation,
                         std::string_view text) {
+    return SendMessageWith(objectName, operation, FieldValue::String(std::string(text)));
+}
+
+bool World::SendMessageWith(std::string_view objectName, std::string_view operation,
+                            const FieldValue& argument) {
     GameObject* object = Find(objectName);
     if (!object) {
         Log::Error("message {} for '{}': no active object of that name", operation, objectName);
         return false;
     }
-    FieldValue argument = FieldValue::String(std::string(text));
     bool received = false;
     for (std::size_t i = 0; i < object->components_.size(); ++i) {
         Component& component = *object->components_[i];
@@ -531,8 +547,10 @@ void World::DeliverDeviceMessages(double realSeconds) {
     if (messages_.empty()) return;
     std::vector<DeviceMessage> batch;
     batch.swap(messages_);
-    for (const DeviceMessage& message : batch)
-        SendMessage(message.objectName, message.method, message.text);
+    // each text moves into the handler's argument instead of being copied
+    for (DeviceMessage& message : batch)
+        SendMessageWith(message.objectName, message.method,
+                        FieldValue::String(std::move(message.text)));
     batch.clear();
     if (messages_.empty()) messages_.swap(batch);  // keep the capacity for the next frame
 }

@@ -159,6 +159,8 @@ public:
     void AddToScene(std::span<GameObject* const> stagedRoots);
 
 private:
+    bool SendMessageWith(std::string_view objectName, std::string_view operation,
+                         const FieldValue& argument);
     template <class F>
     static bool VisitSubtree(const GameObject& object, const F& visit, bool includeInactive);
 

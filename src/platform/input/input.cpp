@@ -1,17 +1,44 @@
 #include "platform/input/input.h"
 
+#include <algorithm>
+
 namespace fps {
+
+namespace {
+/// The entry of `name` in a list kept in order of name, or where it would go.
+template <class List>
+auto PlaceOf(List& list, std::string_view name) {
+    return std::lower_bound(list.begin(), list.end(), name,
+                            [](const auto& entry, std::string_view key) {
+                                return std::string_view(entry.first) < key;
+                            });
+}
+
+template <class List>
+bool IsAt(const List& list, typename List::const_iterator at, std::string_view name) {
+    return at != list.end() && at->first == name;
+}
+}  // namespace
+
+Input::Input() {
+    // a frame's presses and releases, whoever gives them (a player, a script, the bot)
+    constexpr std::size_t kQueuedAtFirst = 16;
+    constexpr std::size_t kNamesAtFirst = 64;
+    queued_.reserve(kQueuedAtFirst);
+    buttons_.reserve(kNamesAtFirst);
+    axes_.reserve(kNamesAtFirst);
+}
 
 void Input::QueueButton(std::string_view name, bool down) {
     queued_.push_back({std::string(name), down});
 }
 
 void Input::SetAxis(std::string_view name, float value) {
-    auto it = axes_.find(name);
-    if (it == axes_.end()) {
-        axes_.emplace(std::string(name), value);
+    auto at = PlaceOf(axes_, name);
+    if (IsAt(axes_, at, name)) {
+        at->second = value;
     } else {
-        it->second = value;
+        axes_.emplace(at, std::string(name), value);
     }
 }
 
@@ -22,9 +49,9 @@ void Input::BeginFrame() {
         anyEdges_ = false;
     }
     for (const QueuedButton& event : queued_) {
-        auto it = buttons_.find(event.name);
-        if (it == buttons_.end()) it = buttons_.emplace(event.name, ButtonState{}).first;
-        ButtonState& state = it->second;
+        auto at = PlaceOf(buttons_, event.name);
+        if (!IsAt(buttons_, at, event.name)) at = buttons_.emplace(at, event.name, ButtonState{});
+        ButtonState& state = at->second;
         if (event.down && !state.held) state.down = true;
         if (!event.down && state.held) state.up = true;
         state.held = event.down;
@@ -34,8 +61,8 @@ void Input::BeginFrame() {
 }
 
 const Input::ButtonState* Input::Find(std::string_view name) const {
-    auto it = buttons_.find(name);
-    return it == buttons_.end() ? nullptr : &it->second;
+    auto at = PlaceOf(buttons_, name);
+    return IsAt(buttons_, at, name) ? &at->second : nullptr;
 }
 
 bool Input::GetButton(std::string_view name) const {
@@ -54,8 +81,8 @@ bool Input::GetButtonUp(std::string_view name) const {
 }
 
 float Input::GetAxis(std::string_view name) const {
-    auto it = axes_.find(name);
-    return it == axes_.end() ? 0.0f : it->second;
+    auto at = PlaceOf(axes_, name);
+    return IsAt(axes_, at, name) ? at->second : 0.0f;
 }
 
 }  // namespace fps

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fps {
@@ -14,6 +14,8 @@ namespace fps {
 /// reads as held for that one frame, so a gun that fires while its button is held fires once.
 class Input {
 public:
+    Input();
+
     /// Queues a press or release; applied at the next BeginFrame.
     void QueueButton(std::string_view name, bool down);
     /// Sets an axis value; it holds until set again.
@@ -34,7 +36,8 @@ public:
     };
     /// What the next frame will sample, for a recording of the game's input to read.
     const std::vector<QueuedButton>& queuedButtons() const { return queued_; }
-    const std::map<std::string, float, std::less<>>& axes() const { return axes_; }
+    /// Every axis set so far and its value, in order of name.
+    const std::vector<std::pair<std::string, float>>& axes() const { return axes_; }
 
     bool GetKey(std::string_view name) const { return GetButton(name); }
     bool GetKeyDown(std::string_view name) const { return GetButtonDown(name); }
@@ -47,8 +50,10 @@ private:
     };
     const ButtonState* Find(std::string_view name) const;
 
-    std::map<std::string, ButtonState, std::less<>> buttons_;
-    std::map<std::string, float, std::less<>> axes_;
+    // in order of name; lists with room for a game's names from the start, so that the first
+    // press of a button or the first value of an axis mid-fight allocates nothing
+    std::vector<std::pair<std::string, ButtonState>> buttons_;
+    std::vector<std::pair<std::string, float>> axes_;
     std::vector<QueuedButton> queued_;
     bool anyEdges_ = false;
 };

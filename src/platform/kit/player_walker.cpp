@@ -86,6 +86,12 @@ void PlayerWalker::OnEnable() {
     if (!bodyCapsule) bodyCapsule = gameObject().GetComponent<CapsuleCollider>();
 }
 
+PlayerWalker::PlayerWalker() {
+    // the most bodies the player stands against at once in a crowded fight
+    constexpr std::size_t kContactsAtFirst = 16;
+    contacts_.reserve(kContactsAtFirst);
+}
+
 void PlayerWalker::Start() {
     if (!bodyCapsule) Log::Error("PlayerWalker on '{}' has no body capsule", gameObject().Path());
     if (!mouseLook) {

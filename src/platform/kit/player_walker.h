@@ -22,6 +22,8 @@ class MouseLook;
 /// on the rig.
 class PlayerWalker final : public Component {
 public:
+    PlayerWalker();
+
     // settings
     float walkSpeed = 4;              ///< m/s
     float sprintSpeed = 7;            ///< m/s, forward only, standing only

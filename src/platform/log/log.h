@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,18 +68,28 @@ public:
     ///     Log::Error("{} on '{}': {} is missing", type, path, what);
     template <class A, class... Args>
     static void Info(fmt::format_string<A, Args...> format, A&& first, Args&&... rest) {
-        Info(std::string_view(
-            fmt::format(format, std::forward<A>(first), std::forward<Args>(rest)...)));
+        WriteFormatted<A, Args...>(LogLevel::Info, format, std::forward<A>(first),
+                                   std::forward<Args>(rest)...);
     }
     template <class A, class... Args>
     static void Error(fmt::format_string<A, Args...> format, A&& first, Args&&... rest) {
-        Error(std::string_view(
-            fmt::format(format, std::forward<A>(first), std::forward<Args>(rest)...)));
+        WriteFormatted<A, Args...>(LogLevel::Error, format, std::forward<A>(first),
+                                   std::forward<Args>(rest)...);
     }
 
     /// The log does not own sinks; a sink must be removed before it is destroyed.
     static void AddSink(LogSink* sink);
     static void RemoveSink(LogSink* sink);
+
+private:
+    /// The line is made on the stack (on the heap past 500 bytes), so that logging mid-frame
+    /// costs no allocation.
+    template <class... Args>
+    static void WriteFormatted(LogLevel level, fmt::format_string<Args...> format, Args&&... args) {
+        fmt::memory_buffer line;
+        fmt::format_to(std::back_inserter(line), format, std::forward<Args>(args)...);
+        Write(level, std::string_view(line.data(), line.size()));
+    }
 };
 
 /// Adds a sink for the lifetime of this guard.

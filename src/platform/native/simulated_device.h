@@ -36,6 +36,8 @@ public:
     /// The scene object every reply goes to.
     static constexpr std::string_view kReplyObject = "SDKManager";
 
+    SimulatedDevice();
+
     DeviceObject FindClass(std::string_view className) override;
     DeviceObject GetStaticObject(DeviceObject cls, std::string_view field) override;
     void Call(DeviceObject target, std::string_view method,

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace fps {
 
@@ -65,6 +66,9 @@ std::unique_ptr<NavCrowd> NavCrowd::Create(NavMesh& mesh, int capacity, float ma
     // look for neighbours visits some eighty cells, nearly all of them empty; cells of half the
     // look's range hold the same agents, found by a tenth of the visits.
     auto* grid = const_cast<dtProximityGrid*>(crowd->getGrid());
+    // its init takes new buffers without freeing the crowd's first ones: made anew in place
+    grid->~dtProximityGrid();
+    new (grid) dtProximityGrid();
     if (!grid->init(capacity * 4, maxRadius * kNeighbourRange / 2)) {
         dtFreeCrowd(crowd);
         return nullptr;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/block_pool.h"
 #include "platform/core/math.h"
 #include "platform/core/slot_map.h"
 #include "platform/core/transform.h"
@@ -52,6 +53,12 @@ struct PhysicsBody {
     Transform::Stamp synced = 0;  // the transform stamp the pose was taken at
     bool inWorld = false;
     bool leftOut = false;  // beyond the collision world's bounds, and said so
+
+    // bodies come and go as NPCs spawn and die: a dead one's block serves the next
+    static void* operator new(std::size_t size) { return block_pool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        block_pool::Free(block, size);
+    }
 };
 
 /// Bullet's default pools hold 4,096 manifolds and as many algorithms, 3 MB laid out (and
@@ -93,6 +100,9 @@ struct PhysicsWorld::Impl {
         // nor does it look for a moved body's new pairs (a walk of both trees each time), which
         // only the pair pass a query never runs would read
         broadphase.m_deferedcollide = true;
+        // a sight sweep or a shot meets a few dozen colliders at most
+        constexpr std::size_t kCastEntriesAtFirst = 64;
+        castEntries.reserve(kCastEntriesAtFirst);
     }
 };
 

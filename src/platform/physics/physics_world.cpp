@@ -2,6 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
+#include "platform/physics/bullet_memory.h"
 #include "platform/physics/physics_body.h"
 
 // The world's bookkeeping: colliders joining and leaving, and the pairs that ignore each other.
@@ -9,7 +10,8 @@
 
 namespace fps {
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+// Bullet's blocks come from the pool from before the first of them is made
+PhysicsWorld::PhysicsWorld() : impl_((PoolBulletAllocations(), std::make_unique<Impl>())) {}
 
 PhysicsWorld::~PhysicsWorld() {
     for (std::uint32_t index = 1; index < impl_->bodies.SlotCount(); ++index) {

@@ -142,10 +142,18 @@ struct Codec<E> {
         return (error = "expected a value name or number, got " + v.KindName(), false);
     }
     static std::string Write(E v) {
+        Digits digits;
+        return std::string(Text(v, digits));
+    }
+    /// What `Write` prints, without allocating: the name, or the number written in `digits`.
+    using Digits = std::array<char, 12>;
+    static std::string_view Text(E v, Digits& digits) {
         const auto& names = EnumNames<E>::names;
         auto index = static_cast<std::size_t>(v);
-        return index < names.size() ? std::string(names[index])
-                                    : std::to_string(static_cast<int>(v));
+        if (index < names.size()) return names[index];
+        const auto end =
+            std::to_chars(digits.data(), digits.data() + digits.size(), static_cast<int>(v)).ptr;
+        return {digits.data(), static_cast<std::size_t>(end - digits.data())};
     }
 };
 

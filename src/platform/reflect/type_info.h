@@ -195,25 +195,26 @@ private:
             [method](Component& component, std::span<const FieldValue> args,
                      const ReadContext& context, std::string& error, std::string* result) {
                 B& self = static_cast<B&>(static_cast<T&>(component));
-                return CallWith<R, std::decay_t<Args>...>(
-                    self, method, args, context, error, result, std::index_sequence_for<Args...>{});
+                return CallWith<R, Args...>(self, method, args, context, error, result,
+                                            std::index_sequence_for<Args...>{});
             }});
         return *this;
     }
 
-    template <class R, class... Values, class Self, class Method, std::size_t... I>
+    template <class R, class... Args, class Self, class Method, std::size_t... I>
     static bool CallWith(Self& self, Method method, std::span<const FieldValue> args,
                          const ReadContext& context, std::string& error, std::string* result,
                          std::index_sequence<I...>) {
-        std::tuple<Values...> values{};
+        std::tuple<std::decay_t<Args>...> values{};
         (void)args;  // an operation without arguments reads none
         bool ok = true;
         ((ok = ok && ReadArg(args, I, std::get<I>(values), context, error)), ...);
         if (!ok) return false;
+        // the values read are the call's own: one taken by value is moved in, not copied
         if constexpr (std::is_void_v<R>) {
-            (self.*method)(std::get<I>(values)...);
+            (self.*method)(std::forward<Args>(std::get<I>(values))...);
         } else {
-            auto returned = (self.*method)(std::get<I>(values)...);
+            auto returned = (self.*method)(std::forward<Args>(std::get<I>(values))...);
             if (result) *result = Codec<std::decay_t<decltype(returned)>>::Write(returned);
         }
         return true;
