@@ -249,6 +249,7 @@ void World::DiscardStaged(std::span<GameObject* const> stagedRoots) {
             stack.push_back(child);
     }
     anyDestroyed_ = true;
+    anyObjectDestroyed_ = true;
     // asked while components wake (a spawner making its NPCs) or while destroyed objects are
     // gone through, the lists being walked must stand: the frame's end drops them
     if (wakeDepth_ == 0 && !flushingDestroyed_) FlushDestroyed();
