@@ -171,10 +171,10 @@ std::string RoundRecorder::KillerName(const GameObject& npc) const {
 void RoundRecorder::RefreshScene() {
     scene_.Refresh(*world_);
     refreshed_.clear();
-    for (const NPCHealth* body : scene_.Of<NPCHealth>()) {
+    for (NPCHealth* body : scene_.Of<NPCHealth>()) {
         const float* tracked = TrackedHitPoints(body->gameObject());
-        refreshed_.push_back(
-            {Ref<GameObject>(&body->gameObject()), tracked ? *tracked : body->hitPoints});
+        refreshed_.push_back({Ref<GameObject>(&body->gameObject()), Ref<NPCHealth>(body),
+                              tracked ? *tracked : body->hitPoints});
     }
     npcs_.swap(refreshed_);
     for (const AI* agent : scene_.Of<AI>()) {
@@ -194,10 +194,7 @@ void RoundRecorder::EndFrame(double now, double frameSeconds) {
         RefreshScene();
     }
     for (TrackedNpc& npc : npcs_) {
-        if (const GameObject* body = npc.body.Get()) {
-            if (const auto* health = body->GetComponent<NPCHealth>())
-                npc.hitPoints = health->hitPoints;
-        }
+        if (const NPCHealth* health = npc.health.Get()) npc.hitPoints = health->hitPoints;
     }
     for (auto& [body, followed] : friends_) {
         const GameObject* friendBody = body.Get();

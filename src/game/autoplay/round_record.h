@@ -74,6 +74,7 @@ public:
 private:
     struct TrackedNpc {
         Ref<GameObject> body;
+        Ref<NPCHealth> health;  // read every frame, so not looked up on the body each time
         float hitPoints = 0;
     };
     void RefreshScene();

@@ -249,6 +249,7 @@ void World::DiscardStaged(std::span<GameObject* const> stagedRoots) {
             stack.push_back(child);
     }
     anyDestroyed_ = true;
+    anyObjectDestroyed_ = true;
     // asked while components wake (a spawner making its NPCs) or while destroyed objects are
     // gone through, the lists being walked must stand: the frame's end drops them
     if (wakeDepth_ == 0 && !flushingDestroyed_) FlushDestroyed();
@@ -389,6 +390,7 @@ void World::DestroyNow(GameObject& object) {
     object.destroyed_ = true;
     HandleTable::Invalidate(object);
     anyDestroyed_ = true;
+    anyObjectDestroyed_ = true;
 }
 
 void World::DestroyComponentNow(Component& component) {
@@ -401,6 +403,9 @@ void World::DestroyComponentNow(Component& component) {
     if (component.firstRoutine_) routines_.StopAllOwnedBy(&component);
     HandleTable::Invalidate(component);
     anyDestroyed_ = true;
+    GameObject& holder = component.gameObject();
+    if (holdingDestroyed_.empty() || holdingDestroyed_.back() != &holder)
+        holdingDestroyed_.push_back(&holder);
 }
 
 void World::FlushDestroyed() {
@@ -427,9 +432,12 @@ void World::FlushDestroyed() {
     if (!anyDestroyed_) return;
     anyDestroyed_ = false;
     std::erase_if(pendingStarts_, [](Component* c) { return !c || c->destroyed_; });
-    for (auto& object : objects_) {
-        std::erase_if(object->components_, [](const auto& c) { return c->destroyed_; });
-    }
+    for (std::size_t i = 0; i < holdingDestroyed_.size(); ++i)
+        std::erase_if(holdingDestroyed_[i]->components_,
+                      [](const auto& c) { return c->destroyed_; });
+    holdingDestroyed_.clear();
+    if (!anyObjectDestroyed_) return;
+    anyObjectDestroyed_ = false;
     std::erase_if(objects_, [](const auto& object) { return object->destroyed_; });
 }
 

@@ -237,6 +237,10 @@ private:
     bool flushingDestroyed_ = false;
     int wakeDepth_ = 0;  // components waking (Awake, OnEnable), one inside another
     bool anyDestroyed_ = false;
+    bool anyObjectDestroyed_ = false;
+    // the objects that hold a destroyed component, in the order their components went, so
+    // that dropping the destroyed walks these rather than every object of every level
+    std::vector<GameObject*> holdingDestroyed_;
     std::vector<Override> overrides_;
     std::vector<DeviceMessage> messages_;
     // destroyed components read none and are dropped at the next look-up
