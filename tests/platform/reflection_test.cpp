@@ -443,9 +443,8 @@ public:
     bool IsStrict() const override { return false; }
 };
 
-// Replies are read without building a whole JSON document when they are flat; whichever way a
-// text is read, the record, the outcome and the error are those of a read of the full parse.
-// In one run, so that each read follows replies of other shapes.
+// A reply read as a record gives the record, the outcome and the error of a read of the full
+// parse, whatever its shape. In one run, so that each read follows replies of other shapes.
 TEST(JsonRecordTest, AReplyReadsAsTheFullParseReadsIt) {
     const std::string texts[] = {
         R"({"type":"reward","param":"1300","msg":""})",

@@ -183,7 +183,7 @@ TEST_F(SimulatedDeviceTest, FailingPlacementRepliesOnlyFailure) {
     EXPECT_TRUE(Poll(0).empty());
 }
 
-// The replies' text is written by hand for speed; it must be the JSON library's, byte for byte,
+// The replies' text is what the native side writes, the JSON library's dump byte for byte,
 // whatever the strings hold.
 TEST(SimulatedDeviceReplyTest, ReplyTextIsTheJsonLibrarysDump) {
     const std::string_view strings[] = {"",

@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
-#include <utility>
 
 namespace fps {
 
@@ -59,84 +58,6 @@ std::string_view ShownOnlyType(std::string_view method) {
     if (has("Icon")) return "floatIcon";
     if (has("Splash")) return "splash";
     return {};
-}
-
-using StringMember = std::pair<std::string_view, std::string_view>;
-
-/// Writes a JSON object of string members as the JSON library's dump does, in one allocation
-/// (replies are made mid-fight); false for text beyond ASCII, whose checks and escapes are the
-/// library's.
-bool WriteAsciiObject(std::span<const StringMember> members, std::string& out) {
-    std::size_t length = 2;
-    for (const auto& [key, value] : members) {
-        for (std::string_view part : {key, value}) {
-            for (char c : part) {
-                const auto byte = static_cast<unsigned char>(c);
-                if (byte >= 0x80) return false;
-                length += byte < 0x20 ? 6 : (c == '"' || c == '\\') ? 2 : 1;
-            }
-            length += 2;
-        }
-        length += 2;  // the colon, and a comma or the closing brace
-    }
-    out.clear();
-    out.reserve(length);
-    const auto write = [&out](std::string_view part) {
-        out.push_back('"');
-        for (char c : part) {
-            switch (c) {
-                case '"':
-                    out += "\\\"";
-                    break;
-                case '\\':
-                    out += "\\\\";
-                    break;
-                case '\b':
-                    out += "\\b";
-                    break;
-                case '\f':
-                    out += "\\f";
-                    break;
-                case '\n':
-                    out += "\\n";
-                    break;
-                case '\r':
-                    out += "\\r";
-                    break;
-                case '\t':
-                    out += "\\t";
-                    break;
-                default:
-                    if (static_cast<unsigned char>(c) < 0x20) {
-                        constexpr char kHex[] = "0123456789abcdef";
-                        out += "\\u00";
-                        out.push_back(kHex[(c >> 4) & 0xf]);
-                        out.push_back(kHex[c & 0xf]);
-                    } else {
-                        out.push_back(c);
-                    }
-            }
-        }
-        out.push_back('"');
-    };
-    out.push_back('{');
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        if (i > 0) out.push_back(',');
-        write(members[i].first);
-        out.push_back(':');
-        write(members[i].second);
-    }
-    out.push_back('}');
-    return true;
-}
-
-std::string ObjectText(std::span<const StringMember> members) {
-    std::string text;
-    if (WriteAsciiObject(members, text)) return text;
-    nlohmann::ordered_json json;
-    for (const auto& [key, value] : members)
-        json[std::string(key)] = value;
-    return json.dump();
 }
 
 std::optional<int> PlacementNumber(const DeviceArg& arg) {
@@ -241,13 +162,18 @@ void SimulatedDevice::Send(std::string method, std::string text, double delaySec
 std::string SimulatedDevice::AdReplyText(std::string_view type, std::string_view param,
                                          std::string_view msg) {
     // Ordered so the text reads as the SDK writes it: type, param, msg.
-    const StringMember members[] = {{"type", type}, {"param", param}, {"msg", msg}};
-    return ObjectText(members);
+    nlohmann::ordered_json json;
+    json["type"] = type;
+    json["param"] = param;
+    json["msg"] = msg;
+    return json.dump();
 }
 
 std::string SimulatedDevice::PayReplyText(std::string_view param, std::string_view msg) {
-    const StringMember members[] = {{"param", param}, {"msg", msg}};
-    return ObjectText(members);
+    nlohmann::ordered_json json;
+    json["param"] = param;
+    json["msg"] = msg;
+    return json.dump();
 }
 
 void SimulatedDevice::Schedule(double delaySeconds, bool automatic, std::string method,
