@@ -316,6 +316,56 @@ TEST_F(WorldTest, FindAnswersFollowEveryChangeOfTheHierarchy) {
     }
 }
 
+// What Find found stands while others leave, but one of the name that comes to stand before it
+// in scene order is found instead.
+TEST_F(WorldTest, FindAnswersAnObjectThatComesBeforeWhatItFound) {
+    struct Case {
+        const char* change;
+        // makes the change; the object now first of the name
+        std::function<GameObject*(GameObject& hidden, GameObject& holder, GameObject& last)> apply;
+    };
+    const Case cases[] = {
+        {"an earlier one shown",
+         [](GameObject& hidden, GameObject&, GameObject&) {
+             hidden.SetActive(true);
+             return &hidden;
+         }},
+        {"a later one moved under an earlier object",
+         [](GameObject&, GameObject& holder, GameObject& last) {
+             last.SetParent(&holder);
+             return &last;
+         }},
+        {"an earlier one renamed to it",
+         [](GameObject&, GameObject& holder, GameObject&) {
+             holder.SetName("Target");
+             return &holder;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        GameObject* hidden = env.Create("Target");
+        hidden->SetActive(false);
+        GameObject* holder = env.Create("Holder");
+        GameObject* found = env.Create("Target");
+        GameObject* leaving = env.Create("Leaving");
+        GameObject* last = env.Create("Last");
+        const Ref<GameObject> made[] = {hidden, holder, found, leaving, last};
+        env.Step();
+        ASSERT_EQ(world.Find("Target"), found);
+        world.Destroy(leaving);
+        env.Step();
+        EXPECT_EQ(world.Find("Target"), found) << "another leaving changes nothing";
+        last->SetName("Target");
+        EXPECT_EQ(world.Find("Target"), found) << "one of the name after it";
+        GameObject* first = c.apply(*hidden, *holder, *last);
+        EXPECT_EQ(world.Find("Target"), first);
+        for (const Ref<GameObject>& object : made) {
+            if (object) world.DestroyImmediate(object.Get());
+        }
+        env.Step();
+    }
+}
+
 TEST_F(WorldTest, FoundComponentsFollowEveryChangeOfTheScene) {
     struct Case {
         const char* change;

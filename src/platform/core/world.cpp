@@ -162,6 +162,7 @@ void World::DisableComponent(Component& component) {
 
 void World::SetHierarchyActive(GameObject& object, bool active) {
     ++hierarchyEpoch_;
+    if (active) ++arrivalEpoch_;
     if (object.activeInHierarchy_ == active || object.destroyed_) return;
     object.activeInHierarchy_ = active;
     if (active) {
@@ -217,6 +218,7 @@ void World::OnAttached(GameObject& object, Component& component) {
 
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
     ++hierarchyEpoch_;
+    ++arrivalEpoch_;
     GameObject* object = CreateStagedObject(std::move(name), parent);
     object->loaded_ = true;
     if (!parent) roots_.push_back(object);
@@ -228,6 +230,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 
 GameObject* World::CreateStagedObject(std::string name, GameObject* parent) {
     ++hierarchyEpoch_;
+    ++arrivalEpoch_;
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject* object = objects_.back().get();
     if (parent) {
@@ -296,6 +299,7 @@ void World::ApplyLaterOverrides(GameObject& stagedRoot, std::size_t taken) {
 
 void World::InstallScene(std::span<GameObject* const> stagedRoots) {
     ++hierarchyEpoch_;
+    ++arrivalEpoch_;
     std::vector<GameObject*> old = roots_;
     for (GameObject* root : old) {
         if (!root->keepOnLoad_) DestroyNow(*root);
@@ -313,6 +317,7 @@ void World::InstallScene(std::span<GameObject* const> stagedRoots) {
 
 void World::AddToScene(std::span<GameObject* const> stagedRoots) {
     ++hierarchyEpoch_;
+    ++arrivalEpoch_;
     for (GameObject* root : stagedRoots) {
         MarkLoaded(*root);
         roots_.push_back(root);
@@ -339,6 +344,7 @@ void World::MarkLoaded(GameObject& object) {
 
 void World::MarkActiveForWake(GameObject& object, std::vector<GameObject*>& waking) {
     ++hierarchyEpoch_;
+    ++arrivalEpoch_;
     object.activeInHierarchy_ = true;
     waking.push_back(&object);
     for (GameObject* child : object.children_) {
@@ -443,8 +449,8 @@ void World::FlushDestroyed() {
 
 GameObject* World::Find(std::string_view name) const {
     // Components look up the same few names every frame (the main camera above all): a search
-    // stands while no object has been created, destroyed, renamed, moved in the hierarchy or
-    // changed activity since.
+    // stands while no object has been created, renamed, moved in the hierarchy or activated
+    // since, and what it found is still there.
     FoundName* entry = nullptr;
     for (FoundName& cached : foundNames_) {
         if (cached.name == name) {
@@ -452,7 +458,7 @@ GameObject* World::Find(std::string_view name) const {
             break;
         }
     }
-    if (entry && entry->epoch == hierarchyEpoch_) {
+    if (entry && entry->epoch == arrivalEpoch_) {
         GameObject* object = entry->object.Get();
         if (!object || (!object->isDestroyed() && object->activeInHierarchy())) return object;
     }
@@ -470,7 +476,7 @@ GameObject* World::Find(std::string_view name) const {
     }
     if (entry) {
         entry->object = found;
-        entry->epoch = hierarchyEpoch_;
+        entry->epoch = arrivalEpoch_;
     }
     return found;
 }

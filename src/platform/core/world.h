@@ -164,7 +164,7 @@ private:
     template <class F>
     static bool VisitSubtree(const GameObject& object, const F& visit, bool includeInactive);
 
-    /// A name Find looked up, and what it found, as of a hierarchy epoch.
+    /// A name Find looked up, and what it found, as of an arrival epoch.
     struct FoundName {
         std::string name;
         Ref<GameObject> object;
@@ -224,6 +224,10 @@ private:
     std::vector<GameObject*> roots_;
     // sceneEpoch(): Find's cache and lists found by type stand while it does
     std::uint64_t hierarchyEpoch_ = 0;
+    // moves only when an object may come before what a search by name found, or be found where
+    // nothing was: one made, renamed, activated or moved in the hierarchy. One leaving (a death)
+    // leaves the first of a name where it was, so Find's cache stands while what it found does.
+    std::uint64_t arrivalEpoch_ = 0;
     mutable std::vector<FoundName> foundNames_;
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> updaters_;
