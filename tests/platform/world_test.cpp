@@ -367,27 +367,56 @@ TEST_F(WorldTest, FindAnswersAnObjectThatComesBeforeWhatItFound) {
 }
 
 TEST_F(WorldTest, FoundComponentsFollowEveryChangeOfTheScene) {
+    using Found = FoundComponents<Plain>;
     struct Case {
         const char* change;
-        std::function<void(GameObject& first, GameObject& holder)> apply;
+        // may look in between, as a reader does every frame
+        std::function<void(GameObject& first, GameObject& holder, Found& found)> apply;
         int foundAfter;  // Plain components found, the search made afresh says the same
     };
     const Case cases[] = {
-        {"a component added", [](GameObject&, GameObject& holder) { holder.AddComponent<Plain>(); },
-         3},
+        {"a component added",
+         [](GameObject&, GameObject& holder, Found&) { holder.AddComponent<Plain>(); }, 3},
         {"a component destroyed",
-         [this](GameObject& first, GameObject&) { world.Destroy(first.GetComponent<Plain>()); }, 1},
-        {"its object hidden", [](GameObject& first, GameObject&) { first.SetActive(false); }, 1},
+         [this](GameObject& first, GameObject&, Found&) {
+             world.Destroy(first.GetComponent<Plain>());
+         },
+         1},
+        {"its object hidden",
+         [](GameObject& first, GameObject&, Found&) { first.SetActive(false); }, 1},
         {"its object's parent hidden",
-         [](GameObject& first, GameObject& holder) {
+         [](GameObject& first, GameObject& holder, Found&) {
              first.SetParent(&holder);
              holder.SetActive(false);
          },
          1},
-        {"its object destroyed", [this](GameObject& first, GameObject&) { world.Destroy(&first); },
+        {"its object destroyed",
+         [this](GameObject& first, GameObject&, Found&) { world.Destroy(&first); }, 1},
+        {"its object's parent destroyed",
+         [this](GameObject& first, GameObject& holder, Found& found) {
+             first.SetParent(&holder);
+             found.Refresh(world);
+             world.Destroy(&holder);
+         },
          1},
         {"an object made with one",
-         [this](GameObject&, GameObject&) { env.Create("Made")->AddComponent<Plain>(); }, 3},
+         [this](GameObject&, GameObject&, Found&) { env.Create("Made")->AddComponent<Plain>(); },
+         3},
+        {"hidden, looked for, shown again: found in its place",
+         [this](GameObject& first, GameObject&, Found& found) {
+             first.SetActive(false);
+             found.Refresh(world);
+             first.SetActive(true);
+         },
+         2},
+        {"one leaving, then one added where another left",
+         [this](GameObject& first, GameObject& holder, Found& found) {
+             world.Destroy(first.GetComponent<Plain>());
+             env.Step();
+             found.Refresh(world);
+             holder.AddComponent<Plain>();
+         },
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
@@ -396,15 +425,19 @@ TEST_F(WorldTest, FoundComponentsFollowEveryChangeOfTheScene) {
         first->AddComponent<Plain>();
         env.Create("Second")->AddComponent<Plain>();
         env.Step();
-        FoundComponents<Plain> found;
+        Found found;
         ASSERT_EQ(found.In(world).size(), 2u);
-        c.apply(*first, *holder);
-        env.Step();
-        std::vector<Plain*> searched;
-        world.FindObjectsOfType(searched);
-        EXPECT_EQ(found.In(world), searched);
-        EXPECT_EQ(static_cast<int>(searched.size()), c.foundAfter);
-        EXPECT_EQ(found.FirstIn(world), world.FindObjectOfType<Plain>());
+        c.apply(*first, *holder, found);
+        for (const char* when : {"in the frame", "after it"}) {  // as a fresh search finds
+            SCOPED_TRACE(when);
+            std::vector<Plain*> searched;
+            world.FindObjectsOfType(searched);
+            EXPECT_EQ(found.In(world), searched);
+            EXPECT_EQ(found.FirstIn(world), world.FindObjectOfType<Plain>());
+            env.Step();
+        }
+        // a component destroyed goes at the frame's end
+        EXPECT_EQ(static_cast<int>(found.In(world).size()), c.foundAfter);
         std::vector<GameObject*> everything = world.roots();
         for (GameObject* object : everything)
             world.DestroyImmediate(object);

@@ -203,6 +203,7 @@ bool World::WakeComponents(GameObject& object) {
 
 void World::OnAttached(GameObject& object, Component& component) {
     ++hierarchyEpoch_;
+    ++arrivalEpoch_;
     // on a staged object the scene loader applies the overrides after the scene's values
     if (!object.loaded_) return;
     std::string error;
