@@ -161,9 +161,9 @@ void World::DisableComponent(Component& component) {
 }
 
 void World::SetHierarchyActive(GameObject& object, bool active) {
+    if (object.activeInHierarchy_ == active || object.destroyed_) return;
     ++hierarchyEpoch_;
     if (active) ++arrivalEpoch_;
-    if (object.activeInHierarchy_ == active || object.destroyed_) return;
     object.activeInHierarchy_ = active;
     if (active) {
         if (!WakeComponents(object)) return;
@@ -362,8 +362,8 @@ void World::KeepOnLoad(GameObject* object) {
 }
 
 void World::Destroy(GameObject* object) {
-    ++hierarchyEpoch_;
     if (!object || object->destroyPending_ || object->destroyed_) return;
+    ++hierarchyEpoch_;
     object->destroyPending_ = true;
     destroyQueue_.push_back(object);
 }
