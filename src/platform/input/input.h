@@ -53,6 +53,25 @@ public:
     bool GetKey(std::string_view name) const { return GetButton(name); }
     bool GetKeyDown(std::string_view name) const { return GetButtonDown(name); }
 
+    /// The place of a button named by a field that may change: looked up again only when the
+    /// name differs from the one of the last look, so a reader pays a compare, not a search.
+    class NamedButton {
+    public:
+        ButtonId In(Input& input, std::string_view name) {
+            if (!found_ || name != name_) {
+                name_.assign(name);
+                id_ = input.Button(name);
+                found_ = true;
+            }
+            return id_;
+        }
+
+    private:
+        std::string name_;
+        ButtonId id_;
+        bool found_ = false;
+    };
+
 private:
     struct ButtonState {
         bool held = false;
