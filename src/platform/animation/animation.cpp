@@ -55,6 +55,11 @@ void Animation::EnsureStates() {
 
 void Animation::Start() {
     EnsureStates();
+    // Found once here, each binding keeps its room: the first play of a clip mid-fight (the
+    // walker's camera bob) then only refreshes it, and allocates nothing.
+    for (const AnimationClip& source : clips)
+        for (const AnimationCurve& curve : source.curves)
+            BindingOf(curve);
     if (playAutomatically && !clip.empty()) Play(clip);
 }
 
