@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/content_location.h"
+#include "game/game.h"
+#include "gameplay/cross_scene_state.h"
 #include "per_item.h"
 #include "platform/core/field_value.h"
 #include "platform/core/file_bytes.h"
@@ -16,7 +18,6 @@
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/prefab_cache.h"
 #include "platform/scene/scene_loader.h"
-#include "shipped_level.h"
 
 namespace fps {
 namespace {
@@ -105,19 +106,28 @@ void BM_ParseShippedJson(benchmark::State& state) {
 BENCHMARK(BM_ParseShippedJson)->Unit(benchmark::kMicrosecond);
 
 // The shipped "GamePlay" scene booted at level 20 from a store in memory, as a run of the
-// program meets it: the prefabs read and parsed anew (prefabCache:0), or found parsed (1), the
-// twenty levels staged and woken, and the game ended.
+// program meets it when the level starts: the prefabs read and parsed anew (prefabCache:0), or
+// found parsed (1), the twenty levels staged and woken, the first frame, and the game ended.
 void BM_BootShippedGamePlay(benchmark::State& state) {
     const bool cached = state.range(0) != 0;
+    GameOptions options;
     std::string error;
-    if (!bench::BootShippedLevel(20, error)) {
+    options.contentDir = FindContentDir("", error);
+    options.inMemoryPrefs = true;
+    auto boot = [&] {
+        auto game = std::make_unique<Game>(options);
+        CrossSceneState::Of(game->classWide()).levelNumberM = 20 - 1;
+        if (!game->Boot("GamePlay", error)) game.reset();
+        return game;
+    };
+    if (options.contentDir.empty() || !boot()) {
         state.SkipWithError(error.c_str());
         return;
     }
     PerItem perBoot(state);
     for (auto _ : state) {
         if (!cached) PrefabCache::Clear();
-        std::unique_ptr<Game> game = bench::BootShippedLevel(20, error);
+        std::unique_ptr<Game> game = boot();
         benchmark::DoNotOptimize(game.get());
     }
     perBoot.Finish();
