@@ -1,8 +1,27 @@
 #include "platform/core/type_table.h"
 
+#include <algorithm>
+
 namespace fps {
 
+void TypeInfo::IndexFields() {
+    fieldsByName.resize(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        fieldsByName[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(
+        fieldsByName.begin(), fieldsByName.end(),
+        [this](std::uint32_t a, std::uint32_t b) { return fields[a].name < fields[b].name; });
+}
+
 const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
+    if (fieldsByName.size() == fields.size()) {
+        const auto found = std::lower_bound(fieldsByName.begin(), fieldsByName.end(), fieldName,
+                                            [this](std::uint32_t index, std::string_view name) {
+                                                return std::string_view(fields[index].name) < name;
+                                            });
+        if (found == fieldsByName.end() || fields[*found].name != fieldName) return nullptr;
+        return &fields[*found];
+    }
     for (const FieldInfo& field : fields) {
         if (field.name == fieldName) return &field;
     }
