@@ -5,22 +5,21 @@
 namespace fps {
 
 void TypeInfo::IndexFields() {
-    fieldsByName.resize(fields.size());
+    fieldsByName.clear();
+    fieldsByName.reserve(fields.size());
     for (std::size_t i = 0; i < fields.size(); ++i)
-        fieldsByName[i] = static_cast<std::uint32_t>(i);
-    std::stable_sort(
-        fieldsByName.begin(), fieldsByName.end(),
-        [this](std::uint32_t a, std::uint32_t b) { return fields[a].name < fields[b].name; });
+        fieldsByName.emplace_back(fields[i].name, static_cast<std::uint32_t>(i));
+    std::stable_sort(fieldsByName.begin(), fieldsByName.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
     if (fieldsByName.size() == fields.size()) {
-        const auto found = std::lower_bound(fieldsByName.begin(), fieldsByName.end(), fieldName,
-                                            [this](std::uint32_t index, std::string_view name) {
-                                                return std::string_view(fields[index].name) < name;
-                                            });
-        if (found == fieldsByName.end() || fields[*found].name != fieldName) return nullptr;
-        return &fields[*found];
+        const auto found = std::lower_bound(
+            fieldsByName.begin(), fieldsByName.end(), fieldName,
+            [](const auto& entry, std::string_view name) { return entry.first < name; });
+        if (found == fieldsByName.end() || found->first != fieldName) return nullptr;
+        return &fields[found->second];
     }
     for (const FieldInfo& field : fields) {
         if (field.name == fieldName) return &field;

@@ -96,7 +96,9 @@ struct TypeInfo {
     /// A scene file names a field thousands of times a load, and a type may have a hundred:
     /// the registration indexes them by name once the type is described (fields added after
     /// are found by a walk of the list until the next index).
-    std::vector<std::uint32_t> fieldsByName;  // indices into `fields`, by name, the first first
+    // the names side by side (a search reads no field), each with its index in `fields`, by
+    // name, the first declared first
+    std::vector<std::pair<std::string, std::uint32_t>> fieldsByName;
     void IndexFields();
 
     const FieldInfo* FindField(std::string_view fieldName) const;
