@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,40 @@ TEST(InputPress, APressLetGoWithinOneFrameWentDownAndHeldForThatFrameOnly) {
     EXPECT_FALSE(input.GetButtonDown(touch::kFire));
     EXPECT_FALSE(input.GetButton(touch::kFire));
     EXPECT_FALSE(input.GetButtonUp(touch::kFire));
+}
+
+// A button read by its place reads as by its name, whether it was placed before its first
+// press or after other buttons took places around it in the order of names.
+TEST(InputPress, AButtonReadByItsPlaceReadsAsByItsName) {
+    Input input;
+    const Input::ButtonId fire = input.Button(touch::kFire);  // before any press
+    EXPECT_FALSE(input.GetButton(fire));
+    EXPECT_FALSE(input.GetButtonDown(fire));
+    struct Frame {
+        std::vector<std::pair<std::string_view, bool>> events;
+        bool fireHeld;  // held, or went down in the frame
+    };
+    const std::vector<Frame> frames = {
+        {{{touch::kAim, true}, {touch::kFire, true}}, true},
+        {{}, true},
+        {{{touch::kFire, false}, {touch::kUse, true}}, false},
+        {{{touch::kFire, true}, {touch::kFire, false}, {touch::kAim, false}}, true},
+        {{}, false},
+    };
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (const auto& [name, down] : frames[i].events)
+            input.QueueButton(name, down);
+        input.BeginFrame();
+        for (std::string_view name : {touch::kFire, touch::kAim, touch::kUse, touch::kJump}) {
+            SCOPED_TRACE(name);
+            const Input::ButtonId button = input.Button(name);
+            EXPECT_EQ(input.GetButton(button), input.GetButton(name));
+            EXPECT_EQ(input.GetButtonDown(button), input.GetButtonDown(name));
+        }
+        EXPECT_EQ(input.GetButton(fire), frames[i].fireHeld);
+    }
+    EXPECT_FALSE(input.GetButton(touch::kJump)) << "placing a button presses nothing";
 }
 
 TEST(InputPress, AClickShorterThanAFrameFiresTheGunOnce) {

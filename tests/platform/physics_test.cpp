@@ -237,6 +237,10 @@ TEST_F(PhysicsTest, CapsulesSpheresAndMeshesAreHit) {
     ASSERT_TRUE(physics().Raycast({0, 0, 0}, {0, -1, 0}, 20, LayerMask::All(), &hit));
     EXPECT_EQ(hit.collider.Get(), mesh);
     EXPECT_NEAR(hit.distance, 2, 1e-3);
+    // asked only whether they meet anything, a ray and a sweep meet the mesh, and miss beside it
+    EXPECT_TRUE(physics().Raycast({0, 0, 0}, {0, -1, 0}, 20, LayerMask::All()));
+    EXPECT_TRUE(physics().SphereCast({0, 0, 0}, 0.5f, {0, -1, 0}, 20, LayerMask::All()));
+    EXPECT_FALSE(physics().Raycast({3, 0, 3}, {0, -1, 0}, 20, LayerMask::All()));
 }
 
 // A closed mesh is met twice by a cast that passes through it, going in and coming out: the
@@ -494,6 +498,8 @@ TEST(PhysicsAgainstBruteForce, CastsReportEveryHitAPassOverTheCollidersFinds) {
             const bool met =
                 level.physics().Raycast(origin, direction, reach, LayerMask::All(), &nearest);
             ASSERT_EQ(met, !expected.empty());
+            // asked only whether it meets anything, it may stop at its first hit
+            EXPECT_EQ(level.physics().Raycast(origin, direction, reach, LayerMask::All()), met);
             if (met) {
                 const float least = std::min_element(expected.begin(), expected.end(),
                                                      [](const auto& a, const auto& b) {
@@ -614,6 +620,9 @@ TEST(PhysicsAgainstBruteForce, SphereCastsReportEveryHitThatDistancesAloneFind) 
         const float reach = random.Range(5.0f, 40.0f);
         const float radius = random.Range(0.05f, 1.5f);
         level.physics().SphereCastAll(from, radius, direction, reach, LayerMask::All(), hits);
+        EXPECT_EQ(level.physics().SphereCast(from, radius, direction, reach, LayerMask::All()),
+                  !hits.empty())
+            << "asked only whether it meets anything";
         for (const Collider* collider : colliders) {
             float distance = 0;
             const Sweep expected =

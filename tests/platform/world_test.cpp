@@ -316,28 +316,107 @@ TEST_F(WorldTest, FindAnswersFollowEveryChangeOfTheHierarchy) {
     }
 }
 
-TEST_F(WorldTest, FoundComponentsFollowEveryChangeOfTheScene) {
+// What Find found stands while others leave, but one of the name that comes to stand before it
+// in scene order is found instead.
+TEST_F(WorldTest, FindAnswersAnObjectThatComesBeforeWhatItFound) {
     struct Case {
         const char* change;
-        std::function<void(GameObject& first, GameObject& holder)> apply;
+        // makes the change; the object now first of the name
+        std::function<GameObject*(GameObject& hidden, GameObject& holder, GameObject& last)> apply;
+    };
+    const Case cases[] = {
+        {"an earlier one shown",
+         [](GameObject& hidden, GameObject&, GameObject&) {
+             hidden.SetActive(true);
+             return &hidden;
+         }},
+        {"a later one moved under an earlier object",
+         [](GameObject&, GameObject& holder, GameObject& last) {
+             last.SetParent(&holder);
+             return &last;
+         }},
+        {"an earlier one renamed to it",
+         [](GameObject&, GameObject& holder, GameObject&) {
+             holder.SetName("Target");
+             return &holder;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        GameObject* hidden = env.Create("Target");
+        hidden->SetActive(false);
+        GameObject* holder = env.Create("Holder");
+        GameObject* found = env.Create("Target");
+        GameObject* leaving = env.Create("Leaving");
+        GameObject* last = env.Create("Last");
+        const Ref<GameObject> made[] = {hidden, holder, found, leaving, last};
+        env.Step();
+        ASSERT_EQ(world.Find("Target"), found);
+        world.Destroy(leaving);
+        env.Step();
+        EXPECT_EQ(world.Find("Target"), found) << "another leaving changes nothing";
+        last->SetName("Target");
+        EXPECT_EQ(world.Find("Target"), found) << "one of the name after it";
+        GameObject* first = c.apply(*hidden, *holder, *last);
+        EXPECT_EQ(world.Find("Target"), first);
+        for (const Ref<GameObject>& object : made) {
+            if (object) world.DestroyImmediate(object.Get());
+        }
+        env.Step();
+    }
+}
+
+TEST_F(WorldTest, FoundComponentsFollowEveryChangeOfTheScene) {
+    using Found = FoundComponents<Plain>;
+    struct Case {
+        const char* change;
+        // may look in between, as a reader does every frame
+        std::function<void(GameObject& first, GameObject& holder, Found& found)> apply;
         int foundAfter;  // Plain components found, the search made afresh says the same
     };
     const Case cases[] = {
-        {"a component added", [](GameObject&, GameObject& holder) { holder.AddComponent<Plain>(); },
-         3},
+        {"a component added",
+         [](GameObject&, GameObject& holder, Found&) { holder.AddComponent<Plain>(); }, 3},
         {"a component destroyed",
-         [this](GameObject& first, GameObject&) { world.Destroy(first.GetComponent<Plain>()); }, 1},
-        {"its object hidden", [](GameObject& first, GameObject&) { first.SetActive(false); }, 1},
+         [this](GameObject& first, GameObject&, Found&) {
+             world.Destroy(first.GetComponent<Plain>());
+         },
+         1},
+        {"its object hidden",
+         [](GameObject& first, GameObject&, Found&) { first.SetActive(false); }, 1},
         {"its object's parent hidden",
-         [](GameObject& first, GameObject& holder) {
+         [](GameObject& first, GameObject& holder, Found&) {
              first.SetParent(&holder);
              holder.SetActive(false);
          },
          1},
-        {"its object destroyed", [this](GameObject& first, GameObject&) { world.Destroy(&first); },
+        {"its object destroyed",
+         [this](GameObject& first, GameObject&, Found&) { world.Destroy(&first); }, 1},
+        {"its object's parent destroyed",
+         [this](GameObject& first, GameObject& holder, Found& found) {
+             first.SetParent(&holder);
+             found.Refresh(world);
+             world.Destroy(&holder);
+         },
          1},
         {"an object made with one",
-         [this](GameObject&, GameObject&) { env.Create("Made")->AddComponent<Plain>(); }, 3},
+         [this](GameObject&, GameObject&, Found&) { env.Create("Made")->AddComponent<Plain>(); },
+         3},
+        {"hidden, looked for, shown again: found in its place",
+         [this](GameObject& first, GameObject&, Found& found) {
+             first.SetActive(false);
+             found.Refresh(world);
+             first.SetActive(true);
+         },
+         2},
+        {"one leaving, then one added where another left",
+         [this](GameObject& first, GameObject& holder, Found& found) {
+             world.Destroy(first.GetComponent<Plain>());
+             env.Step();
+             found.Refresh(world);
+             holder.AddComponent<Plain>();
+         },
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
@@ -346,15 +425,19 @@ TEST_F(WorldTest, FoundComponentsFollowEveryChangeOfTheScene) {
         first->AddComponent<Plain>();
         env.Create("Second")->AddComponent<Plain>();
         env.Step();
-        FoundComponents<Plain> found;
+        Found found;
         ASSERT_EQ(found.In(world).size(), 2u);
-        c.apply(*first, *holder);
-        env.Step();
-        std::vector<Plain*> searched;
-        world.FindObjectsOfType(searched);
-        EXPECT_EQ(found.In(world), searched);
-        EXPECT_EQ(static_cast<int>(searched.size()), c.foundAfter);
-        EXPECT_EQ(found.FirstIn(world), world.FindObjectOfType<Plain>());
+        c.apply(*first, *holder, found);
+        for (const char* when : {"in the frame", "after it"}) {  // as a fresh search finds
+            SCOPED_TRACE(when);
+            std::vector<Plain*> searched;
+            world.FindObjectsOfType(searched);
+            EXPECT_EQ(found.In(world), searched);
+            EXPECT_EQ(found.FirstIn(world), world.FindObjectOfType<Plain>());
+            env.Step();
+        }
+        // a component destroyed goes at the frame's end
+        EXPECT_EQ(static_cast<int>(found.In(world).size()), c.foundAfter);
         std::vector<GameObject*> everything = world.roots();
         for (GameObject* object : everything)
             world.DestroyImmediate(object);

@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/core/game_object.h"
 #include "platform/core/world.h"
 
 namespace fps {
@@ -11,8 +12,9 @@ namespace fps {
 /// The components of one or more types in the running scene (active objects), in the order a
 /// walk of the scene finds them, searched for again only when the scene has changed since the
 /// last look (`World::sceneEpoch`): for a search made every frame, which would otherwise walk
-/// every object of every level each time. All types are found in one walk. The pointers stand
-/// until the scene next changes.
+/// every object of every level each time; when only departures changed it (a death), the last
+/// look less what left. All types are found in one walk. The pointers stand until the scene
+/// next changes.
 template <class... T>
 class FoundComponents {
     static_assert(sizeof...(T) > 0);
@@ -21,16 +23,25 @@ public:
     // room for a level's worth from the start, so that the first looks and the spawns of a
     // fight do not grow the lists
     static constexpr std::size_t kRoomAtFirst = 64;
-    FoundComponents() { (std::get<std::vector<T*>>(found_).reserve(kRoomAtFirst), ...); }
+    FoundComponents() {
+        (std::get<std::vector<T*>>(found_).reserve(kRoomAtFirst), ...);
+        (std::get<std::vector<Ref<T>>>(held_).reserve(kRoomAtFirst), ...);
+    }
 
     /// Looks again when the scene (or the world) is not the one of the last look.
     FoundComponents& Refresh(const World& world) {
-        if (&world != world_ || world.sceneEpoch() != epoch_) {
+        if (&world == world_ && world.sceneEpoch() == epoch_) return *this;
+        if (&world == world_ && world.arrivalEpoch() == arrivals_) {
+            // only departures since (deaths, mostly): the last look less what has left
+            (KeepThoseStaying<T>(), ...);
+        } else {
             (std::get<std::vector<T*>>(found_).clear(), ...);
             world.FindObjectsOfTypes(std::get<std::vector<T*>>(found_)...);
-            world_ = &world;
-            epoch_ = world.sceneEpoch();
+            (Hold<T>(), ...);
         }
+        world_ = &world;
+        epoch_ = world.sceneEpoch();
+        arrivals_ = world.arrivalEpoch();
         return *this;
     }
     /// The next look searches whatever the scene says.
@@ -52,9 +63,44 @@ public:
     }
 
 private:
+    /// Handles beside the pointers, which a destroyed component's would outlive.
+    template <class U>
+    void Hold() {
+        auto& held = std::get<std::vector<Ref<U>>>(held_);
+        held.assign(std::get<std::vector<U*>>(found_).begin(),
+                    std::get<std::vector<U*>>(found_).end());
+    }
+    /// What a walk of the scene finds of what it found before: the live component of an
+    /// active object none of whose ancestors is being destroyed.
+    static bool StillFound(const Component& component) {
+        if (component.isDestroyed() || !component.gameObject().activeInHierarchy()) return false;
+        for (const GameObject* object = &component.gameObject(); object;
+             object = object->parent()) {
+            if (object->isDestroyed()) return false;
+        }
+        return true;
+    }
+    template <class U>
+    void KeepThoseStaying() {
+        auto& found = std::get<std::vector<U*>>(found_);
+        auto& held = std::get<std::vector<Ref<U>>>(held_);
+        std::size_t kept = 0;
+        for (const Ref<U>& ref : held) {
+            U* component = ref.Get();
+            if (!component || !StillFound(*component)) continue;
+            found[kept] = component;
+            held[kept] = ref;
+            ++kept;
+        }
+        found.resize(kept);
+        held.resize(kept);
+    }
+
     const World* world_ = nullptr;
     std::uint64_t epoch_ = 0;
+    std::uint64_t arrivals_ = 0;
     std::tuple<std::vector<T*>...> found_;
+    std::tuple<std::vector<Ref<T>>...> held_;
 };
 
 }  // namespace fps

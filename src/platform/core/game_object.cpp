@@ -23,6 +23,7 @@ void GameObject::SetActive(bool active) {
 void GameObject::SetName(std::string name) {
     name_ = std::move(name);
     ++world_->hierarchyEpoch_;
+    ++world_->arrivalEpoch_;
 }
 
 void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
@@ -30,6 +31,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     Vec3 position = transform_.position();
     Quat rotation = transform_.rotation();
     world_->Detach(*this);
+    ++world_->arrivalEpoch_;  // it now comes elsewhere in scene order
     if (parent) {
         parent_ = parent;
         parent->children_.push_back(this);

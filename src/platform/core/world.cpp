@@ -161,8 +161,9 @@ void World::DisableComponent(Component& component) {
 }
 
 void World::SetHierarchyActive(GameObject& object, bool active) {
-    ++hierarchyEpoch_;
     if (object.activeInHierarchy_ == active || object.destroyed_) return;
+    ++hierarchyEpoch_;
+    if (active) ++arrivalEpoch_;
     object.activeInHierarchy_ = active;
     if (active) {
         if (!WakeComponents(object)) return;
@@ -202,6 +203,7 @@ bool World::WakeComponents(GameObject& object) {
 
 void World::OnAttached(GameObject& object, Component& component) {
     ++hierarchyEpoch_;
+    ++arrivalEpoch_;
     // on a staged object the scene loader applies the overrides after the scene's values
     if (!object.loaded_) return;
     std::string error;
@@ -217,6 +219,7 @@ void World::OnAttached(GameObject& object, Component& component) {
 
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
     ++hierarchyEpoch_;
+    ++arrivalEpoch_;
     GameObject* object = CreateStagedObject(std::move(name), parent);
     object->loaded_ = true;
     if (!parent) roots_.push_back(object);
@@ -228,6 +231,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 
 GameObject* World::CreateStagedObject(std::string name, GameObject* parent) {
     ++hierarchyEpoch_;
+    ++arrivalEpoch_;
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject* object = objects_.back().get();
     if (parent) {
@@ -296,6 +300,7 @@ void World::ApplyLaterOverrides(GameObject& stagedRoot, std::size_t taken) {
 
 void World::InstallScene(std::span<GameObject* const> stagedRoots) {
     ++hierarchyEpoch_;
+    ++arrivalEpoch_;
     std::vector<GameObject*> old = roots_;
     for (GameObject* root : old) {
         if (!root->keepOnLoad_) DestroyNow(*root);
@@ -313,6 +318,7 @@ void World::InstallScene(std::span<GameObject* const> stagedRoots) {
 
 void World::AddToScene(std::span<GameObject* const> stagedRoots) {
     ++hierarchyEpoch_;
+    ++arrivalEpoch_;
     for (GameObject* root : stagedRoots) {
         MarkLoaded(*root);
         roots_.push_back(root);
@@ -339,6 +345,7 @@ void World::MarkLoaded(GameObject& object) {
 
 void World::MarkActiveForWake(GameObject& object, std::vector<GameObject*>& waking) {
     ++hierarchyEpoch_;
+    ++arrivalEpoch_;
     object.activeInHierarchy_ = true;
     waking.push_back(&object);
     for (GameObject* child : object.children_) {
@@ -355,8 +362,8 @@ void World::KeepOnLoad(GameObject* object) {
 }
 
 void World::Destroy(GameObject* object) {
-    ++hierarchyEpoch_;
     if (!object || object->destroyPending_ || object->destroyed_) return;
+    ++hierarchyEpoch_;
     object->destroyPending_ = true;
     destroyQueue_.push_back(object);
 }
@@ -443,8 +450,8 @@ void World::FlushDestroyed() {
 
 GameObject* World::Find(std::string_view name) const {
     // Components look up the same few names every frame (the main camera above all): a search
-    // stands while no object has been created, destroyed, renamed, moved in the hierarchy or
-    // changed activity since.
+    // stands while no object has been created, renamed, moved in the hierarchy or activated
+    // since, and what it found is still there.
     FoundName* entry = nullptr;
     for (FoundName& cached : foundNames_) {
         if (cached.name == name) {
@@ -452,7 +459,7 @@ GameObject* World::Find(std::string_view name) const {
             break;
         }
     }
-    if (entry && entry->epoch == hierarchyEpoch_) {
+    if (entry && entry->epoch == arrivalEpoch_) {
         GameObject* object = entry->object.Get();
         if (!object || (!object->isDestroyed() && object->activeInHierarchy())) return object;
     }
@@ -470,7 +477,7 @@ GameObject* World::Find(std::string_view name) const {
     }
     if (entry) {
         entry->object = found;
-        entry->epoch = hierarchyEpoch_;
+        entry->epoch = arrivalEpoch_;
     }
     return found;
 }

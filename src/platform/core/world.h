@@ -115,6 +115,10 @@ public:
     /// destroyed, renamed, re-parented or changing activity, components added or destroyed. A
     /// list found by type stands while it is the same.
     std::uint64_t sceneEpoch() const { return hierarchyEpoch_; }
+    /// Moves on only when a walk of the scene may find what it did not, or find it elsewhere in
+    /// order: objects created, renamed, re-parented or shown, components added. While it
+    /// stands, a walk finds what the last one found less what has left since.
+    std::uint64_t arrivalEpoch() const { return arrivalEpoch_; }
     /// Components that serve the whole scene in a role (the level's enemy count) list
     /// themselves when they wake, so that thousands of others find one without a walk of the
     /// scene each.
@@ -169,7 +173,7 @@ private:
     template <class F>
     static bool VisitSubtree(const GameObject& object, const F& visit, bool includeInactive);
 
-    /// A name Find looked up, and what it found, as of a hierarchy epoch.
+    /// A name Find looked up, and what it found, as of an arrival epoch.
     struct FoundName {
         std::string name;
         Ref<GameObject> object;
@@ -229,6 +233,9 @@ private:
     std::vector<GameObject*> roots_;
     // sceneEpoch(): Find's cache and lists found by type stand while it does
     std::uint64_t hierarchyEpoch_ = 0;
+    // arrivalEpoch(): one leaving (a death) leaves the first of a name where it was, so Find's
+    // cache stands while what it found does
+    std::uint64_t arrivalEpoch_ = 0;
     mutable std::vector<FoundName> foundNames_;
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> updaters_;

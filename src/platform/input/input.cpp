@@ -26,6 +26,7 @@ Input::Input() {
     constexpr std::size_t kNamesAtFirst = 64;
     queued_.reserve(kQueuedAtFirst);
     buttons_.reserve(kNamesAtFirst);
+    buttonNames_.reserve(kNamesAtFirst);
     axes_.reserve(kNamesAtFirst);
 }
 
@@ -44,14 +45,12 @@ void Input::SetAxis(std::string_view name, float value) {
 
 void Input::BeginFrame() {
     if (anyEdges_) {
-        for (auto& [name, state] : buttons_)
+        for (ButtonState& state : buttons_)
             state.down = state.up = false;
         anyEdges_ = false;
     }
     for (const QueuedButton& event : queued_) {
-        auto at = PlaceOf(buttons_, event.name);
-        if (!IsAt(buttons_, at, event.name)) at = buttons_.emplace(at, event.name, ButtonState{});
-        ButtonState& state = at->second;
+        ButtonState& state = buttons_[Button(event.name).index];
         if (event.down && !state.held) state.down = true;
         if (!event.down && state.held) state.up = true;
         state.held = event.down;
@@ -60,14 +59,24 @@ void Input::BeginFrame() {
     queued_.clear();
 }
 
+Input::ButtonId Input::Button(std::string_view name) {
+    auto at = PlaceOf(buttonNames_, name);
+    if (!IsAt(buttonNames_, at, name)) {
+        at = buttonNames_.emplace(at, std::string(name),
+                                  static_cast<std::uint32_t>(buttons_.size()));
+        buttons_.emplace_back();
+    }
+    return {at->second};
+}
+
 const Input::ButtonState* Input::Find(std::string_view name) const {
-    auto at = PlaceOf(buttons_, name);
-    return IsAt(buttons_, at, name) ? &at->second : nullptr;
+    auto at = PlaceOf(buttonNames_, name);
+    return IsAt(buttonNames_, at, name) ? &buttons_[at->second] : nullptr;
 }
 
 bool Input::GetButton(std::string_view name) const {
     const ButtonState* state = Find(name);
-    return state && (state->held || state->down);
+    return state && state->HeldOrDown();
 }
 
 bool Input::GetButtonDown(std::string_view name) const {

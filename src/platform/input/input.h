@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,6 +30,16 @@ public:
     bool GetButtonUp(std::string_view name) const;    ///< went up in this frame
     float GetAxis(std::string_view name) const;
 
+    /// A button's place, for a reader that asks for the same buttons every frame and would
+    /// otherwise search for their names each time: it stands as long as this input does.
+    struct ButtonId {
+        std::uint32_t index = 0;
+    };
+    /// The place of `name`, made (not pressed) if the button was never pressed.
+    ButtonId Button(std::string_view name);
+    bool GetButton(ButtonId button) const { return buttons_[button.index].HeldOrDown(); }
+    bool GetButtonDown(ButtonId button) const { return buttons_[button.index].down; }
+
     /// A press or release waiting for the next frame.
     struct QueuedButton {
         std::string name;
@@ -47,13 +58,16 @@ private:
         bool held = false;
         bool down = false;
         bool up = false;
+        bool HeldOrDown() const { return held || down; }
     };
     const ButtonState* Find(std::string_view name) const;
 
-    // in order of name; lists with room for a game's names from the start, so that the first
-    // press of a button or the first value of an axis mid-fight allocates nothing
-    std::vector<std::pair<std::string, ButtonState>> buttons_;
-    std::vector<std::pair<std::string, float>> axes_;
+    // the buttons in the order they were first named, which their ids hold; the names in order
+    // of name with each one's place. Lists with room for a game's names from the start, so that
+    // the first press of a button or the first value of an axis mid-fight allocates nothing.
+    std::vector<ButtonState> buttons_;
+    std::vector<std::pair<std::string, std::uint32_t>> buttonNames_;
+    std::vector<std::pair<std::string, float>> axes_;  // in order of name
     std::vector<QueuedButton> queued_;
     bool anyEdges_ = false;
 };

@@ -30,32 +30,45 @@ void InputMapper::Describe(Builder<InputMapper>& type) {
         .Field("toggleCameraPress", &InputMapper::toggleCameraPress);
 }
 
+void InputMapper::FindButtons(Input& input) {
+    buttons_ = {input.Button(touch::kFire),        input.Button(touch::kAim),
+                input.Button(touch::kReload),      input.Button(touch::kJump),
+                input.Button(touch::kCrouch),      input.Button(touch::kProne),
+                input.Button(touch::kSprint),      input.Button(touch::kLeanLeft),
+                input.Button(touch::kLeanRight),   input.Button(touch::kGrenade),
+                input.Button(touch::kMelee),       input.Button(touch::kUse),
+                input.Button(touch::kNextWeapon),  input.Button(touch::kPreviousWeapon),
+                input.Button(touch::kToggleCamera)};
+    buttonsOf_ = &input;
+}
+
 void InputMapper::Sample() {
     const std::uint64_t frame = world().time().frameCount;
     if (frame == sampledFrame_) return;
     sampledFrame_ = frame;
-    const Input& input = world().input();
+    Input& input = world().input();
+    if (buttonsOf_ != &input) FindButtons(input);
     moveX = math::Clamp(input.GetAxis(touch::kMoveX), -1.0f, 1.0f);
     moveY = math::Clamp(input.GetAxis(touch::kMoveY), -1.0f, 1.0f);
     lookX = input.GetAxis(touch::kLookX);
     lookY = input.GetAxis(touch::kLookY);
-    fireHold = input.GetButton(touch::kFire);
-    firePress = input.GetButtonDown(touch::kFire);
-    aimHold = input.GetButton(touch::kAim);
-    reloadPress = input.GetButtonDown(touch::kReload);
-    jumpPress = input.GetButtonDown(touch::kJump);
-    crouchPress = input.GetButtonDown(touch::kCrouch);
-    pronePress = input.GetButtonDown(touch::kProne);
-    sprintHold = input.GetButton(touch::kSprint);
-    leanLeftHold = input.GetButton(touch::kLeanLeft);
-    leanRightHold = input.GetButton(touch::kLeanRight);
-    grenadeHold = input.GetButton(touch::kGrenade);
-    meleePress = input.GetButtonDown(touch::kMelee);
-    usePress = input.GetButtonDown(touch::kUse);
-    nextWeaponPress = input.GetButtonDown(touch::kNextWeapon);
-    previousWeaponPress = input.GetButtonDown(touch::kPreviousWeapon);
-    toggleCameraHold = input.GetButton(touch::kToggleCamera);
-    toggleCameraPress = input.GetButtonDown(touch::kToggleCamera);
+    fireHold = input.GetButton(buttons_.fire);
+    firePress = input.GetButtonDown(buttons_.fire);
+    aimHold = input.GetButton(buttons_.aim);
+    reloadPress = input.GetButtonDown(buttons_.reload);
+    jumpPress = input.GetButtonDown(buttons_.jump);
+    crouchPress = input.GetButtonDown(buttons_.crouch);
+    pronePress = input.GetButtonDown(buttons_.prone);
+    sprintHold = input.GetButton(buttons_.sprint);
+    leanLeftHold = input.GetButton(buttons_.leanLeft);
+    leanRightHold = input.GetButton(buttons_.leanRight);
+    grenadeHold = input.GetButton(buttons_.grenade);
+    meleePress = input.GetButtonDown(buttons_.melee);
+    usePress = input.GetButtonDown(buttons_.use);
+    nextWeaponPress = input.GetButtonDown(buttons_.nextWeapon);
+    previousWeaponPress = input.GetButtonDown(buttons_.previousWeapon);
+    toggleCameraHold = input.GetButton(buttons_.toggleCamera);
+    toggleCameraPress = input.GetButtonDown(buttons_.toggleCamera);
 }
 
 }  // namespace fps

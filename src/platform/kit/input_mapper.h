@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/core/component.h"
+#include "platform/input/input.h"
 #include "platform/reflect/type_info.h"
 
 namespace fps {
@@ -43,7 +44,17 @@ public:
     void Sample();
 
 private:
+    /// The buttons read, each by its place in the input, found once rather than by name in
+    /// every frame.
+    struct Buttons {
+        Input::ButtonId fire, aim, reload, jump, crouch, prone, sprint, leanLeft, leanRight,
+            grenade, melee, use, nextWeapon, previousWeapon, toggleCamera;
+    };
+    void FindButtons(Input& input);
+
     std::uint64_t sampledFrame_ = 0;
+    const Input* buttonsOf_ = nullptr;
+    Buttons buttons_;
 };
 
 }  // namespace fps

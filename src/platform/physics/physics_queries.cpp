@@ -122,6 +122,8 @@ public:
             hits.push_back(ToHit(entry, direction, length));
     }
 
+    bool any() const { return best_.object || (all_ && !all_->empty()); }
+
     /// The nearest hit (when there is one) into `hit`, which may be null.
     bool WriteNearest(RaycastHit* hit, Vec3 direction, float length) const {
         if (!best_.object) return false;
@@ -178,12 +180,14 @@ btVector3 HitPoint(const btCollisionWorld::LocalConvexResult& result, const btVe
 /// Every hit of a ray (`Callback` Bullet's RayResultCallback, `grow` 0) or of a sphere's sweep
 /// (ConvexResultCallback, `grow` its radius), one per collider, into `hits`. Boxes, spheres and
 /// capsules, most of a level and its people, are met exactly as the broadphase offers them;
-/// Bullet goes on only for meshes.
+/// Bullet goes on only for meshes. A cast asked only whether it meets anything (a sight line)
+/// closes at its first hit: Bullet then passes over the colliders it still meets.
 template <class Callback, class Result>
 class CastHits final : public Callback {
 public:
-    CastHits(Filter filter, btVector3 from, btVector3 to, float grow, std::vector<CastEntry>* all)
-        : hits(all), filter_(filter), from_(from), to_(to), grow_(grow) {
+    CastHits(Filter filter, btVector3 from, btVector3 to, float grow, std::vector<CastEntry>* all,
+             bool anyHitDoes = false)
+        : hits(all), filter_(filter), from_(from), to_(to), grow_(grow), anyHitDoes_(anyHitDoes) {
         if constexpr (std::is_same_v<Callback, btCollisionWorld::RayResultCallback>) {
             // the exact test: the approximate one is millimetres off, and a walker standing on
             // its hits would shiver
@@ -192,7 +196,11 @@ public:
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter_.Accepts(proxy) && !OfferExactHit(proxy, from_, to_, grow_, hits);
+        if (!filter_.Accepts(proxy)) return false;
+        if (!OfferExactHit(proxy, from_, to_, grow_, hits)) return true;
+        // Bullet asks through a const callback; what it reads to close the cast is ours to set
+        if (anyHitDoes_ && hits.any()) const_cast<CastHits*>(this)->m_closestHitFraction = 0;
+        return false;
     }
 
     btScalar addSingleResult(Result& result, bool normalInWorldSpace) override {
@@ -204,6 +212,7 @@ public:
                                : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         hits.Offer(object, result.m_hitFraction, FromBullet(HitPoint(result, from_, to_)),
                    FromBullet(normal.safeNormalize()));
+        if (anyHitDoes_) this->m_closestHitFraction = 0;
         // keep the whole cast open, so that every collider on it reports
         return this->m_closestHitFraction;
     }
@@ -215,6 +224,7 @@ private:
     btVector3 from_;
     btVector3 to_;
     float grow_;
+    bool anyHitDoes_;  // neither the hits nor the nearest are wanted
 };
 
 using RayHits = CastHits<btCollisionWorld::RayResultCallback, btCollisionWorld::LocalRayResult>;
@@ -270,7 +280,8 @@ bool PhysicsWorld::RayTest(Vec3 origin, Vec3 unit, float length, LayerMask mask,
     Sync();
     btVector3 from = ToBullet(origin);
     btVector3 to = ToBullet(origin + unit * length);
-    RayHits callback({mask, triggers}, from, to, 0, all ? &impl_->castEntries : nullptr);
+    RayHits callback({mask, triggers}, from, to, 0, all ? &impl_->castEntries : nullptr,
+                     !all && !nearest);
     impl_->world.rayTest(from, to, callback);
     return Report(callback, unit, length, all, nearest);
 }
@@ -283,7 +294,7 @@ bool PhysicsWorld::SweepTest(Vec3 origin, float radius, Vec3 unit, float length,
     btTransform from(btQuaternion::getIdentity(), ToBullet(origin));
     btTransform to(btQuaternion::getIdentity(), ToBullet(origin + unit * length));
     SweepHits callback({mask, triggers}, from.getOrigin(), to.getOrigin(), sphere.getRadius(),
-                       all ? &impl_->castEntries : nullptr);
+                       all ? &impl_->castEntries : nullptr, !all && !nearest);
     impl_->world.convexSweepTest(&sphere, from, to, callback);
     return Report(callback, unit, length, all, nearest);
 }
