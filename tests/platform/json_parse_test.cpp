@@ -56,6 +56,10 @@ TEST(JsonParse, PlainAndUnusualJsonReadAsTheLibraryReadsIt) {
         // \u escapes, a byte-order mark
         {R"(["caf\u00e9", "\ud83d\ude00"])", "[\"café\",\"\xF0\x9F\x98\x80\"]"},
         {"\xEF\xBB\xBF[1]", "[1]"},
+        // objects and lists inside each other, each keeping its own members and items
+        {R"({"z": [{"b": 2, "a": [1, {"d": 4, "c": 3}]}, []], "y": {"x": {}, "w": [[5], 6]}})",
+         "{y:{w:[[5],6],x:{}},z:[{a:[1,{c:3,d:4}],b:2},[]]}"},
+        {R"([{"k": 1, "k": {"k": 2, "j": 1}}, {"k": [3], "j": 0}])", "[{k:{j:1,k:2}},{j:0,k:[3]}]"},
     };
     for (const Case& c : cases) {
         FieldValue value;
@@ -63,6 +67,29 @@ TEST(JsonParse, PlainAndUnusualJsonReadAsTheLibraryReadsIt) {
         ASSERT_TRUE(ParseJson(c.text, value, error)) << c.text << ": " << error;
         EXPECT_EQ(Print(value), c.printed) << c.text;
     }
+}
+
+// An object of more members than are sorted by insertion: in key order, a repeated key's last
+// value kept, wherever the repeats stand.
+TEST(JsonParse, ALongObjectComesOutInKeyOrder) {
+    std::string text = "{";
+    std::string printed = "{";
+    constexpr int kKeys = 60;
+    for (int i = kKeys - 1; i >= 0; --i)
+        text += "\"k" + std::to_string(100 + i) + "\": " + std::to_string(i) + ", ";
+    for (int i = 0; i < kKeys; i += 7)
+        text += "\"k" + std::to_string(100 + i) + "\": [" + std::to_string(i) + "], ";
+    text += "\"k100\": {}}";
+    for (int i = 0; i < kKeys; ++i) {
+        const std::string value = i == 0       ? "{}"
+                                  : i % 7 == 0 ? "[" + std::to_string(i) + "]"
+                                               : std::to_string(i);
+        printed += (i ? "," : "") + ("k" + std::to_string(100 + i)) + ":" + value;
+    }
+    FieldValue value;
+    std::string error;
+    ASSERT_TRUE(ParseJson(text, value, error)) << error;
+    EXPECT_EQ(Print(value), printed + "}");
 }
 
 TEST(JsonParse, FaultsAreRefusedAndSayWhere) {

@@ -1,5 +1,6 @@
 #include "platform/navigation/navigation.h"
 
+#include <DetourCrowd.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -249,57 +250,166 @@ TEST_F(NavigationTest, AgentsOfOneSceneGiveWayToEachOther) {
     EXPECT_EQ(navigation().agentCount(), 2u);
 }
 
-// The crowd passes over an agent standing alone where it stood, which it would leave as it is.
-// Against a crowd where the same agents are touched every update (so that none is ever passed
-// over), every agent must stand and move the same, bit for bit: one stands alone throughout,
-// one has another put down against it and is pushed aside, then is sent off itself.
-TEST_F(NavigationTest, AgentsLeftStandingAloneMoveAsTheCrowdWouldMoveThem) {
-    LoadScene("Walled", kWalledFloor);
+// Detour's record of an agent as far as it carries over to the next update: the neighbours it
+// found and the new velocity it chose are worked out anew at each update, and a velocity it
+// wants that was scaled to nought is nought whatever the sign of its noughts.
+::testing::AssertionResult SameAgent(const dtCrowdAgent& a, const dtCrowdAgent& b) {
+    const auto bits = [](const auto& x, const auto& y) {
+        return std::memcmp(&x, &y, sizeof(x)) == 0;
+    };
+    const auto points = [](const float* x, const float* y, int count) {
+        return std::memcmp(x, y, sizeof(float) * 3 * count) == 0;
+    };
+    const dtPathCorridor &pathA = a.corridor, &pathB = b.corridor;
+    const dtLocalBoundary &wallsA = a.boundary, &wallsB = b.boundary;
+    bool sameWalls = wallsA.getSegmentCount() == wallsB.getSegmentCount() &&
+                     points(wallsA.getCenter(), wallsB.getCenter(), 1);
+    for (int i = 0; sameWalls && i < wallsA.getSegmentCount(); ++i)
+        sameWalls = points(wallsA.getSegment(i), wallsB.getSegment(i), 2);
+    const struct {
+        const char* name;
+        bool same;
+    } fields[] = {
+        {"state", a.state == b.state},
+        {"position", bits(a.npos, b.npos)},
+        {"velocity", bits(a.vel, b.vel)},
+        {"desired velocity", a.dvel[0] == b.dvel[0] && a.dvel[1] == b.dvel[1] &&
+                                 a.dvel[2] == b.dvel[2] && a.desiredSpeed == b.desiredSpeed},
+        {"target", a.targetState == b.targetState && a.targetRef == b.targetRef &&
+                       bits(a.targetPos, b.targetPos)},
+        {"replanning clock", bits(a.targetReplanTime, b.targetReplanTime)},
+        {"straightening clock", bits(a.topologyOptTime, b.topologyOptTime)},
+        {"path",
+         pathA.getPathCount() == pathB.getPathCount() &&
+             std::equal(pathA.getPath(), pathA.getPath() + pathA.getPathCount(), pathB.getPath()) &&
+             points(pathA.getPos(), pathB.getPos(), 1) &&
+             points(pathA.getTarget(), pathB.getTarget(), 1)},
+        {"corners", a.ncorners == b.ncorners && points(a.cornerVerts, b.cornerVerts, a.ncorners) &&
+                        std::equal(a.cornerFlags, a.cornerFlags + a.ncorners, b.cornerFlags) &&
+                        std::equal(a.cornerPolys, a.cornerPolys + a.ncorners, b.cornerPolys)},
+        {"walls", sameWalls},
+    };
+    for (const auto& field : fields)
+        if (!field.same) return ::testing::AssertionFailure() << "not the same: " << field.name;
+    return ::testing::AssertionSuccess();
+}
+
+// The crowd passes over agents that want no velocity and stand where the last update left them
+// (on no path, or held on one at speed nought) while nobody comes near enough to push them.
+// Against a crowd that gives every agent Detour's whole update, every agent must stand and move
+// the same, bit for bit: one stands alone; one has another put down against it, and the two
+// pushed apart push a third, then it is sent off; one is held halfway along its path, then goes
+// on; one is held on a path that ends short of an island, which the crowd searches again every
+// second; one walks up and down past them, close enough to steer around them all the while.
+TEST_F(NavigationTest, AgentsPassedOverMoveAsTheWholeCrowdWouldMoveThem) {
+    LoadScene("Yard", R"({"objects": [
+      {"name": "Level", "components": [{"type": "NavMeshSurface"}], "children": [
+        {"name": "Floor", "position": [0, -0.5, 0],
+         "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
+        {"name": "Wall", "position": [0, 1, 0],
+         "components": [{"type": "BoxCollider", "size": [12, 2, 1]}]},
+        {"name": "Island", "position": [6, 1, 6],
+         "components": [{"type": "BoxCollider", "size": [4, 2, 4]}]}]}]})");
     NavMesh* mesh = navigation().mesh();
     ASSERT_NE(mesh, nullptr);
+    enum Agent { kFar, kPost, kVisitor, kBystander, kHeld, kIslander, kPasser, kAgents };
+    constexpr Vec3 kStarts[kAgents] = {{-8, 0, 8},  {2, 0, -4}, {-8, 0, -4},  {3.6f, 0, -4},
+                                       {-8, 0, -5}, {-4, 0, 8}, {8, 0, -1.6f}};
     struct Run {
         std::unique_ptr<NavCrowd> crowd;
-        int far = -1, post = -1, visitor = -1;
+        int slots[kAgents];
     };
-    const auto start = [&] {
-        Run run{NavCrowd::Create(*mesh, 8, 0.5f)};
+    const auto start = [&](NavCrowdWork work) {
+        Run run{NavCrowd::Create(*mesh, 8, 0.5f, work), {}};
         EXPECT_NE(run.crowd, nullptr);
-        NavAgentParams params;
-        run.far = run.crowd->Add({-8, 0, 8}, params);
-        run.post = run.crowd->Add({2, 0, -4}, params);
-        run.visitor = run.crowd->Add({-8, 0, -4}, params);
+        for (int agent = 0; agent < kAgents; ++agent)
+            run.slots[agent] = run.crowd->Add(kStarts[agent], NavAgentParams{});
         return run;
     };
-    Run passing = start(), touched = start();
-    constexpr int kVisit = 100, kSent = 200;
-    const auto sameBits = [](Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; };
-    bool pushed = false;
+    Run spared = start(NavCrowdWork::Spared), whole = start(NavCrowdWork::Whole);
+    // what happens at which frame, to both crowds alike
+    struct Event {
+        int frame;
+        Agent agent;
+        enum { kSend, kHold, kGoOn, kHalt } what;
+        Vec3 point{0.0f};
+    };
+    const Event script[] = {
+        {0, kHeld, Event::kSend, {8, 0, -5}},
+        {0, kIslander, Event::kSend, {6, 2, 6}},
+        {0, kPasser, Event::kSend, {-8, 0, -1.6f}},
+        {60, kHeld, Event::kHold},
+        {90, kIslander, Event::kHold},
+        {100, kVisitor, Event::kHalt, {2.4f, 0, -4}},
+        {200, kPost, Event::kSend, {2, 0, 8}},
+        {300, kHeld, Event::kGoOn},
+        {400, kPasser, Event::kSend, {8, 0, -1.6f}},
+    };
+    const auto play = [&](Run& run, const Event& event) {
+        const int slot = run.slots[event.agent];
+        NavAgentParams params;
+        switch (event.what) {
+            case Event::kSend: {
+                Vec3 onMesh(0.0f);
+                const NavPolygonId polygon = mesh->Nearest(event.point, 1, &onMesh);
+                ASSERT_NE(polygon, 0u);
+                ASSERT_TRUE(run.crowd->RequestMove(slot, polygon, onMesh));
+                break;
+            }
+            case Event::kHold:
+                params.speed = 0;
+                run.crowd->SetParams(slot, params);
+                break;
+            case Event::kGoOn:
+                run.crowd->SetParams(slot, params);
+                break;
+            case Event::kHalt:
+                run.crowd->Halt(slot, event.point);
+                break;
+        }
+    };
+    const auto sameBits = [](const auto& a, const auto& b) {
+        return std::memcmp(&a, &b, sizeof(a)) == 0;
+    };
+    bool pushed = false, heldPassedOverNearPasser = false, islanderPassedOver = false;
     for (int frame = 0; frame < 600; ++frame) {
         SCOPED_TRACE(frame);
-        for (Run* run : {&passing, &touched}) {
-            if (frame == kVisit) run->crowd->Halt(run->visitor, {2.4f, 0, -4});
-            if (frame == kSent) {
-                Vec3 onMesh(0.0f);
-                const NavPolygonId polygon = mesh->Nearest({2, 0, 8}, 1, &onMesh);
-                ASSERT_NE(polygon, 0u);
-                ASSERT_TRUE(run->crowd->RequestMove(run->post, polygon, onMesh));
-            }
+        for (const Event& event : script) {
+            if (event.frame != frame) continue;
+            play(spared, event);
+            play(whole, event);
         }
-        // the same request-free state they are in: only the crowd's bookkeeping hears of it
-        touched.crowd->ClearMove(touched.far);
-        if (frame < kSent) touched.crowd->ClearMove(touched.post);
-        passing.crowd->Update(kFrame);
-        touched.crowd->Update(kFrame);
-        for (int slot : {passing.far, passing.post, passing.visitor}) {
-            const NavAgentState a = passing.crowd->State(slot), b = touched.crowd->State(slot);
-            ASSERT_TRUE(sameBits(a.position, b.position)) << "slot " << slot;
-            ASSERT_TRUE(sameBits(a.velocity, b.velocity)) << "slot " << slot;
+        spared.crowd->Update(kFrame);
+        whole.crowd->Update(kFrame);
+        for (int agent = 0; agent < kAgents; ++agent) {
+            SCOPED_TRACE(agent);
+            ASSERT_TRUE(SameAgent(spared.crowd->DetourAgent(spared.slots[agent]),
+                                  whole.crowd->DetourAgent(whole.slots[agent])));
+            const NavAgentState a = spared.crowd->State(spared.slots[agent]);
+            const NavAgentState b = whole.crowd->State(whole.slots[agent]);
+            ASSERT_TRUE(sameBits(a.pathEnd, b.pathEnd));
+            ASSERT_TRUE(sameBits(a.remainingDistance, b.remainingDistance));
+            ASSERT_EQ(a.move, b.move);
+            ASSERT_FALSE(whole.crowd->PassedOver(whole.slots[agent]));
         }
-        if (frame < kSent) pushed = pushed || passing.crowd->State(passing.post).position.x != 2;
+        const auto at = [&](Agent agent) { return spared.crowd->State(spared.slots[agent]); };
+        if (frame < 200) pushed = pushed || at(kPost).position.x != 2;
+        // within the passer's neighbour range (twelve radii), where it steers around the held
+        heldPassedOverNearPasser =
+            heldPassedOverNearPasser ||
+            (spared.crowd->PassedOver(spared.slots[kHeld]) &&
+             glm::distance(Flat(at(kHeld).position), Flat(at(kPasser).position)) < 6);
+        islanderPassedOver =
+            islanderPassedOver || spared.crowd->PassedOver(spared.slots[kIslander]);
     }
+    const auto at = [&](Agent agent) { return spared.crowd->State(spared.slots[agent]); };
     EXPECT_TRUE(pushed);
-    EXPECT_GT(passing.crowd->State(passing.post).position.z, 6) << "the post was sent and went";
-    EXPECT_EQ(passing.crowd->State(passing.far).position.x, -8);
+    EXPECT_GT(at(kPost).position.z, 6) << "the post was sent and went";
+    EXPECT_EQ(at(kFar).position.x, -8);
+    EXPECT_GT(at(kHeld).position.x, 7) << "the held agent went on";
+    EXPECT_LT(at(kIslander).pathEnd.y, 1) << "the island is out of reach";
+    EXPECT_TRUE(heldPassedOverNearPasser);
+    EXPECT_TRUE(islanderPassedOver);
 }
 
 TEST_F(NavigationTest, NewSceneBakesItsOwnMesh) {

@@ -183,6 +183,30 @@ protected:
     std::string error;
 };
 
+// Every field is found by its name, whatever the order it was described in, and a name no field
+// has (or only a prefix of one) finds none; a field described after the type was registered is
+// found too.
+TEST_F(ReflectionTest, EveryFieldIsFoundByItsNameAndNoOther) {
+    for (const FieldInfo& field : type.fields) {
+        const FieldInfo* found = type.FindField(field.name);
+        ASSERT_NE(found, nullptr) << field.name;
+        EXPECT_EQ(found->name, field.name);
+    }
+    for (std::string_view missing : {"", "a", "spee", "speeds", "zzz", "Speed"})
+        EXPECT_EQ(type.FindField(missing), nullptr) << missing;
+    TypeInfo later;
+    Builder<Gadget> builder(later);
+    builder.Field("zeta", &Gadget::speed).Field("alpha", &Gadget::count);
+    later.IndexFields();
+    builder.Field("mid", &Gadget::on);
+    for (std::string_view name : {"zeta", "alpha", "mid"}) {
+        const FieldInfo* found = later.FindField(name);
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(found->name, name);
+    }
+    EXPECT_EQ(later.FindField("beta"), nullptr);
+}
+
 TEST_F(ReflectionTest, FieldsPrintTheirValues) {
     const std::pair<const char*, const char*> expected[] = {
         {"speed", "0.7"},

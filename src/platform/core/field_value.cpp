@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/file_bytes.h"
@@ -14,6 +15,8 @@ namespace {
 // Builds the FieldValue straight from the parser's events, with no JSON tree in between. An
 // object's members come out ordered by key, a repeated key keeping its last value, and each
 // number keeps the library's printed form as its text: the values a tree would have given.
+// The finished values of the lists and objects still open wait on two stacks shared by all of
+// them, and each list or object, once it ends, takes its own in one allocation of its size.
 class FieldValueBuilder {
 public:
     using json = nlohmann::json;
@@ -39,39 +42,66 @@ public:
             nlohmann::detail::to_chars(printed.data(), printed.data() + printed.size(), value);
         return AddNumber(value, std::string(printed.data(), end));
     }
-    bool string(json::string_t& value) { return Add(FieldValue::String(std::move(value))); }
+    // copied, not taken: the parser's buffer keeps its room for the next string
+    bool string(json::string_t& value) { return Add(FieldValue::String(value)); }
     bool binary(json::binary_t&) { return Add(FieldValue{}); }  // text JSON has none
 
-    bool start_object(std::size_t) { return Open(FieldValue::Kind::Object); }
+    bool start_object(std::size_t) { return Open(FieldValue::Kind::Object, members_.size()); }
     bool key(json::string_t& name) {
-        open_.back().members.emplace_back(std::move(name), FieldValue{});
+        members_.emplace_back(name, FieldValue{});
         return true;
     }
     bool end_object() {
-        auto& members = open_.back().members;
+        const std::size_t begin = open_.back().begin;
+        const std::size_t count = members_.size() - begin;
         // sorted stably: by insertion for the short objects files are made of, mostly written in
-        // order already
+        // order already; the members are moved once, to their place
+        order_.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            order_[i] = static_cast<std::uint32_t>(begin + i);
+        const auto byKey = [this](std::uint32_t a, std::uint32_t b) {
+            return members_[a].first < members_[b].first;
+        };
         constexpr std::size_t kShort = 32;
-        if (members.size() > kShort) {
-            std::stable_sort(members.begin(), members.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (count > kShort) {
+            std::stable_sort(order_.begin(), order_.end(), byKey);
+        } else {
+            for (std::size_t i = 1; i < count; ++i) {
+                for (std::size_t j = i; j > 0 && byKey(order_[j], order_[j - 1]); --j)
+                    std::swap(order_[j], order_[j - 1]);
+            }
         }
-        for (std::size_t i = 1; i < members.size() && members.size() <= kShort; ++i) {
-            for (std::size_t j = i; j > 0 && members[j].first < members[j - 1].first; --j)
-                std::swap(members[j], members[j - 1]);
-        }
-        // of a run of equal keys the last stands
+        FieldValue done;
+        done.kind = FieldValue::Kind::Object;
         std::size_t kept = 0;
-        for (std::size_t i = 0; i < members.size(); ++i) {
-            if (i + 1 < members.size() && members[i + 1].first == members[i].first) continue;
-            if (kept != i) members[kept] = std::move(members[i]);
+        for (std::size_t i = 0; i < count; ++i) {
+            // of a run of equal keys the last stands
+            if (i + 1 < count && members_[order_[i + 1]].first == members_[order_[i]].first)
+                continue;
             ++kept;
         }
-        members.resize(kept);
-        return Close();
+        done.members.reserve(kept);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + 1 < count && members_[order_[i + 1]].first == members_[order_[i]].first)
+                continue;
+            done.members.push_back(std::move(members_[order_[i]]));
+        }
+        members_.resize(begin);
+        open_.pop_back();
+        return Add(std::move(done));
     }
-    bool start_array(std::size_t) { return Open(FieldValue::Kind::Array); }
-    bool end_array() { return Close(); }
+    bool start_array(std::size_t) { return Open(FieldValue::Kind::Array, items_.size()); }
+    bool end_array() {
+        const std::size_t begin = open_.back().begin;
+        FieldValue done;
+        done.kind = FieldValue::Kind::Array;
+        done.items.reserve(items_.size() - begin);
+        for (std::size_t i = begin; i < items_.size(); ++i)
+            done.items.push_back(std::move(items_[i]));
+        items_.resize(begin);
+        open_.pop_back();
+        return Add(std::move(done));
+    }
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& failure) {
         error_ = failure.what();
@@ -82,18 +112,18 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    bool Open(FieldValue::Kind kind) {
+    struct Opened {
+        FieldValue::Kind kind;
+        std::size_t begin;  // its first value on its stack
+    };
+
+    bool Open(FieldValue::Kind kind, std::size_t begin) {
         if (open_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
             error_ = "values nest deeper than " + std::to_string(kMaxJsonDepth) + " levels";
             return false;
         }
-        open_.emplace_back().kind = kind;
+        open_.push_back({kind, begin});
         return true;
-    }
-    bool Close() {
-        FieldValue done = std::move(open_.back());
-        open_.pop_back();
-        return Add(std::move(done));
     }
     bool AddNumber(double number, std::string text) {
         FieldValue added = FieldValue::Number(number);
@@ -104,14 +134,17 @@ private:
         if (open_.empty()) {
             root_ = std::move(value);
         } else if (open_.back().kind == FieldValue::Kind::Array) {
-            open_.back().items.push_back(std::move(value));
+            items_.push_back(std::move(value));
         } else {
-            open_.back().members.back().second = std::move(value);
+            members_.back().second = std::move(value);
         }
         return true;
     }
 
-    std::vector<FieldValue> open_;  // the lists and objects begun and not yet ended
+    std::vector<Opened> open_;       // the lists and objects begun and not yet ended
+    std::vector<FieldValue> items_;  // of the open lists
+    std::vector<std::pair<std::string, FieldValue>> members_;  // of the open objects
+    std::vector<std::uint32_t> order_;                         // an ending object's, by key
     FieldValue root_;
     std::string error_;
 };

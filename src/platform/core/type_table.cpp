@@ -1,8 +1,26 @@
 #include "platform/core/type_table.h"
 
+#include <algorithm>
+
 namespace fps {
 
+void TypeInfo::IndexFields() {
+    fieldsByName.clear();
+    fieldsByName.reserve(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        fieldsByName.emplace_back(fields[i].name, static_cast<std::uint32_t>(i));
+    std::stable_sort(fieldsByName.begin(), fieldsByName.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
 const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
+    if (fieldsByName.size() == fields.size()) {
+        const auto found = std::lower_bound(
+            fieldsByName.begin(), fieldsByName.end(), fieldName,
+            [](const auto& entry, std::string_view name) { return entry.first < name; });
+        if (found == fieldsByName.end() || found->first != fieldName) return nullptr;
+        return &fields[found->second];
+    }
     for (const FieldInfo& field : fields) {
         if (field.name == fieldName) return &field;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/field_limit.h"
@@ -91,6 +93,14 @@ struct TypeInfo {
     /// A record's own check after its fields are read (a `bool Validate(std::string&) const`).
     std::function<bool(const void* target, std::string& error)> validate;
 
+    /// A scene file names a field thousands of times a load, and a type may have a hundred:
+    /// the registration indexes them by name once the type is described (fields added after
+    /// are found by a walk of the list until the next index).
+    // the names side by side (a search reads no field), each with its index in `fields`, by
+    // name, the first declared first
+    std::vector<std::pair<std::string, std::uint32_t>> fieldsByName;
+    void IndexFields();
+
     const FieldInfo* FindField(std::string_view fieldName) const;
     const StaticInfo* FindStatic(std::string_view staticName) const;
     /// The operation of that name that takes `argCount` arguments (trailing actions optional).
@@ -117,7 +127,14 @@ private:
     TypeInfo& Add(std::string name, std::type_index type);
 
     std::vector<std::unique_ptr<TypeInfo>> types_;
-    std::map<std::string, TypeInfo*, std::less<>> byName_;
+    // found by name for every component of a scene file: hashed, and by the name as written
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> byName_;
     std::map<std::type_index, TypeInfo*> byType_;
 };
 

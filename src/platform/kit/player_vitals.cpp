@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
 #include "platform/kit/player_weapon_set.h"
 
 namespace fps {
@@ -18,6 +19,7 @@ void PlayerVitals::Describe(Builder<PlayerVitals>& type) {
 }
 
 void PlayerVitals::Awake() {
+    world().ListInRole(typeid(PlayerVitals), *this);
     // a player whose weapon holder was left unset still finds the weapons it carries
     if (!weaponObj) {
         if (PlayerWeaponSet* weapons = gameObject().GetComponentInChildren<PlayerWeaponSet>(true))

@@ -27,6 +27,7 @@ public:
 
     static void Describe(Builder<PlayerWeaponSet>& type);
 
+    void Awake() override;
     void Start() override;
     void Update() override;
 

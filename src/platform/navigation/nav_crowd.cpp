@@ -15,9 +15,6 @@ namespace {
 
 // radii within which an agent looks for neighbours to avoid
 constexpr float kNeighbourRange = 12;
-// how much wider than the crowd's own neighbour test an agent's range is kept clear before it
-// is passed over
-constexpr float kAloneMargin = 1.1f;
 
 const float* Floats(const Vec3& v) {
     return &v.x;
@@ -46,7 +43,8 @@ dtCrowdAgentParams DetourParams(const NavAgentParams& params) {
 
 }  // namespace
 
-std::unique_ptr<NavCrowd> NavCrowd::Create(NavMesh& mesh, int capacity, float maxRadius) {
+std::unique_ptr<NavCrowd> NavCrowd::Create(NavMesh& mesh, int capacity, float maxRadius,
+                                           NavCrowdWork work) {
     dtCrowd* crowd = dtAllocCrowd();
     if (!crowd || !crowd->init(capacity, maxRadius, &mesh.detourMesh())) {
         dtFreeCrowd(crowd);
@@ -73,19 +71,22 @@ std::unique_ptr<NavCrowd> NavCrowd::Create(NavMesh& mesh, int capacity, float ma
         dtFreeCrowd(crowd);
         return nullptr;
     }
-    return std::unique_ptr<NavCrowd>(new NavCrowd(crowd, capacity, maxRadius));
+    return std::unique_ptr<NavCrowd>(new NavCrowd(crowd, capacity, maxRadius, work));
 }
 
-NavCrowd::NavCrowd(dtCrowd* crowd, int capacity, float maxRadius)
+NavCrowd::NavCrowd(dtCrowd* crowd, int capacity, float maxRadius, NavCrowdWork work)
     : crowd_(crowd),
       capacity_(capacity),
       maxRadius_(maxRadius),
+      work_(work),
       still_(capacity, false),
+      passedOver_(capacity, false),
       before_(capacity),
-      beforePolygon_(capacity, 0),
+      pathsBefore_(static_cast<std::size_t>(capacity) * kPathRoom),
       firstAgent_(crowd->getEditableAgent(0)) {
     active_.reserve(capacity);
     setAside_.reserve(capacity);
+    reaches_.reserve(capacity);
 }
 
 NavCrowd::~NavCrowd() {
@@ -138,6 +139,22 @@ void NavCrowd::Halt(int slot, Vec3 position) {
 
 namespace {
 
+// Detour's crowd (DetourCrowd.cpp) searches a path again once it has been followed this long
+// and its end, within this many polygons, is not the target's polygon; and straightens a path's
+// polygons over this long.
+constexpr float kReplanDelay = 1.0f;       // seconds
+constexpr int kReplanLookAhead = 10;       // polygons
+constexpr float kTopologyInterval = 0.5f;  // seconds
+// Its collision pass pushes agents that overlap apart, this many times an update, each time by
+// at most this share of their overlap (half of it each), or, for two on one point, by this share
+// of the agent's desired velocity.
+constexpr int kCollisionIterations = 4;
+constexpr float kCollisionPush = 0.7f * 0.5f;
+constexpr float kCoincidentPush = 0.01f;
+// kept to the bounds of how far another agent could come, against rounding
+constexpr float kReachSlack = 1.01f;
+constexpr float kReachSlackMetres = 0.01f;
+
 bool SameBits(const float* a, const float* b) {
     return std::memcmp(a, b, 3 * sizeof(float)) == 0;
 }
@@ -146,6 +163,24 @@ bool SameBits(const float* a, const float* b) {
 bool Standing(const dtCrowdAgent& agent) {
     return agent.targetState == DT_CROWDAGENT_TARGET_NONE && agent.dvel[0] == 0 &&
            agent.dvel[2] == 0;
+}
+
+// On a path but held at speed nought: the update makes its desired velocity a nought (the
+// steering's direction is never degenerate, so scaled by the speed it is nought).
+bool HeldOnPath(const dtCrowdAgent& agent) {
+    return agent.params.maxSpeed == 0 && agent.targetState != DT_CROWDAGENT_TARGET_NONE &&
+           agent.targetState != DT_CROWDAGENT_TARGET_VELOCITY;
+}
+
+bool WantsNoVelocity(const dtCrowdAgent& agent) {
+    return Standing(agent) || HeldOnPath(agent);
+}
+
+// Whose path's polygons the crowd's clock for straightening runs for.
+bool StraightensTopology(const dtCrowdAgent& agent) {
+    return agent.targetState != DT_CROWDAGENT_TARGET_NONE &&
+           agent.targetState != DT_CROWDAGENT_TARGET_VELOCITY &&
+           (agent.params.updateFlags & DT_CROWD_OPTIMIZE_TOPO) != 0;
 }
 
 }  // namespace
@@ -157,61 +192,154 @@ int NavCrowd::SlotOf(const dtCrowdAgent& agent) const {
 void NavCrowd::Update(float deltaTime) {
     active_.resize(capacity_);
     active_.resize(crowd_->getActiveAgents(active_.data(), capacity_));
-    // An agent with no move request keeps the desired velocity its request left; once that is
-    // nought, every velocity the avoidance samples is nought too (its pattern is laid along the
-    // desired velocity and scaled from it), so the sampling would only find the stop that the
-    // plain copy of the desired velocity gives. Most NPCs of a fight stand (on watch, aiming),
-    // and this spares them the sampling against every neighbour and wall each frame.
+    if (work_ == NavCrowdWork::Whole) {
+        crowd_->update(deltaTime, nullptr);
+        return;
+    }
+    SpareAvoidance();
+    SetAsideStill(deltaTime);
+    NoteBefore();
+    crowd_->update(deltaTime, nullptr);
+    NoteStill(deltaTime);
+}
+
+void NavCrowd::SpareAvoidance() {
+    // The avoidance samples velocities in a pattern laid along the desired velocity and scaled
+    // by the desired speed; when both are nought, every sample is nought and the sampling only
+    // finds the stop that the plain copy of the desired velocity gives (the integration then
+    // brakes the same, and rests at a plain nought). Most NPCs of a fight stand (on watch,
+    // aiming, held on their path), and this spares them the sampling against every neighbour
+    // and wall each frame.
     for (dtCrowdAgent* agent : active_) {
-        if (Standing(*agent))
+        if (WantsNoVelocity(*agent))
             agent->params.updateFlags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
         else
             agent->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     }
-    SetAsideStill(deltaTime);
-    crowd_->update(deltaTime, nullptr);
-    NoteStill();
 }
 
 void NavCrowd::SetAsideStill(float deltaTime) {
-    // An agent that stood through the last update where it stood before, touched by nobody, is
-    // where the update leaves it: its walk over the surface starts and ends at one point, on the
-    // mesh's height there. While no other agent comes within its neighbour range (where it
-    // would be avoided, or pushed), the crowd is told it is off its feet, which every stage of
-    // the update passes over, and its one change (the time since its target was replanned) is
-    // made here as the crowd makes it.
+    // An agent that wants no velocity, which the last update left exactly as it found it and
+    // nobody touched since, is where this update would leave it too: its corners, its path's
+    // shortcut and its walk over the surface start from what they started from and end where
+    // they ended. Unless its path is due to be searched again or straightened, or another
+    // agent could come near enough to push it, the crowd is told it is off its feet, which
+    // every stage of the update passes over (others still find it in the neighbour grid and
+    // avoid it as before), and its clocks are moved here as the crowd moves them.
     setAside_.clear();
-    for (dtCrowdAgent* agent : active_) {
-        const int slot = SlotOf(*agent);
-        dtVcopy(before_[slot].data(), agent->npos);
-        beforePolygon_[slot] = agent->corridor.getFirstPoly();
-        if (!still_[slot] || !Standing(*agent) || agent->state != DT_CROWDAGENT_STATE_WALKING)
+    bool reachesNoted = false;
+    for (std::size_t index = 0; index < active_.size(); ++index) {
+        dtCrowdAgent* agent = active_[index];
+        if (!still_[SlotOf(*agent)] || agent->state != DT_CROWDAGENT_STATE_WALKING) continue;
+        // standing on no path, or held on one that was found
+        if (agent->targetState != DT_CROWDAGENT_TARGET_NONE &&
+            agent->targetState != DT_CROWDAGENT_TARGET_VALID)
             continue;
-        const auto near = [agent](const dtCrowdAgent* other) {
-            // a little wider than the crowd's own test, whoever's range is the larger
-            const float range = kAloneMargin * std::max(agent->params.collisionQueryRange,
-                                                        other->params.collisionQueryRange);
-            return other != agent && dtVdist2DSqr(agent->npos, other->npos) <= range * range;
-        };
-        if (std::none_of(active_.begin(), active_.end(), near)) setAside_.push_back(agent);
+        if (agent->targetState == DT_CROWDAGENT_TARGET_VALID) {
+            const dtPathCorridor& path = agent->corridor;
+            const bool replan = agent->targetReplanTime + deltaTime > kReplanDelay &&
+                                path.getPathCount() < kReplanLookAhead &&
+                                path.getLastPoly() != agent->targetRef;
+            if (replan) continue;
+            if (StraightensTopology(*agent) &&
+                agent->topologyOptTime + deltaTime >= kTopologyInterval)
+                continue;
+        }
+        if (!reachesNoted) {
+            NoteReaches(deltaTime);
+            reachesNoted = true;
+        }
+        if (FarFromOthers(index)) setAside_.push_back(agent);
     }
     for (dtCrowdAgent* agent : setAside_) {
         agent->state = DT_CROWDAGENT_STATE_INVALID;
         agent->targetReplanTime += deltaTime;
+        if (StraightensTopology(*agent)) agent->topologyOptTime += deltaTime;
     }
 }
 
-void NavCrowd::NoteStill() {
-    for (dtCrowdAgent* agent : setAside_)
-        agent->state = DT_CROWDAGENT_STATE_WALKING;
-    static constexpr float kRest[3] = {0, 0, 0};
+void NavCrowd::NoteReaches(float deltaTime) {
+    // An agent that wants no velocity meets others only in the collision pass (it has no
+    // steering or avoidance of its own to do). Each agent is given the farthest it could get
+    // by then: a step at its speed plus a frame's acceleration, and every iteration of the pass
+    // pushing it away from the widest neighbour.
+    float widest = 0;
+    for (const dtCrowdAgent* agent : active_)
+        widest = std::max(widest, agent->params.radius);
+    reaches_.clear();
+    for (const dtCrowdAgent* agent : active_) {
+        const dtCrowdAgentParams& params = agent->params;
+        const float speed = dtVlen(agent->vel) + params.maxAcceleration * deltaTime;
+        const float desired = std::max(params.maxSpeed, dtVlen(agent->dvel));
+        const float pushed =
+            kCollisionIterations *
+            std::max(kCollisionPush * (params.radius + widest), kCoincidentPush * desired);
+        reaches_.push_back(params.radius + speed * deltaTime + pushed);
+    }
+}
+
+bool NavCrowd::FarFromOthers(std::size_t index) const {
+    const dtCrowdAgent& agent = *active_[index];
+    for (std::size_t other = 0; other < active_.size(); ++other) {
+        if (other == index) continue;
+        const float reach =
+            (agent.params.radius + reaches_[other]) * kReachSlack + kReachSlackMetres;
+        // written so that a reach that is not a number keeps the agent in
+        if (!(dtVdist2DSqr(agent.npos, active_[other]->npos) > reach * reach)) return false;
+    }
+    return true;
+}
+
+void NavCrowd::NoteBefore() {
     for (const dtCrowdAgent* agent : active_) {
         const int slot = SlotOf(*agent);
-        // the update sets a velocity it finds at rest to a plain nought
-        still_[slot] = Standing(*agent) && SameBits(agent->npos, before_[slot].data()) &&
-                       agent->corridor.getFirstPoly() == beforePolygon_[slot] &&
-                       SameBits(agent->vel, kRest);
+        Before& before = before_[slot];
+        const dtPathCorridor& path = agent->corridor;
+        // only an agent that wants no velocity can be left unchanged
+        const bool kept = WantsNoVelocity(*agent) && path.getPathCount() <= kPathRoom;
+        before.pathLength = kept ? path.getPathCount() : -1;
+        if (!kept) continue;
+        std::copy_n(path.getPath(), before.pathLength, PathBefore(slot));
+        dtVcopy(before.position.data(), agent->npos);
+        dtVcopy(before.pathTarget.data(), path.getTarget());
+        before.targetState = agent->targetState;
+        before.replanTime = agent->targetReplanTime;
+        before.topologyTime = agent->topologyOptTime;
     }
+}
+
+void NavCrowd::NoteStill(float deltaTime) {
+    for (const dtCrowdAgent* agent : active_) {
+        const int slot = SlotOf(*agent);
+        passedOver_[slot] = agent->state == DT_CROWDAGENT_STATE_INVALID &&
+                            std::find(setAside_.begin(), setAside_.end(), agent) != setAside_.end();
+        if (!passedOver_[slot]) still_[slot] = Unchanged(*agent, deltaTime);
+    }
+    for (dtCrowdAgent* agent : setAside_)
+        agent->state = DT_CROWDAGENT_STATE_WALKING;
+}
+
+bool NavCrowd::Unchanged(const dtCrowdAgent& agent, float deltaTime) const {
+    const int slot = SlotOf(agent);
+    const Before& before = before_[slot];
+    const dtPathCorridor& path = agent.corridor;
+    // the update sets a velocity it finds at rest to a plain nought
+    static constexpr float kRest[3] = {0, 0, 0};
+    // its clocks moved by the update alone: its path was not searched again nor straightened
+    const float topologyTime =
+        StraightensTopology(agent) ? before.topologyTime + deltaTime : before.topologyTime;
+    return before.pathLength >= 0 && agent.state == DT_CROWDAGENT_STATE_WALKING &&
+           agent.targetState == before.targetState && WantsNoVelocity(agent) &&
+           SameBits(agent.npos, before.position.data()) && SameBits(agent.vel, kRest) &&
+           SameBits(path.getTarget(), before.pathTarget.data()) &&
+           path.getPathCount() == before.pathLength &&
+           std::equal(path.getPath(), path.getPath() + before.pathLength, PathBefore(slot)) &&
+           agent.targetReplanTime == before.replanTime + deltaTime &&
+           agent.topologyOptTime == topologyTime;
+}
+
+const dtCrowdAgent& NavCrowd::DetourAgent(int slot) const {
+    return *crowd_->getAgent(slot);
 }
 
 NavAgentState NavCrowd::State(int slot) {

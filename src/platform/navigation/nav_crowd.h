@@ -38,13 +38,20 @@ struct NavAgentState {
     NavMove move = NavMove::None;
 };
 
+/// How much of Detour's update the crowd spares the agents whose outcome it knows.
+enum class NavCrowdWork {
+    Spared,  ///< agents that could not move are passed over; every result is as if they were not
+    Whole,   ///< every agent gets the whole update (to check the spared work against)
+};
+
 /// Every agent of one mesh, steered together by Detour's crowd (paths, avoidance, separation).
 /// Slots are small integers that stay put while the agent is in the crowd. The mesh must
 /// outlive the crowd.
 class NavCrowd {
 public:
     /// Null when Detour cannot allocate the crowd.
-    static std::unique_ptr<NavCrowd> Create(NavMesh& mesh, int capacity, float maxRadius);
+    static std::unique_ptr<NavCrowd> Create(NavMesh& mesh, int capacity, float maxRadius,
+                                            NavCrowdWork work = NavCrowdWork::Spared);
     ~NavCrowd();
     NavCrowd(const NavCrowd&) = delete;
     NavCrowd& operator=(const NavCrowd&) = delete;
@@ -70,24 +77,55 @@ public:
     /// Moves every agent by `deltaTime` seconds, > 0.
     void Update(float deltaTime);
     NavAgentState State(int slot);
+    /// The last update left the agent as it was (its State is what it was before), nobody
+    /// having touched it since the update before.
+    bool PassedOver(int slot) const { return passedOver_[slot]; }
+    /// Detour's own record of the agent, for checks and debug views.
+    const dtCrowdAgent& DetourAgent(int slot) const;
 
 private:
-    NavCrowd(dtCrowd* crowd, int capacity, float maxRadius);
+    /// What an agent was at the start of an update, to tell whether the update changed it.
+    struct Before {
+        std::array<float, 3> position;
+        std::array<float, 3> pathTarget;
+        int pathLength;  ///< -1 when it was not kept (it wanted a velocity, or its path was long)
+        unsigned char targetState;
+        float replanTime;    ///< since its path was last searched
+        float topologyTime;  ///< since its path was last straightened
+    };
+
+    NavCrowd(dtCrowd* crowd, int capacity, float maxRadius, NavCrowdWork work);
+    void SpareAvoidance();
     void SetAsideStill(float deltaTime);
-    void NoteStill();
-    void Touched(int slot) { still_[slot] = false; }
+    void NoteReaches(float deltaTime);
+    bool FarFromOthers(std::size_t index) const;
+    void NoteBefore();
+    void NoteStill(float deltaTime);
+    bool Unchanged(const dtCrowdAgent& agent, float deltaTime) const;
+    void Touched(int slot) {
+        still_[slot] = false;
+        passedOver_[slot] = false;
+    }
     int SlotOf(const dtCrowdAgent& agent) const;
+    NavPolygonId* PathBefore(int slot) { return &pathsBefore_[slot * kPathRoom]; }
+    const NavPolygonId* PathBefore(int slot) const { return &pathsBefore_[slot * kPathRoom]; }
+
+    // Detour gives each corridor room for 256 polygons; paths are rarely a tenth as long
+    static constexpr int kPathRoom = 64;
 
     dtCrowd* crowd_;
     int capacity_;
     float maxRadius_;
-    // by slot: the agent stood through the last update, untouched, where it stood before it
+    NavCrowdWork work_;
+    // by slot: the last update changed nothing in the agent, standing, and nobody touched it since
     std::vector<bool> still_;
-    std::vector<std::array<float, 3>> before_;  // where each agent stood before this update
-    std::vector<NavPolygonId> beforePolygon_;   // and on which polygon
-    const dtCrowdAgent* firstAgent_;            // of the crowd's array: slots count from it
-    std::vector<dtCrowdAgent*> active_;         // the agents in the crowd at this update
-    std::vector<dtCrowdAgent*> setAside_;       // those the crowd passes over this update
+    std::vector<bool> passedOver_;
+    std::vector<Before> before_;
+    std::vector<NavPolygonId> pathsBefore_;  // kPathRoom a slot
+    const dtCrowdAgent* firstAgent_;         // of the crowd's array: slots count from it
+    std::vector<dtCrowdAgent*> active_;      // the agents in the crowd at this update
+    std::vector<dtCrowdAgent*> setAside_;    // those the crowd passes over this update
+    std::vector<float> reaches_;  // by active agent: how far from its place it could push another
 };
 
 }  // namespace fps

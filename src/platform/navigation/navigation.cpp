@@ -312,7 +312,8 @@ void Navigation::Step(float deltaTime) {
 
 void Navigation::Follow(AgentState& state, float deltaTime) {
     const NavMeshAgent& agent = *state.agent;
-    NavAgentState crowd = crowd_->State(state.slot);
+    // one the update passed over is as it was when last read
+    NavAgentState crowd = crowd_->PassedOver(state.slot) ? state.crowd : crowd_->State(state.slot);
     Transform& transform = agent.transform();
     Vec3 position = crowd.position;
     if (state.hasDestination && !state.arrived && crowd.move == NavMove::Moving &&

@@ -11,6 +11,7 @@
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/tree_rebuild.h"
 
 // What the physics world's files share of its Bullet state: the bodies and the conversions.
 // Not for use outside the physics target.
@@ -86,12 +87,14 @@ struct PhysicsWorld::Impl {
     std::vector<CastEntry> castEntries;  // reused by every cast that returns all its hits
     // Bullet's tree grows by insertion, which leaves a scene's worth of bodies badly balanced
     // (a ray among 10,000 visited three times the nodes it should); it is rebuilt whole once
-    // the bodies added since make up an eighth of it
+    // the bodies added since make up an eighth of it (into the tree Bullet's own rebuild makes,
+    // at a small part of its cost: a level's first query paid 2 ms for 264 colliders)
     std::size_t addedSinceRebuild = 0;
     void RebuildTreeIfGrown() {
         const std::size_t size = static_cast<std::size_t>(world.getNumCollisionObjects());
         if (addedSinceRebuild < 64 || addedSinceRebuild * 8 < size) return;
-        broadphase.optimize();
+        for (btDbvt& tree : broadphase.m_sets)
+            RebuildTreeTopDown(tree);
         addedSinceRebuild = 0;
     }
 

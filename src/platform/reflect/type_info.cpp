@@ -19,6 +19,7 @@ const TypeInfo& RecordInfoOf(std::type_index type, void (*describe)(TypeInfo&)) 
     auto info = std::make_unique<TypeInfo>();
     info->cppType = type;
     describe(*info);
+    info->IndexFields();
     std::lock_guard lock(mutex);
     return *records.emplace(type, std::move(info)).first->second;
 }

@@ -26,6 +26,7 @@ TypeInfo& TypeRegistry::Register(std::string name) {
         Builder<T> builder(info);
         T::Describe(builder);
     }
+    info.IndexFields();
     return info;
 }
 

@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/world.h"
@@ -23,21 +24,57 @@ struct PrefabAlias {
     std::string instancePath;  // the instance's path in the scene
 };
 
+/// The prefab files an object stands in, innermost first ("prefabs/A.json in prefabs/B.json"):
+/// a link per file, the rest of the chain shared with the objects around it.
+struct PrefabChain {
+    std::string_view file;
+    const PrefabChain* outer;
+
+    /// The files from this link up to (not including) `until`.
+    static std::string Text(const PrefabChain* chain, const PrefabChain* until = nullptr) {
+        std::string text;
+        for (; chain != until; chain = chain->outer)
+            text.append(text.empty() ? "" : " in ").append(chain->file);
+        return text;
+    }
+};
+
+/// An object, or one of its components, as a fault names it ("object 'A/B' (prefab
+/// prefabs/X.json), component 'T'"): put into words only when something is said of it, which
+/// a file without faults never needs.
+struct Place {
+    const std::string* path;
+    const PrefabChain* prefabs = nullptr;
+    const TypeInfo* component = nullptr;
+
+    std::string Text() const {
+        std::string text = "object '" + *path + "'";
+        if (prefabs) text += " (prefab " + PrefabChain::Text(prefabs) + ")";
+        if (component) text += ", component '" + component->name + "'";
+        return text;
+    }
+};
+
 struct PendingField {
     Component* component;
     const FieldInfo* field;
     const FieldValue* value;
-    const std::string* where;  // "object 'A/B', component 'T'", shared by the component's fields
-    int alias = -1;            // index into the stager's aliases, for fields of a prefab's objects
+    const Place* where;  // the component's, shared by its fields
+    int alias = -1;      // index into the stager's aliases, for fields of a prefab's objects
 };
 
 /// Where a value read from a scene file stands, for the line that reports it outside its
 /// field's limit.
 struct ValuePlace {
     const std::string* file;
-    const std::string* where;
+    const Place* where;
     std::set<std::string, std::less<>>* said;  // a prefab's value is said once, not per instance
 };
+
+/// "an object" at the top of the file, else "a child of 'A/B'".
+std::string ChildOf(const std::string& parentPath) {
+    return parentPath.empty() ? "an object" : "a child of '" + parentPath + "'";
+}
 
 /// What makes two reports one: the innermost prefab and the rest of the place, without the
 /// instance's path, when the value stands in a prefab.
@@ -63,8 +100,9 @@ public:
 
     bool ChecksLimits() const override { return place_.has_value(); }
     void OutsideLimit(const std::string& what) const override {
-        if (!place_->said->insert(SaidOnceKey(*place_->where, what)).second) return;
-        Log::Error(*place_->file + ": " + *place_->where + ", " + what);
+        const std::string where = place_->where->Text();
+        if (!place_->said->insert(SaidOnceKey(where, what)).second) return;
+        Log::Error(*place_->file + ": " + where + ", " + what);
     }
 
     GameObject* FindObject(std::string_view path) const override {
@@ -120,7 +158,7 @@ public:
                                     ValuePlace{&file_, pending.where, &warned_});
             if (!pending.field->read(static_cast<void*>(pending.component), *pending.value, local,
                                      error)) {
-                return Fail(*pending.where + ", field '" + pending.field->name + "'", error);
+                return Fail(pending.where->Text() + ", field '" + pending.field->name + "'", error);
             }
         }
         for (Component* component : components_) {
@@ -141,12 +179,14 @@ private:
         std::vector<std::pair<std::string_view, const FieldValue*>> values;
         std::vector<const FieldValue*> componentLists;
         std::vector<const FieldValue*> childLists;
-        std::string prefabs;         // "prefabs/A.json", or "prefabs/A.json in prefabs/B.json"
-        std::string prefabRootName;  // the innermost prefab's own root name, if it has one
+        // the prefabs it stands for, innermost first, then those around it; the same as
+        // enclosingPrefabs_ when the entry names none
+        const PrefabChain* prefabs = nullptr;
+        std::string_view prefabRootName;  // the innermost prefab's own root name, if it has one
     };
 
     /// The parsed prefab file, from the process's cache; held for as long as the stage.
-    const FieldValue* PrefabObject(const std::string& name, const std::string& where) {
+    const FieldValue* PrefabObject(const std::string& name, const std::string& parentPath) {
         const FieldValue* file = nullptr;
         for (const auto& held : prefabFiles_) {
             if (held.first == name) file = held.second.get();
@@ -155,7 +195,7 @@ private:
             std::string error;
             std::shared_ptr<const FieldValue> parsed = PrefabCache::Get(contentDir_, name, error);
             if (!parsed) {
-                Fail(where, error);
+                Fail(ChildOf(parentPath), error);
                 return nullptr;
             }
             file = parsed.get();
@@ -163,7 +203,7 @@ private:
         }
         const FieldValue* object = file->Member("object");
         if (!object || object->kind != FieldValue::Kind::Object) {
-            Fail(where, name + ": expected {\"object\": {...}}");
+            Fail(ChildOf(parentPath), name + ": expected {\"object\": {...}}");
             return nullptr;
         }
         return object;
@@ -174,19 +214,21 @@ private:
     /// its children are added to the prefab's, and so are its components, except that one of a
     /// type the prefab has sets fields on the prefab's (an override). A prefab's object may
     /// itself stand for another prefab.
-    bool Layer(const FieldValue& entry, Layered& out, const std::string& where) {
+    bool Layer(const FieldValue& entry, Layered& out, const std::string& parentPath) {
         std::vector<const FieldValue*> layers{&entry};
+        out.prefabs = enclosingPrefabs_;
         for (const FieldValue* top = &entry; const FieldValue* prefab = top->Member("prefab");) {
             if (prefab->kind != FieldValue::Kind::String)
-                return Fail(where, "\"prefab\" names a file under content/");
+                return Fail(ChildOf(parentPath), "\"prefab\" names a file under content/");
             if (prefabDepth_ + static_cast<int>(layers.size()) > kMaxPrefabDepth)
-                return Fail(where, "prefabs nest too deep (does one include itself?)");
-            top = PrefabObject(prefab->text, where);
+                return Fail(ChildOf(parentPath),
+                            "prefabs nest too deep (does one include itself?)");
+            top = PrefabObject(prefab->text, parentPath);
             if (!top) return false;
             if (const FieldValue* name = top->Member("name");
                 name && name->kind == FieldValue::Kind::String)
                 out.prefabRootName = name->text;
-            out.prefabs = out.prefabs.empty() ? prefab->text : prefab->text + " in " + out.prefabs;
+            out.prefabs = &prefabLinks_.emplace_back(PrefabChain{prefab->text, out.prefabs});
             layers.insert(layers.begin(), top);
         }
         for (const FieldValue* layer : layers) {
@@ -217,13 +259,15 @@ private:
     }
 
     bool StageObject(const FieldValue& entry, GameObject* parent, const std::string& parentPath) {
-        std::string where = parentPath.empty() ? "an object" : "a child of '" + parentPath + "'";
-        if (entry.kind != FieldValue::Kind::Object) return Fail(where, "expected an object");
-        if (++objectDepth_ > kMaxJsonDepth) return Fail(where, "objects nest too deep");
+        if (entry.kind != FieldValue::Kind::Object)
+            return Fail(ChildOf(parentPath), "expected an object");
+        if (++objectDepth_ > kMaxJsonDepth)
+            return Fail(ChildOf(parentPath), "objects nest too deep");
         const int depthBefore = prefabDepth_;
         const int aliasBefore = currentAlias_;
         Layered layered;
-        bool staged = Layer(entry, layered, where) && StageLayered(layered, parent, parentPath);
+        bool staged =
+            Layer(entry, layered, parentPath) && StageLayered(layered, parent, parentPath);
         prefabDepth_ = depthBefore;
         currentAlias_ = aliasBefore;
         --objectDepth_;
@@ -235,28 +279,28 @@ private:
         for (const auto& [key, value] : entry.values) {
             if (key == "name") name = value;
         }
-        std::string where = parentPath.empty() ? "an object" : "a child of '" + parentPath + "'";
-        if (!entry.prefabs.empty()) where += " (prefab " + entry.prefabs + ")";
-        if (!name || name->kind != FieldValue::Kind::String)
+        if (!name || name->kind != FieldValue::Kind::String) {
+            std::string where = ChildOf(parentPath);
+            if (entry.prefabs != enclosingPrefabs_)
+                where += " (prefab " + PrefabChain::Text(entry.prefabs, enclosingPrefabs_) + ")";
             return Fail(where, "needs a \"name\" string");
-        std::string path = parentPath.empty() ? name->text : parentPath + "/" + name->text;
+        }
+        // the set keeps the path, for the children and for faults said later
+        const auto [stagedPath, fresh] =
+            stagedPaths_.insert(parentPath.empty() ? name->text : parentPath + "/" + name->text);
+        const std::string& path = *stagedPath;
         if (!entry.prefabRootName.empty()) {
-            aliases_.push_back({entry.prefabRootName, path});
+            aliases_.push_back({std::string(entry.prefabRootName), path});
             currentAlias_ = static_cast<int>(aliases_.size()) - 1;
         }
-        // Faults inside a prefab name the prefab file as well as the instance it made.
-        // an instance inside a prefab stands in that prefab's file: both are named
-        const std::string prefabs = entry.prefabs.empty() ? enclosingPrefabs_
-                                    : enclosingPrefabs_.empty()
-                                        ? entry.prefabs
-                                        : entry.prefabs + " in " + enclosingPrefabs_;
-        std::string at =
-            "object '" + path + "'" + (prefabs.empty() ? "" : " (prefab " + prefabs + ")");
+        // Faults inside a prefab name the prefab file as well as the instance it made; an
+        // instance inside a prefab stands in that prefab's file: both are named.
+        const Place at{&path, entry.prefabs};
 
         GameObject* object = world_.CreateStagedObject(name->text, parent);
         if (!parent) roots_.push_back(object);
-        if (!stagedPaths_.insert(path).second)
-            Log::Error(file_ + ": " + at +
+        if (!fresh)
+            Log::Error(file_ + ": " + at.Text() +
                        ": another object of the same name sits beside it; paths to that name "
                        "lead to the first");
 
@@ -266,19 +310,19 @@ private:
             if (key == "active") {
                 bool active = true;
                 if (!Codec<bool>::Read(*value, active, context_, error))
-                    return Fail(at + ", field 'active'", error);
+                    return Fail(at.Text() + ", field 'active'", error);
                 object->SetActive(active);
             } else if (key == "layer") {
                 int layer = 0;
                 if (!Codec<int>::Read(*value, layer, context_, error))
-                    return Fail(at + ", field 'layer'", error);
+                    return Fail(at.Text() + ", field 'layer'", error);
                 if (layer < 0 || layer > 31)
-                    return Fail(at + ", field 'layer'", "a layer lies in 0 to 31");
+                    return Fail(at.Text() + ", field 'layer'", "a layer lies in 0 to 31");
                 object->SetLayer(layer);
             } else if (key == "position" || key == "rotation" || key == "scale") {
                 Vec3 v{0.0f};
                 if (!Codec<Vec3>::Read(*value, v, context_, error))
-                    return Fail(at + ", field '" + std::string(key) + "'", error);
+                    return Fail(at.Text() + ", field '" + std::string(key) + "'", error);
                 Transform& transform = object->transform();
                 if (key != "rotation") {
                     const Vec3 before =
@@ -302,8 +346,8 @@ private:
             if (!StageComponents(*components, *object, at, earlier, made)) return false;
             earlier.insert(earlier.end(), made.begin(), made.end());
         }
-        const std::string outer = enclosingPrefabs_;
-        enclosingPrefabs_ = prefabs;
+        const PrefabChain* outer = enclosingPrefabs_;
+        enclosingPrefabs_ = entry.prefabs;
         bool staged = true;
         for (const FieldValue* children : entry.childLists) {
             staged = staged && StageObjects(*children, object, path);
@@ -314,23 +358,22 @@ private:
 
     /// Adds the list's components to `made`; an entry whose type matches a component of
     /// `earlier` (the prefab's, not matched yet) overrides that one's fields instead.
-    bool StageComponents(const FieldValue& list, GameObject& object, const std::string& at,
+    bool StageComponents(const FieldValue& list, GameObject& object, const Place& at,
                          std::vector<Component*>& earlier, std::vector<Component*>& made) {
         if (list.kind != FieldValue::Kind::Array)
-            return Fail(at + ", field 'components'", "expected a list");
+            return Fail(at.Text() + ", field 'components'", "expected a list");
         for (const FieldValue& entry : list.items) {
             const FieldValue* typeName =
                 entry.kind == FieldValue::Kind::Object ? entry.Member("type") : nullptr;
             if (!typeName || typeName->kind != FieldValue::Kind::String)
-                return Fail(at, "a component needs a \"type\" string");
+                return Fail(at.Text(), "a component needs a \"type\" string");
             const TypeInfo* type = world_.types().Find(typeName->text);
             if (!type || !type->create) {
                 WarnOnce(at, "component '" + typeName->text + "'",
                          "unknown component type, left out");
                 continue;
             }
-            const std::string& where =
-                componentPlaces_.emplace_back(at + ", component '" + type->name + "'");
+            const Place& where = componentPlaces_.emplace_back(Place{at.path, at.prefabs, type});
             Component* component = nullptr;
             for (Component*& candidate : earlier) {
                 if (candidate && candidate->type() == type) {
@@ -350,7 +393,7 @@ private:
                     bool enabled = true;
                     std::string error;
                     if (!Codec<bool>::Read(value, enabled, context_, error))
-                        return Fail(where + ", field 'enabled'", error);
+                        return Fail(where.Text() + ", field 'enabled'", error);
                     component->SetEnabled(enabled);
                     continue;
                 }
@@ -372,9 +415,9 @@ private:
 
     /// A slip that leaves the scene playable (a key or a type misspelt, one object named like
     /// its sibling) is said once per file, not at every instance of a prefab.
-    void WarnOnce(const std::string& at, const std::string& what, const std::string& message) {
+    void WarnOnce(const Place& at, const std::string& what, const std::string& message) {
         if (!warned_.insert(what + ": " + message).second) return;
-        Log::Error(file_ + ": " + at + ", " + what + ": " + message);
+        Log::Error(file_ + ": " + at.Text() + ", " + what + ": " + message);
     }
 
     World& world_;
@@ -390,15 +433,16 @@ private:
     // them (a few files: a list is searched faster than a map is built).
     std::vector<std::pair<std::string_view, std::shared_ptr<const FieldValue>>> prefabFiles_;
     // The prefabs of the nearest enclosing object that came from one, for its children's faults.
-    std::string enclosingPrefabs_;
+    const PrefabChain* enclosingPrefabs_ = nullptr;
+    std::deque<PrefabChain> prefabLinks_;
     std::vector<GameObject*> roots_;
     std::vector<PendingField> fields_;
-    std::deque<std::string> componentPlaces_;  // what the pending fields say where they stand
+    std::deque<Place> componentPlaces_;  // what the pending fields say where they stand
     std::vector<Component*> components_;
     StagedReadContext context_{roots_, world_.types(), running_};
     std::string error_;
     std::set<std::string, std::less<>> warned_;
-    std::set<std::string, std::less<>> stagedPaths_;
+    std::unordered_set<std::string> stagedPaths_;
 };
 
 }  // namespace
