@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -62,6 +63,58 @@ TEST(InputPress, AButtonReadByItsPlaceReadsAsByItsName) {
         EXPECT_EQ(input.GetButton(fire), frames[i].fireHeld);
     }
     EXPECT_FALSE(input.GetButton(touch::kJump)) << "placing a button presses nothing";
+}
+
+// An axis placed by a reader before anyone set it reads 0 and is not listed as set (a recording
+// would otherwise write axes nobody moved); set by name or by place, it reads the same both ways,
+// and places stand while other names take places around them in the order of names.
+TEST(InputPress, AnAxisReadByItsPlaceReadsAsByItsNameAndOnlySetAxesAreListed) {
+    Input input;
+    const Input::AxisId lookX = input.Axis(touch::kLookX);
+    const auto listed = [&] {
+        std::vector<std::pair<std::string, float>> set;
+        input.ForEachAxisSet([&](std::string_view name, float value) {
+            set.emplace_back(std::string(name), value);
+        });
+        return set;
+    };
+    EXPECT_EQ(input.GetAxis(lookX), 0.0f);
+    EXPECT_TRUE(listed().empty()) << "placing an axis sets nothing";
+    struct Step {
+        std::string_view name;
+        bool byPlace;
+        float value;
+    };
+    const std::vector<Step> steps = {
+        {touch::kMoveY, false, 1.0f}, {touch::kLookX, true, -0.5f}, {touch::kMoveX, true, 0.25f},
+        {touch::kLookX, false, 2.0f}, {touch::kMoveY, true, -1.0f},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (steps[i].byPlace) {
+            input.SetAxis(input.Axis(steps[i].name), steps[i].value);
+        } else {
+            input.SetAxis(steps[i].name, steps[i].value);
+        }
+        EXPECT_EQ(input.GetAxis(steps[i].name), steps[i].value);
+        EXPECT_EQ(input.GetAxis(input.Axis(steps[i].name)), steps[i].value);
+    }
+    EXPECT_EQ(input.GetAxis(lookX), 2.0f) << "the first place still stands";
+    const auto set = listed();
+    ASSERT_EQ(set.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(set.begin(), set.end())) << "in order of name";
+    EXPECT_EQ(input.GetAxis(touch::kLookY), 0.0f);
+}
+
+// A button named by a field is followed when the field names another one.
+TEST(InputPress, ANamedButtonFollowsItsNameWhenTheNameChanges) {
+    Input input;
+    Input::NamedButton button;
+    input.QueueButton(touch::kReload, true);
+    input.BeginFrame();
+    EXPECT_FALSE(input.GetButtonDown(button.In(input, touch::kFire)));
+    EXPECT_TRUE(input.GetButtonDown(button.In(input, touch::kReload)));
+    EXPECT_FALSE(input.GetButtonDown(button.In(input, touch::kFire)));
 }
 
 TEST(InputPress, AClickShorterThanAFrameFiresTheGunOnce) {

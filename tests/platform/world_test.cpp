@@ -366,7 +366,7 @@ TEST_F(WorldTest, FindAnswersAnObjectThatComesBeforeWhatItFound) {
     }
 }
 
-TEST_F(WorldTest, FoundComponentsFollowEveryChangeOfTheScene) {
+TEST_F(WorldTest, FoundComponentsAndTheFirstByTypeFollowEveryChangeOfTheScene) {
     using Found = FoundComponents<Plain>;
     struct Case {
         const char* change;
@@ -427,12 +427,15 @@ TEST_F(WorldTest, FoundComponentsFollowEveryChangeOfTheScene) {
         env.Step();
         Found found;
         ASSERT_EQ(found.In(world).size(), 2u);
+        // the first by type is kept as well: it must follow the change the same way
+        ASSERT_EQ(world.FindObjectOfType<Plain>(), first->GetComponent<Plain>());
         c.apply(*first, *holder, found);
         for (const char* when : {"in the frame", "after it"}) {  // as a fresh search finds
             SCOPED_TRACE(when);
             std::vector<Plain*> searched;
             world.FindObjectsOfType(searched);
             EXPECT_EQ(found.In(world), searched);
+            EXPECT_EQ(world.FindObjectOfType<Plain>(), searched.empty() ? nullptr : searched[0]);
             EXPECT_EQ(found.FirstIn(world), world.FindObjectOfType<Plain>());
             env.Step();
         }

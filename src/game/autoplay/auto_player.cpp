@@ -71,8 +71,9 @@ void AutoPlayer::ApplySkill(BotSkill skill) {
 }
 
 AutoPlayer::AutoPlayer() {
-    // room from the start for a long path, the level's escort chains and the few buttons held
-    // at once, so that the bot learning the level, walking and pressing allocates nothing
+    // room from the start for a long path, the level's escort chains, the friends told to
+    // follow and the few buttons held at once, so that the bot learning the level, walking and
+    // pressing allocates nothing
     constexpr std::size_t kCornersAtFirst = 64;
     constexpr std::size_t kButtonsAtFirst = 8;
     constexpr std::size_t kTriggersAtFirst = 32;
@@ -80,6 +81,7 @@ AutoPlayer::AutoPlayer() {
     for (auto* list : {&triggersFound_, &chainFirsts_})
         list->reserve(kTriggersAtFirst);
     escort_.reserve(kTriggersAtFirst);
+    toldToFollow_.reserve(kTriggersAtFirst);
     held_.reserve(kButtonsAtFirst);
     releaseNextFrame_.reserve(kButtonsAtFirst);
 }

@@ -10,6 +10,7 @@
 #include "game/autoplay/bot_steering.h"
 #include "platform/core/component.h"
 #include "platform/core/random.h"
+#include "platform/input/input.h"
 #include "platform/reflect/type_info.h"
 
 namespace fps {
@@ -194,6 +195,12 @@ private:
     // buttons held down, and those pressed for one frame
     std::vector<std::string> held_;
     std::vector<std::string> releaseNextFrame_;
+    // the axes it moves every frame, by their places in the input they were found in
+    struct Axes {
+        Input::AxisId lookX, lookY, moveX, moveY;
+    };
+    Axes axes_;
+    const Input* axesOf_ = nullptr;
 };
 
 }  // namespace fps

@@ -116,10 +116,15 @@ void AutoPlayer::LateUpdate() {
     const float sensitivity =
         mouseLook && mouseLook->sensitivity > 0 ? mouseLook->sensitivity : kFallbackSensitivity;
     ViewAngles turn = dt > 0 ? TurnStep(current, wanted, turnSpeed * dt) : ViewAngles{};
-    input.SetAxis(touch::kLookX, turn.yaw / sensitivity);
-    input.SetAxis(touch::kLookY, turn.pitch / sensitivity);
-    input.SetAxis(touch::kMoveX, move.strafe);
-    input.SetAxis(touch::kMoveY, move.forward);
+    if (axesOf_ != &input) {
+        axes_ = {input.Axis(touch::kLookX), input.Axis(touch::kLookY), input.Axis(touch::kMoveX),
+                 input.Axis(touch::kMoveY)};
+        axesOf_ = &input;
+    }
+    input.SetAxis(axes_.lookX, turn.yaw / sensitivity);
+    input.SetAxis(axes_.lookY, turn.pitch / sensitivity);
+    input.SetAxis(axes_.moveX, move.strafe);
+    input.SetAxis(axes_.moveY, move.forward);
     const bool longWalk = sprints && walking_ && !hasAimPoint_ && move.forward > kSprintForward &&
                           math::FlatDistance(feet, destination_) > kSprintDistance;
     Hold(touch::kSprint, longWalk);

@@ -81,10 +81,11 @@ std::string PrefabStem(std::string path) {
 
 RoundRecorder::RoundRecorder() {
     // room up front, not in the fight's frames: a long fight takes a few hundred hits, and a
-    // level's NPCs with its spawns are a few dozen
+    // level's NPCs with its spawns (and its friends among them) are a few dozen
     constexpr std::size_t kNpcsKept = 64;
     for (auto* list : {&npcs_, &refreshed_})
         list->reserve(kNpcsKept);
+    friends_.reserve(kNpcsKept);
     record_.damagePositions.reserve(kHitsKept);
 }
 

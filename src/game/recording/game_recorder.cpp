@@ -113,14 +113,18 @@ void GameRecorder::BeforeFrame(const Input& input, double seconds) {
                                     .down = queued.down,
                                     .name = recording_.NameIndex(queued.name)});
     }
-    for (const auto& [name, value] : input.axes()) {
+    input.ForEachAxisSet([&](std::string_view name, float value) {
         auto last = lastAxes_.find(name);
-        if (last != lastAxes_.end() && last->second == value) continue;
+        if (last != lastAxes_.end() && last->second == value) return;
         recording_.AddInput(frame, {.kind = RecordedInput::Kind::Axis,
                                     .name = recording_.NameIndex(name),
                                     .value = value});
-        lastAxes_.insert_or_assign(name, value);
-    }
+        if (last != lastAxes_.end()) {
+            last->second = value;
+        } else {
+            lastAxes_.emplace(std::string(name), value);
+        }
+    });
     for (std::uint16_t click : clicks_)
         recording_.AddInput(frame, {.kind = RecordedInput::Kind::Click, .name = click});
     clicks_.clear();

@@ -34,6 +34,7 @@ World::World(const TypeRegistry& types, Preferences& prefs, DeviceBridge* device
         queue->reserve(kQueuedAtFirst);
     messages_.reserve(kQueuedAtFirst);
     foundNames_.reserve(kFoundNamesKept);
+    foundTypes_.reserve(kFoundTypesKept);
 }
 
 World::~World() {
@@ -480,6 +481,15 @@ GameObject* World::Find(std::string_view name) const {
         entry->epoch = arrivalEpoch_;
     }
     return found;
+}
+
+World::FoundType* World::FoundTypeEntry(std::type_index type) const {
+    for (FoundType& cached : foundTypes_) {
+        if (cached.type == type) return &cached;
+    }
+    if (foundTypes_.size() >= kFoundTypesKept) return nullptr;
+    // an epoch the scene has not reached yet: the first look searches
+    return &foundTypes_.emplace_back(FoundType{type, nullptr, hierarchyEpoch_ - 1});
 }
 
 void World::ListInRole(std::type_index role, Component& component) {

@@ -180,6 +180,16 @@ private:
         std::uint64_t epoch;
     };
     static constexpr std::size_t kFoundNamesKept = 64;
+    /// A type FindObjectOfType looked for among the active objects, and the first it found
+    /// (null for none), as of a scene epoch.
+    struct FoundType {
+        std::type_index type;
+        void* found;
+        std::uint64_t epoch;
+    };
+    static constexpr std::size_t kFoundTypesKept = 64;
+    /// The entry of `type`, made (not yet found) while there is room; null when there is none.
+    FoundType* FoundTypeEntry(std::type_index type) const;
     friend class GameObject;
     friend class Component;
 
@@ -237,6 +247,7 @@ private:
     // cache stands while what it found does
     std::uint64_t arrivalEpoch_ = 0;
     mutable std::vector<FoundName> foundNames_;
+    mutable std::vector<FoundType> foundTypes_;
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
@@ -280,6 +291,10 @@ bool World::VisitSubtree(const GameObject& object, const F& visit, bool includeI
 
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
+    // many look for the same few (the player, its weapons) each at its start: an answer stands
+    // while the scene does
+    FoundType* entry = includeInactive ? nullptr : FoundTypeEntry(typeid(T));
+    if (entry && entry->epoch == hierarchyEpoch_) return static_cast<T*>(entry->found);
     T* found = nullptr;
     ForEachObject(
         [&](const GameObject& object) {
@@ -287,6 +302,10 @@ T* World::FindObjectOfType(bool includeInactive) const {
             return found != nullptr;
         },
         includeInactive);
+    if (entry) {
+        entry->found = found;
+        entry->epoch = hierarchyEpoch_;
+    }
     return found;
 }
 

@@ -27,7 +27,9 @@ Input::Input() {
     queued_.reserve(kQueuedAtFirst);
     buttons_.reserve(kNamesAtFirst);
     buttonNames_.reserve(kNamesAtFirst);
-    axes_.reserve(kNamesAtFirst);
+    axisValues_.reserve(kNamesAtFirst);
+    axisSet_.reserve(kNamesAtFirst);
+    axisNames_.reserve(kNamesAtFirst);
 }
 
 void Input::QueueButton(std::string_view name, bool down) {
@@ -35,12 +37,18 @@ void Input::QueueButton(std::string_view name, bool down) {
 }
 
 void Input::SetAxis(std::string_view name, float value) {
-    auto at = PlaceOf(axes_, name);
-    if (IsAt(axes_, at, name)) {
-        at->second = value;
-    } else {
-        axes_.emplace(at, std::string(name), value);
+    SetAxis(Axis(name), value);
+}
+
+Input::AxisId Input::Axis(std::string_view name) {
+    auto at = PlaceOf(axisNames_, name);
+    if (!IsAt(axisNames_, at, name)) {
+        at = axisNames_.emplace(at, std::string(name),
+                                static_cast<std::uint32_t>(axisValues_.size()));
+        axisValues_.push_back(0.0f);
+        axisSet_.push_back(false);
     }
+    return {at->second};
 }
 
 void Input::BeginFrame() {
@@ -90,8 +98,8 @@ bool Input::GetButtonUp(std::string_view name) const {
 }
 
 float Input::GetAxis(std::string_view name) const {
-    auto at = PlaceOf(axes_, name);
-    return IsAt(axes_, at, name) ? at->second : 0.0f;
+    auto at = PlaceOf(axisNames_, name);
+    return IsAt(axisNames_, at, name) ? axisValues_[at->second] : 0.0f;
 }
 
 }  // namespace fps

@@ -40,6 +40,18 @@ public:
     bool GetButton(ButtonId button) const { return buttons_[button.index].HeldOrDown(); }
     bool GetButtonDown(ButtonId button) const { return buttons_[button.index].down; }
 
+    /// An axis's place, found once in the same way: it stands as long as this input does.
+    struct AxisId {
+        std::uint32_t index = 0;
+    };
+    /// The place of `name`, made (reading 0, not set) if the axis was never set.
+    AxisId Axis(std::string_view name);
+    void SetAxis(AxisId axis, float value) {
+        axisValues_[axis.index] = value;
+        axisSet_[axis.index] = true;
+    }
+    float GetAxis(AxisId axis) const { return axisValues_[axis.index]; }
+
     /// A press or release waiting for the next frame.
     struct QueuedButton {
         std::string name;
@@ -47,11 +59,35 @@ public:
     };
     /// What the next frame will sample, for a recording of the game's input to read.
     const std::vector<QueuedButton>& queuedButtons() const { return queued_; }
-    /// Every axis set so far and its value, in order of name.
-    const std::vector<std::pair<std::string, float>>& axes() const { return axes_; }
+    /// Every axis set so far with its value, in order of name.
+    template <class F>
+    void ForEachAxisSet(const F& visit) const {
+        for (const auto& [name, index] : axisNames_) {
+            if (axisSet_[index]) visit(std::string_view(name), axisValues_[index]);
+        }
+    }
 
     bool GetKey(std::string_view name) const { return GetButton(name); }
     bool GetKeyDown(std::string_view name) const { return GetButtonDown(name); }
+
+    /// The place of a button named by a field that may change: looked up again only when the
+    /// name differs from the one of the last look, so a reader pays a compare, not a search.
+    class NamedButton {
+    public:
+        ButtonId In(Input& input, std::string_view name) {
+            if (!found_ || name != name_) {
+                name_.assign(name);
+                id_ = input.Button(name);
+                found_ = true;
+            }
+            return id_;
+        }
+
+    private:
+        std::string name_;
+        ButtonId id_;
+        bool found_ = false;
+    };
 
 private:
     struct ButtonState {
@@ -67,7 +103,10 @@ private:
     // the first press of a button or the first value of an axis mid-fight allocates nothing.
     std::vector<ButtonState> buttons_;
     std::vector<std::pair<std::string, std::uint32_t>> buttonNames_;
-    std::vector<std::pair<std::string, float>> axes_;  // in order of name
+    // the axes the same way: values and whether each was ever set, by place; names by name
+    std::vector<float> axisValues_;
+    std::vector<bool> axisSet_;
+    std::vector<std::pair<std::string, std::uint32_t>> axisNames_;
     std::vector<QueuedButton> queued_;
     bool anyEdges_ = false;
 };

@@ -31,14 +31,16 @@ void InputMapper::Describe(Builder<InputMapper>& type) {
 }
 
 void InputMapper::FindButtons(Input& input) {
-    buttons_ = {input.Button(touch::kFire),        input.Button(touch::kAim),
-                input.Button(touch::kReload),      input.Button(touch::kJump),
-                input.Button(touch::kCrouch),      input.Button(touch::kProne),
-                input.Button(touch::kSprint),      input.Button(touch::kLeanLeft),
-                input.Button(touch::kLeanRight),   input.Button(touch::kGrenade),
-                input.Button(touch::kMelee),       input.Button(touch::kUse),
-                input.Button(touch::kNextWeapon),  input.Button(touch::kPreviousWeapon),
-                input.Button(touch::kToggleCamera)};
+    buttons_ = {input.Button(touch::kFire),         input.Button(touch::kAim),
+                input.Button(touch::kReload),       input.Button(touch::kJump),
+                input.Button(touch::kCrouch),       input.Button(touch::kProne),
+                input.Button(touch::kSprint),       input.Button(touch::kLeanLeft),
+                input.Button(touch::kLeanRight),    input.Button(touch::kGrenade),
+                input.Button(touch::kMelee),        input.Button(touch::kUse),
+                input.Button(touch::kNextWeapon),   input.Button(touch::kPreviousWeapon),
+                input.Button(touch::kToggleCamera), input.Axis(touch::kMoveX),
+                input.Axis(touch::kMoveY),          input.Axis(touch::kLookX),
+                input.Axis(touch::kLookY)};
     buttonsOf_ = &input;
 }
 
@@ -48,10 +50,10 @@ void InputMapper::Sample() {
     sampledFrame_ = frame;
     Input& input = world().input();
     if (buttonsOf_ != &input) FindButtons(input);
-    moveX = math::Clamp(input.GetAxis(touch::kMoveX), -1.0f, 1.0f);
-    moveY = math::Clamp(input.GetAxis(touch::kMoveY), -1.0f, 1.0f);
-    lookX = input.GetAxis(touch::kLookX);
-    lookY = input.GetAxis(touch::kLookY);
+    moveX = math::Clamp(input.GetAxis(buttons_.moveX), -1.0f, 1.0f);
+    moveY = math::Clamp(input.GetAxis(buttons_.moveY), -1.0f, 1.0f);
+    lookX = input.GetAxis(buttons_.lookX);
+    lookY = input.GetAxis(buttons_.lookY);
     fireHold = input.GetButton(buttons_.fire);
     firePress = input.GetButtonDown(buttons_.fire);
     aimHold = input.GetButton(buttons_.aim);

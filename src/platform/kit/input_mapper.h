@@ -44,11 +44,12 @@ public:
     void Sample();
 
 private:
-    /// The buttons read, each by its place in the input, found once rather than by name in
-    /// every frame.
+    /// The buttons and axes read, each by its place in the input, found once rather than by name
+    /// in every frame.
     struct Buttons {
         Input::ButtonId fire, aim, reload, jump, crouch, prone, sprint, leanLeft, leanRight,
             grenade, melee, use, nextWeapon, previousWeapon, toggleCamera;
+        Input::AxisId moveX, moveY, lookX, lookY;
     };
     void FindButtons(Input& input);
 

@@ -38,12 +38,12 @@ void PlayerWeaponSet::Start() {
 
 void PlayerWeaponSet::Update() {
     Input& input = world().input();
-    if (input.GetButtonDown(nextWeaponButton)) NextWeapon();
-    if (input.GetButtonDown(previousWeaponButton)) PreviousWeapon();
+    if (input.GetButtonDown(nextWeapon_.In(input, nextWeaponButton))) NextWeapon();
+    if (input.GetButtonDown(previousWeapon_.In(input, previousWeaponButton))) PreviousWeapon();
     Weapon* held = CurrentWeapon();
     if (!held) return;
-    if (input.GetButtonDown(reloadButton)) held->Reload();
-    if (input.GetButton(fireButton)) held->Fire();
+    if (input.GetButtonDown(reload_.In(input, reloadButton))) held->Reload();
+    if (input.GetButton(fire_.In(input, fireButton))) held->Fire();
 }
 
 bool PlayerWeaponSet::IsSelectable(int index) const {

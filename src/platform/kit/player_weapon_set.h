@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/input/input.h"
 #include "platform/kit/weapon.h"
 #include "platform/reflect/type_info.h"
 
@@ -42,6 +43,8 @@ public:
 private:
     bool IsSelectable(int index) const;
     void Cycle(int step);
+    // the places of the four buttons, read every frame
+    Input::NamedButton fire_, reload_, nextWeapon_, previousWeapon_;
 };
 
 }  // namespace fps
