@@ -15,7 +15,7 @@ void HealthPickup::Describe(Builder<HealthPickup>& type) {
 }
 
 void HealthPickup::Start() {
-    if (!player) player = world().FindInRole<PlayerVitals>();  // listed as it woke
+    if (!player) player = world().FindObjectOfType<PlayerVitals>();
     if (!player) Log::Error("HealthPickup on '{}': no player to heal", gameObject().Path());
 }
 

@@ -71,20 +71,18 @@ public:
                     std::swap(order_[j], order_[j - 1]);
             }
         }
+        // of a run of equal keys the last stands
+        const auto overwritten = [&](std::size_t i) {
+            return i + 1 < count && members_[order_[i + 1]].first == members_[order_[i]].first;
+        };
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            kept += overwritten(i) ? 0 : 1;
         FieldValue done;
         done.kind = FieldValue::Kind::Object;
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            // of a run of equal keys the last stands
-            if (i + 1 < count && members_[order_[i + 1]].first == members_[order_[i]].first)
-                continue;
-            ++kept;
-        }
         done.members.reserve(kept);
         for (std::size_t i = 0; i < count; ++i) {
-            if (i + 1 < count && members_[order_[i + 1]].first == members_[order_[i]].first)
-                continue;
-            done.members.push_back(std::move(members_[order_[i]]));
+            if (!overwritten(i)) done.members.push_back(std::move(members_[order_[i]]));
         }
         members_.resize(begin);
         open_.pop_back();

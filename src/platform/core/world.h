@@ -125,11 +125,6 @@ public:
     void ListInRole(std::type_index role, Component& component);
     /// The first component listed in the role that is live on an active object; null when none.
     Component* FindInRole(std::type_index role) const;
-    /// A component listed in the role of its own type (the scene's one player).
-    template <class T>
-    T* FindInRole() const {
-        return component_cast::As<T>(FindInRole(typeid(T)));
-    }
     /// Visits the objects depth first in scene order (active ones only, unless asked) until
     /// `visit` returns true. `visit` must not change the hierarchy.
     template <class F>

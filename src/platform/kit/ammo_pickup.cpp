@@ -18,10 +18,8 @@ void AmmoPickup::Describe(Builder<AmmoPickup>& type) {
 }
 
 void AmmoPickup::Start() {
-    // the player and its weapons list themselves as they wake: every level's pickups find them
-    // without a walk of the scene each
-    if (!player) player = world().FindInRole<PlayerVitals>();
-    if (!weaponSet) weaponSet = world().FindInRole<PlayerWeaponSet>();
+    if (!player) player = world().FindObjectOfType<PlayerVitals>();
+    if (!weaponSet) weaponSet = world().FindObjectOfType<PlayerWeaponSet>();
     if (!player || !weaponSet)
         Log::Error("AmmoPickup on '{}': no player with weapons to supply", gameObject().Path());
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/core/game_object.h"
-#include "platform/core/world.h"
 #include "platform/kit/player_weapon_set.h"
 
 namespace fps {
@@ -19,7 +18,6 @@ void PlayerVitals::Describe(Builder<PlayerVitals>& type) {
 }
 
 void PlayerVitals::Awake() {
-    world().ListInRole(typeid(PlayerVitals), *this);
     // a player whose weapon holder was left unset still finds the weapons it carries
     if (!weaponObj) {
         if (PlayerWeaponSet* weapons = gameObject().GetComponentInChildren<PlayerWeaponSet>(true))

@@ -19,10 +19,6 @@ void PlayerWeaponSet::Describe(Builder<PlayerWeaponSet>& type) {
         .Operation("PreviousWeapon", &PlayerWeaponSet::PreviousWeapon);
 }
 
-void PlayerWeaponSet::Awake() {
-    world().ListInRole(typeid(PlayerWeaponSet), *this);
-}
-
 void PlayerWeaponSet::Start() {
     currentWeapon = -1;
     if (SelectWeapon(firstWeapon)) return;

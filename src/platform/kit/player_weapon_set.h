@@ -27,7 +27,6 @@ public:
 
     static void Describe(Builder<PlayerWeaponSet>& type);
 
-    void Awake() override;
     void Start() override;
     void Update() override;
 

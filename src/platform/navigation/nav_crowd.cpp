@@ -230,6 +230,7 @@ void NavCrowd::SetAsideStill(float deltaTime) {
     bool reachesNoted = false;
     for (std::size_t index = 0; index < active_.size(); ++index) {
         dtCrowdAgent* agent = active_[index];
+        passedOver_[SlotOf(*agent)] = false;
         if (!still_[SlotOf(*agent)] || agent->state != DT_CROWDAGENT_STATE_WALKING) continue;
         // standing on no path, or held on one that was found
         if (agent->targetState != DT_CROWDAGENT_TARGET_NONE &&
@@ -252,6 +253,7 @@ void NavCrowd::SetAsideStill(float deltaTime) {
         if (FarFromOthers(index)) setAside_.push_back(agent);
     }
     for (dtCrowdAgent* agent : setAside_) {
+        passedOver_[SlotOf(*agent)] = true;
         agent->state = DT_CROWDAGENT_STATE_INVALID;
         agent->targetReplanTime += deltaTime;
         if (StraightensTopology(*agent)) agent->topologyOptTime += deltaTime;
@@ -311,8 +313,6 @@ void NavCrowd::NoteBefore() {
 void NavCrowd::NoteStill(float deltaTime) {
     for (const dtCrowdAgent* agent : active_) {
         const int slot = SlotOf(*agent);
-        passedOver_[slot] = agent->state == DT_CROWDAGENT_STATE_INVALID &&
-                            std::find(setAside_.begin(), setAside_.end(), agent) != setAside_.end();
         if (!passedOver_[slot]) still_[slot] = Unchanged(*agent, deltaTime);
     }
     for (dtCrowdAgent* agent : setAside_)
