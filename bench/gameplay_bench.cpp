@@ -89,6 +89,12 @@ void BM_GamePlayFrame(benchmark::State& state) {
 BENCHMARK(BM_GamePlayFrame<Play::Idle>)->ArgName("extraColliders")->Arg(0)->Arg(2000);
 BENCHMARK(BM_GamePlayFrame<Play::WalkTurnFire>)->ArgName("extraColliders")->Arg(0);
 
+// Kept out of line so that a profiler can count the fight's frames alone, without the boots
+// between fights ("--toggle-collect=*PlayFightFrame*" under callgrind).
+[[gnu::noinline]] void PlayFightFrame(Game& game) {
+    game.RunFrame();
+}
+
 // A frame of a level's fight as the bot plays it, deaths and spawns included: the player is
 // kept standing so the fight runs to its last enemy, and the level is booted again (outside
 // the timing) when it is over. Time and allocations per frame; "after 1 s" leaves out each
@@ -124,7 +130,7 @@ void BM_FightFrame(benchmark::State& state) {
     for (auto _ : state) {
         player->hitPoints = 100;
         const std::size_t before = bench::AllocationCount();
-        game->RunFrame();
+        PlayFightFrame(*game);
         const std::size_t made = bench::AllocationCount() - before;
         allocations += made;
         if (frames >= kGrowthFrames) {
