@@ -56,34 +56,53 @@ public:
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult&, bool) override { return 1; }
 };
 
+/// A broadphase of boxes laid in it as they are: a block of unit cubes on whole coordinates
+/// (faces, edges and corners shared, which segments along the diagonals pass exactly), flat
+/// boards, and boxes strewn about. The first part are moved into its second tree.
 struct BareWorld {
     BareWorld() {
+        std::vector<btDbvtVolume> boxes;
+        for (int x = -3; x < 3; ++x) {
+            for (int y = -3; y < 3; ++y) {
+                for (int z = 0; z < 2; ++z)
+                    boxes.push_back(
+                        btDbvtVolume::FromMM(btVector3(x, y, z), btVector3(x + 1, y + 1, z + 1)));
+            }
+        }
         std::mt19937 random(7);
         std::uniform_real_distribution<float> at(-20, 20), size(0.1f, 3);
-        const auto add = [&](int count, int pairPasses) {
-            for (int i = 0; i < count; ++i) {
-                shapes.push_back(std::make_unique<btBoxShape>(
-                    btVector3(size(random), size(random), size(random))));
-                objects.push_back(std::make_unique<btCollisionObject>());
-                objects.back()->setCollisionShape(shapes.back().get());
-                objects.back()->getWorldTransform().setOrigin(
-                    {at(random), at(random) * 0.2f, at(random)});
-                world.addCollisionObject(objects.back().get());
+        for (int i = 0; i < 10; ++i) {
+            const btVector3 corner(at(random), at(random) * 0.2f, at(random));
+            boxes.push_back(
+                btDbvtVolume::FromMM(corner, corner + btVector3(size(random), 0, size(random))));
+        }
+        for (int i = 0; i < 200; ++i) {
+            boxes.push_back(
+                btDbvtVolume::FromCE(btVector3(at(random), at(random) * 0.2f, at(random)),
+                                     btVector3(size(random), size(random), size(random))));
+        }
+        objects.resize(boxes.size());
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            objects[i].setBroadphaseHandle(broadphase.createProxy(boxes[i].Mins(), boxes[i].Maxs(),
+                                                                  BOX_SHAPE_PROXYTYPE, &objects[i],
+                                                                  1, -1, &dispatcher));
+            // Bullet's pair passes move the boxes that stood still into its second tree
+            if (i == 150) {
+                for (int pass = 0; pass < 3; ++pass)
+                    broadphase.calculateOverlappingPairs(&dispatcher);
             }
-            for (int pass = 0; pass < pairPasses; ++pass)
-                broadphase.calculateOverlappingPairs(&dispatcher);
-        };
-        // Bullet's pair passes move the bodies that stood still into its second tree
-        add(150, 3);
-        add(150, 0);
+        }
+    }
+    ~BareWorld() {
+        for (btCollisionObject& object : objects)
+            broadphase.destroyProxy(object.getBroadphaseHandle(), &dispatcher);
     }
 
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     CastBroadphase broadphase{nullptr};
     btCollisionWorld world{&dispatcher, &broadphase, &configuration};
-    std::vector<std::unique_ptr<btBoxShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::vector<btCollisionObject> objects;  // never resized once the proxies point at them
 };
 
 TEST(CastWalkTest, OffersBulletsLeavesInBulletsOrder) {
@@ -92,14 +111,25 @@ TEST(CastWalkTest, OffersBulletsLeavesInBulletsOrder) {
     ASSERT_NE(bare.broadphase.m_sets[1].m_root, nullptr);
     std::mt19937 random(3);
     std::uniform_real_distribution<float> at(-25, 25), unit(-1, 1);
+    std::uniform_int_distribution<int> whole(-4, 4);
     std::size_t longest = 0;
     for (int cast = 0; cast < 600; ++cast) {
         SCOPED_TRACE(cast);
-        const btVector3 from(at(random), at(random) * 0.3f, at(random));
+        btVector3 from(at(random), at(random) * 0.3f, at(random));
         btVector3 to(at(random), at(random) * 0.3f, at(random));
         // segments square to an axis, whose other slabs Bullet measures with a huge inverse
         if (cast % 5 == 0) to.setY(from.y());
         if (cast % 7 == 0) to = btVector3(from.x(), from.y() - 30, from.z());
+        // along the diagonals of the block of cubes, through their edges and corners
+        if (cast % 4 == 3) {
+            from = btVector3(whole(random), whole(random), cast % 8 == 3 ? 0.5f : whole(random));
+            to = from + (cast % 8 == 3 ? btVector3(8, 8, 0) : btVector3(8, 8, 8));
+        }
+        // straight down onto the block's top, ending on it
+        if (cast % 6 == 5) {
+            from = btVector3(whole(random) + 0.5f, 5, cast % 12 == 5 ? 0.5f : 1.5f);
+            to = from - btVector3(0, 2, 0);
+        }
         const std::optional<std::size_t> closeAt =
             cast % 3 == 0 ? std::optional<std::size_t>(1 + cast % 4) : std::nullopt;
         const float radius = 0.1f + 0.5f * std::abs(unit(random));
