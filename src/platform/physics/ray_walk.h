@@ -37,10 +37,6 @@ public:
     CastReach reach;
 
 private:
-    // false once the reach is done or the callback stops
-    bool Walk(const btDbvt& tree, const btVector3& from, btBroadphaseRayCallback& callback,
-              const btVector3& shapeMin, const btVector3& shapeMax);
-
     bool whole_ = false;
     std::vector<const btDbvtNode*> stack_;  // kept from walk to walk: a walk allocates nothing
 };
