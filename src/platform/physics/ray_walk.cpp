@@ -64,22 +64,17 @@ private:
 /// start. Bullet reaches the same verdict comparing the slabs two at a time (an entry is never
 /// after its own slab's exit), and its entry is the latest one. The three axes go in one
 /// register's lanes where the machine has them.
+#if defined(__SSE__)
 class SegmentSlabs {
 public:
     explicit SegmentSlabs(const Segment& segment)
-#if defined(__SSE__)
         : from_(Lanes(segment.from)),
           inverse_(Lanes(segment.inverse)),
           shapeMin_(Lanes(segment.shapeMin)),
           shapeMax_(Lanes(segment.shapeMax)),
-          length_(segment.length){}
-#else
-        : segment_(segment) {
-    }
-#endif
+          length_(segment.length) {}
 
-          bool Meets(const btDbvtVolume& box, float& entry) const {
-#if defined(__SSE__)
+    bool Meets(const btDbvtVolume& box, float& entry) const {
         const __m128 low =
             _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(Lanes(box.Mins()), shapeMax_), from_), inverse_);
         const __m128 high =
@@ -91,8 +86,26 @@ public:
                                      _mm_shuffle_ps(entries, entries, 2)));
         const float earliestExit = _mm_cvtss_f32(_mm_min_ss(
             _mm_min_ss(exits, _mm_shuffle_ps(exits, exits, 1)), _mm_shuffle_ps(exits, exits, 2)));
-        const float length = length_;
+        entry = latestEntry;
+        return latestEntry <= earliestExit && latestEntry < length_ && earliestExit > 0;
+    }
+
+private:
+    // the fourth lane holds whatever the vector holds there and is never read
+    static __m128 Lanes(const btVector3& v) { return _mm_loadu_ps(v.m_floats); }
+
+    __m128 from_;
+    __m128 inverse_;
+    __m128 shapeMin_;
+    __m128 shapeMax_;
+    float length_;
+};
 #else
+class SegmentSlabs {
+public:
+    explicit SegmentSlabs(const Segment& segment) : segment_(segment) {}
+
+    bool Meets(const btDbvtVolume& box, float& entry) const {
         const Segment& s = segment_;
         float latestEntry = -std::numeric_limits<float>::infinity();
         float earliestExit = std::numeric_limits<float>::infinity();
@@ -104,28 +117,14 @@ public:
             latestEntry = std::max(latestEntry, std::min(low, high));
             earliestExit = std::min(earliestExit, std::max(low, high));
         }
-        const float length = s.length;
-#endif
         entry = latestEntry;
-        return latestEntry <= earliestExit && latestEntry < length && earliestExit > 0;
+        return latestEntry <= earliestExit && latestEntry < s.length && earliestExit > 0;
     }
 
 private:
-#if defined(__SSE__)
-    // the fourth lane holds whatever the vector holds there and is never read
-    static __m128 Lanes(const btVector3& v) {
-        return _mm_loadu_ps(v.m_floats);
-    }
-
-    __m128 from_;
-    __m128 inverse_;
-    __m128 shapeMin_;
-    __m128 shapeMax_;
-    float length_;
-#else
     const Segment& segment_;
-#endif
 };
+#endif
 
 /// One tree's walk; false once the reach is done or the callback stops. The stack lives in
 /// locals between leaves, and grows only where an inner node could overflow it.
