@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -209,6 +210,87 @@ TEST_F(PhysicsTest, QueriesSeeMovesShapeChangesAndDisabledColliders) {
     env.world().Destroy(&far->gameObject());
     env.Step();
     EXPECT_EQ(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20).size(), 1u);
+}
+
+// Moves of objects with no collider under them are not followed: each way a collider comes
+// to hang under a carrier (or leaves it) must still have the carrier's moves carry it.
+TEST_F(PhysicsTest, CollidersFollowTheCarriersTheyHangUnder) {
+    struct Case {
+        const char* name;
+        // hangs a unit box 5 m along +x under `carrier` (or elsewhere), which stood still or
+        // moved with nothing under it; the box `carrier` should carry
+        std::function<GameObject*(TestWorld&, GameObject& carrier, GameObject& other)> hang;
+        bool carried = true;
+    };
+    auto box = [](TestWorld& env, GameObject* parent) {
+        GameObject* object = env.Create("Box", parent);
+        object->transform().SetLocalPosition({5, 0, 0});
+        object->AddComponent<BoxCollider>();
+        return object;
+    };
+    const Case cases[] = {
+        {"re-parented under it",
+         [&](TestWorld& env, GameObject& carrier, GameObject&) {
+             GameObject* hung = box(env, nullptr);
+             hung->SetParent(&carrier, false);
+             return hung;
+         }},
+        {"added two levels down",
+         [&](TestWorld& env, GameObject& carrier, GameObject&) {
+             return box(env, env.Create("Middle", &carrier));
+         }},
+        {"under a child re-parented under it",
+         [&](TestWorld& env, GameObject& carrier, GameObject& other) {
+             GameObject* middle = env.Create("Middle", &other);
+             GameObject* hung = box(env, middle);
+             env.world().physics().Raycast({0, 0, 0}, {1, 0, 0}, 20, LayerMask::All());
+             middle->SetParent(&carrier, false);
+             return hung;
+         }},
+        {"disabled and enabled again",
+         [&](TestWorld& env, GameObject& carrier, GameObject&) {
+             GameObject* hung = box(env, &carrier);
+             hung->GetComponent<BoxCollider>()->SetEnabled(false);
+             env.world().physics().Raycast({0, 0, 0}, {1, 0, 0}, 20, LayerMask::All());
+             hung->GetComponent<BoxCollider>()->SetEnabled(true);
+             return hung;
+         }},
+        {"beside a sibling destroyed",
+         [&](TestWorld& env, GameObject& carrier, GameObject&) {
+             env.world().Destroy(box(env, &carrier));
+             env.Step();
+             return box(env, &carrier);
+         }},
+        {"moved away to another",
+         [&](TestWorld& env, GameObject& carrier, GameObject& other) {
+             GameObject* hung = box(env, &carrier);
+             env.world().physics().Raycast({0, 0, 0}, {1, 0, 0}, 20, LayerMask::All());
+             hung->SetParent(&other, false);
+             return hung;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld env;
+        RegisterPhysicsTypes(env.types);
+        GameObject* carrier = env.Create("Carrier");
+        GameObject* other = env.Create("Other");
+        other->transform().SetPosition({0, 0, 40});
+        carrier->transform().SetPosition({1, 0, 0});
+        env.world().physics().Raycast({0, 0, 0}, {1, 0, 0}, 20, LayerMask::All());
+        GameObject* hung = c.hang(env, *carrier, *other);
+        env.world().physics().Raycast({0, 0, 0}, {1, 0, 0}, 20, LayerMask::All());
+        carrier->transform().SetPosition({3, 0, 0});
+        RaycastHit hit;
+        const bool met =
+            env.world().physics().Raycast({0, 0, 0}, {1, 0, 0}, 20, LayerMask::All(), &hit);
+        ASSERT_EQ(met, c.carried);
+        if (met) {
+            EXPECT_EQ(hit.collider.Get(), hung->GetComponent<BoxCollider>());
+            EXPECT_NEAR(hit.distance, 7.5f, 1e-3);
+        }
+    }
 }
 
 TEST_F(PhysicsTest, CapsulesSpheresAndMeshesAreHit) {

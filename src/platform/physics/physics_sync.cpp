@@ -153,14 +153,23 @@ void PhysicsWorld::SyncBody(Collider& collider) {
 }
 
 void PhysicsWorld::SyncMoved(GameObject& object) {
-    for (const auto& component : object.components()) {
-        if (auto* collider = component_cast::As<Collider>(component.get());
-            collider && collider->physics_ == this) {
-            SyncBody(*collider);
+    // the counts of colliders say where they are: the player's weapons and camera are passed
+    // over, and the components of an object whose colliders are all on its children
+    std::uint32_t onChildren = 0;
+    for (const GameObject* child : object.children())
+        onChildren += child->followedBelow();
+    if (object.followedBelow() > onChildren) {
+        for (const auto& component : object.components()) {
+            if (auto* collider = component_cast::As<Collider>(component.get());
+                collider && collider->physics_ == this) {
+                SyncBody(*collider);
+            }
         }
     }
-    for (GameObject* child : object.children())
-        SyncMoved(*child);
+    if (onChildren == 0) return;
+    for (GameObject* child : object.children()) {
+        if (child->followedBelow() != 0) SyncMoved(*child);
+    }
 }
 
 void PhysicsWorld::Sync() {
