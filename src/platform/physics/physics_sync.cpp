@@ -102,13 +102,14 @@ void PhysicsWorld::SyncBody(Collider& collider) {
     PhysicsBody& body = *found;
     const Transform& transform = collider.transform();
     ColliderShape shape = collider.Shape();
+    const bool sameShape = shape == body.builtFrom;
     // the world pose costs a walk up the parent chain: take it only when something moved
     const bool posed = body.inWorld && !transform.ChangedSince(body.synced);
-    if (posed && shape == body.builtFrom) return;
+    if (posed && sameShape) return;
     body.synced = transform.CurrentStamp();
     const Transform::Pose pose = transform.worldPose();
     Vec3 scale = glm::abs(pose.scale);
-    bool rebuild = !body.shape || shape != body.builtFrom || scale != body.builtScale;
+    bool rebuild = !body.shape || !sameShape || scale != body.builtScale;
     if (rebuild) {
         if (body.inWorld) {
             impl_->world.removeCollisionObject(&body.object);
@@ -138,7 +139,9 @@ void PhysicsWorld::SyncBody(Collider& collider) {
         body.position = position;
         body.rotation = rotation;
     }
-    if (!FitsCollisionWorld(body.object, collider, body.leftOut)) {
+    btVector3 low, high;
+    body.shape->getAabb(body.object.getWorldTransform(), low, high);
+    if (!FitsCollisionWorld(low, high, collider, body.leftOut)) {
         if (body.inWorld) impl_->world.removeCollisionObject(&body.object);
         body.inWorld = false;
         return;
@@ -148,7 +151,12 @@ void PhysicsWorld::SyncBody(Collider& collider) {
         ++impl_->addedSinceRebuild;
         body.inWorld = true;
     } else if (moved) {
-        impl_->world.updateSingleAabb(&body.object);
+        // what the world's update of one body does for ours (objects of no mass, which it
+        // never sweeps), on the bounds just taken rather than a second pass over the shape
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                                  gContactBreakingThreshold);
+        impl_->broadphase.setAabb(body.object.getBroadphaseHandle(), low - threshold,
+                                  high + threshold, &impl_->dispatcher);
     }
 }
 
@@ -158,12 +166,15 @@ void PhysicsWorld::SyncMoved(GameObject& object) {
     std::uint32_t onChildren = 0;
     for (const GameObject* child : object.children())
         onChildren += child->followedBelow();
-    if (object.followedBelow() > onChildren) {
-        for (const auto& component : object.components()) {
-            if (auto* collider = component_cast::As<Collider>(component.get());
-                collider && collider->physics_ == this) {
-                SyncBody(*collider);
-            }
+    // an NPC carries a dozen components besides its collider
+    std::uint32_t own = object.followedBelow() - onChildren;
+    const auto& components = object.components();
+    for (auto component = components.begin(); own != 0 && component != components.end();
+         ++component) {
+        if (auto* collider = component_cast::As<Collider>(component->get());
+            collider && collider->physics_ == this) {
+            SyncBody(*collider);
+            --own;
         }
     }
     if (onChildren == 0) return;
@@ -173,6 +184,8 @@ void PhysicsWorld::SyncMoved(GameObject& object) {
 }
 
 void PhysicsWorld::Sync() {
+    // most queries of a frame come after its first has taken the moves
+    if (changed_.empty() && moved_.empty()) return;
     // both lists hold each entry until a query takes it, however many frames pass first; an
     // object or a collider is listed once until then, so they stay bounded
     for (const Ref<Collider>& collider : changed_) {
