@@ -175,6 +175,44 @@ TEST_F(PhysicsTest, IgnoredPairsLoseTheirContactsButNotTheirCasts) {
     EXPECT_EQ(physics().Contacts(*body).size(), 1u);
 }
 
+// A contact test looks over the leaves its box meets for one that could give a contact; among
+// many colliders of all kinds, it finds the solid ones of its mask, and only those.
+TEST_F(PhysicsTest, ContactsAmongManyCollidersAreTheSolidOnesOfTheMask) {
+    // unit boxes 2 m apart on a grid in y = 20, of every kind in turn
+    enum class Kind { Solid, OtherLayer, Trigger };
+    constexpr int kSide = 8;
+    std::vector<BoxCollider*> grid;
+    std::vector<Kind> kinds;
+    for (int i = 0; i < kSide * kSide; ++i) {
+        const Kind kind = static_cast<Kind>(i % 3);
+        BoxCollider* box = AddBox("Grid", {2.0f * (i % kSide), 20, 2.0f * (i / kSide)},
+                                  kind == Kind::OtherLayer ? layers::kNPC : layers::kDefault);
+        box->isTrigger = kind == Kind::Trigger;
+        grid.push_back(box);
+        kinds.push_back(kind);
+    }
+    // a wide box whose own object carries a sphere that meets the grid too
+    BoxCollider* body = AddBox("Body", {0, 0, 0}, layers::kPlayer, {1.6f, 1, 1});
+    body->gameObject().AddComponent<SphereCollider>()->radius = 1.5f;
+    const LayerMask mask = LayerMask::Of(layers::kDefault);
+    for (int i = 0; i < kSide * kSide; ++i) {
+        SCOPED_TRACE(i);
+        const int x = i % kSide, z = i / kSide;
+        // between box i and the next one along x, 0.3 m into each
+        body->gameObject().transform().SetPosition({2.0f * x + 1, 20.25f, 2.0f * z});
+        std::vector<Collider*> expected;
+        for (int met : {i, x + 1 < kSide ? i + 1 : -1}) {
+            if (met >= 0 && kinds[met] == Kind::Solid) expected.push_back(grid[met]);
+        }
+        std::vector<Collider*> found;
+        for (const Contact& contact : physics().Contacts(*body, mask)) {
+            found.push_back(contact.other.Get());
+            EXPECT_NEAR(contact.depth, 0.3f, 0.02f);
+        }
+        EXPECT_THAT(found, ::testing::UnorderedElementsAreArray(expected));
+    }
+}
+
 TEST_F(PhysicsTest, QueriesSeeMovesShapeChangesAndDisabledColliders) {
     near->gameObject().transform().SetPosition({0, 0, 2});
     auto hits = ByDistance(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20));
