@@ -1,5 +1,9 @@
 #include <vector>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "platform/core/game_object.h"
 #include "platform/physics/physics_body.h"
 #include "platform/physics/physics_world.h"
@@ -66,12 +70,25 @@ private:
     const ContactCandidates& candidates_;
 };
 
-/// Whether a leaf of `tree` whose box meets `bounds` holds a candidate: the leaves Bullet's
-/// test would hand to its narrow phase, by the same box test. A node's children are tested as
-/// it is opened, so only nodes that meet the box go on the stack.
+/// Bullet's box test, or one that lets more through: four lanes at a time where the machine
+/// has them (the fourth lane, unused, left out; a NaN would count as meeting).
+inline bool Meets(const btDbvtVolume& a, const btDbvtVolume& b) {
+#if defined(__SSE__)
+    const __m128 apart =
+        _mm_or_ps(_mm_cmplt_ps(_mm_loadu_ps(a.Maxs().m_floats), _mm_loadu_ps(b.Mins().m_floats)),
+                  _mm_cmplt_ps(_mm_loadu_ps(b.Maxs().m_floats), _mm_loadu_ps(a.Mins().m_floats)));
+    return (_mm_movemask_ps(apart) & 0x7) == 0;
+#else
+    return Intersect(a, b);
+#endif
+}
+
+/// Whether a leaf of `tree` whose box meets `bounds` holds a candidate: of the leaves Bullet's
+/// test would hand to its narrow phase, none is missed. A node's children are tested as it is
+/// opened, so only nodes that meet the box go on the stack.
 bool AnyCandidate(const btDbvt& tree, const btDbvtVolume& bounds,
                   const ContactCandidates& candidates, std::vector<const btDbvtNode*>& stack) {
-    if (!tree.m_root || !Intersect(tree.m_root->volume, bounds)) return false;
+    if (!tree.m_root || !Meets(tree.m_root->volume, bounds)) return false;
     stack.clear();
     stack.push_back(tree.m_root);
     while (!stack.empty()) {
@@ -79,7 +96,7 @@ bool AnyCandidate(const btDbvt& tree, const btDbvtVolume& bounds,
         stack.pop_back();
         if (node->isinternal()) {
             for (const btDbvtNode* child : node->childs) {
-                if (Intersect(child->volume, bounds)) stack.push_back(child);
+                if (Meets(child->volume, bounds)) stack.push_back(child);
             }
         } else if (candidates.Accepts(static_cast<const btCollisionObject*>(
                        static_cast<const btBroadphaseProxy*>(node->data)->m_clientObject))) {
