@@ -331,6 +331,24 @@ TEST_F(PhysicsTest, CollidersFollowTheCarriersTheyHangUnder) {
     }
 }
 
+// The broadphase keeps a body's box a little wider than the body, and a move within it leaves
+// the tree alone: steps smaller than that margin must still carry the box along, so that a ray
+// just inside the body's leading face meets it after every step.
+TEST_F(PhysicsTest, ABodyMovedInSmallStepsIsMetAtItsLeadingFace) {
+    BoxCollider* box = AddBox("Stepper", {0, 0, -10}, layers::kDefault);
+    Transform& pose = box->gameObject().transform();
+    for (int step = 1; step <= 60; ++step) {
+        SCOPED_TRACE(step);
+        const float x = 0.03f * static_cast<float>(step);
+        pose.SetPosition({x, 0, -10});
+        RaycastHit hit;
+        ASSERT_TRUE(physics().Raycast({x + 0.49f, 0, -20}, {0, 0, 1}, 20, LayerMask::All(), &hit));
+        EXPECT_EQ(hit.collider.Get(), box);
+        // and not where it stood
+        EXPECT_FALSE(physics().Raycast({x - 0.52f, 0, -20}, {0, 0, 1}, 20, LayerMask::All()));
+    }
+}
+
 TEST_F(PhysicsTest, CapsulesSpheresAndMeshesAreHit) {
     GameObject* shapes = env.Create("Shapes");
     shapes->transform().SetPosition({0, 0, -5});

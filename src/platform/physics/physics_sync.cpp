@@ -155,8 +155,18 @@ void PhysicsWorld::SyncBody(Collider& collider) {
         // never sweeps), on the bounds just taken rather than a second pass over the shape
         const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
                                   gContactBreakingThreshold);
-        impl_->broadphase.setAabb(body.object.getBroadphaseHandle(), low - threshold,
-                                  high + threshold, &impl_->dispatcher);
+        const btVector3 lowest = low - threshold, highest = high + threshold;
+        auto* proxy = static_cast<btDbvtProxy*>(body.object.getBroadphaseHandle());
+        if (proxy->stage == impl_->broadphase.m_stageCurrent &&
+            proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lowest, highest))) {
+            // the tree keeps each leaf a margin wider than its body: while the body moves
+            // within it, Bullet's update leaves the tree as it is and only files the proxy for
+            // the pair pass, which this world never runs; the proxy's own box is all it needs
+            proxy->m_aabbMin = lowest;
+            proxy->m_aabbMax = highest;
+        } else {
+            impl_->broadphase.setAabb(proxy, lowest, highest, &impl_->dispatcher);
+        }
     }
 }
 
