@@ -6,6 +6,10 @@
 
 namespace fps {
 
+namespace {
+constexpr std::string_view kQuitKey = "Escape";  // quits the game while isUpdateToQuit is set
+}  // namespace
+
 void AdsMgr::Describe(Builder<AdsMgr>& type) {
     type.Static("ins", &AdsMgr::ins)
         .Field("isMapShow", &AdsMgr::isMapShow)
@@ -105,6 +109,8 @@ void AdsMgr::Start() {
     // the replies' record is described once for the process: at the boot, not at the first
     // reply mid-game
     (void)RecordInfo<CallBackJson>();
+    // and the quit key's place found at the boot too
+    (void)quitKey_.In(world().input(), kQuitKey);
     if (isDemoAPK) return;
     isEditor = false;
     Initialization();
@@ -113,7 +119,9 @@ void AdsMgr::Start() {
 
 void AdsMgr::Update() {
     if (isDemoAPK) return;
-    if (isUpdateToQuit && world().input().GetKeyDown("Escape")) Quit();
+    if (!isUpdateToQuit) return;
+    Input& input = world().input();
+    if (input.GetButtonDown(quitKey_.In(input, kQuitKey))) Quit();
 }
 
 void AdsMgr::Initialization() {

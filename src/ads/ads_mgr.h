@@ -139,6 +139,8 @@ private:
                     std::initializer_list<DeviceArg> args);
     void LogPayReply(const char* prefix, const std::string& text);
     DeviceObject CurrentActivity();
+
+    Input::NamedButton quitKey_;  // read every frame, by its place
 };
 
 }  // namespace fps

@@ -1,5 +1,7 @@
 // The attack: a pass every 0.3 s that calls out, closes in or stops, keeps the aim point, tests
 // sight, turns and fires one shot cycle at a time; the shot cycle; the turn towards a point.
+#include <optional>
+
 #include "ai/ai.h"
 #include "ai/npc_gun.h"
 #include "platform/animation/animation.h"
@@ -177,6 +179,15 @@ Routine AI::RotateTowards(Vec3 position, float rotationSpeed, float turnTimer, b
     SetSpeed(0);
     StopAgent();
     Vec3 aimPoint = position;
+    // A stopped NPC facing a target that stands makes the same turn frame after frame: the
+    // last one is kept with what it was made from, and made again only when any of it moved.
+    struct Turn {
+        Quat from;
+        Vec3 toward;
+        float step;
+        Quat to;
+    };
+    std::optional<Turn> last;
     while (Now() - start < turnTimer && !turn.cancelRotate) {
         turn.turning = true;
         if (foe.pursueTarget) {
@@ -191,9 +202,14 @@ Routine AI::RotateTowards(Vec3 position, float rotationSpeed, float turnTimer, b
         direction.y = 0;
         if (direction.x == 0 || direction.z == 0) break;
         Transform& self = transform();
-        Quat turned = math::Slerp(self.rotation(), math::LookRotation(direction),
-                                  rotationSpeed * world().time().deltaTime);
-        self.SetRotation(math::FromEuler(Vec3(0, math::Yaw(turned), 0)));
+        const Quat from = self.rotation();
+        const float step = rotationSpeed * world().time().deltaTime;
+        if (!last || !math::SameBits(last->from, from) ||
+            !math::SameBits(last->toward, direction) || !math::SameBits(last->step, step)) {
+            Quat turned = math::Slerp(from, math::LookRotation(direction), step);
+            last = Turn{from, direction, step, math::FromEuler(Vec3(0, math::Yaw(turned), 0))};
+        }
+        self.SetRotation(last->to);
         co_await WaitFrame{};
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -19,7 +20,16 @@ public:
 
     static void Describe(Builder<ShownWithGroup>& type);
 
+    void Awake() override;
     void Update() override;
+
+private:
+    // The scene and the fields as of the last look that found nothing to change: while they
+    // stand, the objects still follow the group.
+    std::uint64_t settledAt_ = 0;
+    bool settled_ = false;
+    Ref<GameObject> settledGroup_;
+    std::vector<Ref<GameObject>> settledObjects_;
 };
 
 }  // namespace fps

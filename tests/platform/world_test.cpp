@@ -449,6 +449,65 @@ TEST_F(WorldTest, FoundComponentsAndTheFirstByTypeFollowEveryChangeOfTheScene) {
     }
 }
 
+// Answers kept while the scene stands: a component of one object, and a search of the
+// caller's own (here the first Plain on the object named "First"). Each must say what a fresh
+// lookup says after any change of the scene.
+TEST_F(WorldTest, KeptAnswersFollowEveryChangeOfTheScene) {
+    struct FirstsPlain {};
+    const auto search = [this] {
+        GameObject* first = world.Find("First");
+        return first ? first->GetComponent<Plain>() : nullptr;
+    };
+    const auto kept = [&] {
+        return world.KeptWhileSceneStands<Plain>(typeid(FirstsPlain), search);
+    };
+    struct Case {
+        const char* change;
+        // `other` starts with no Plain
+        std::function<void(GameObject& first, GameObject& other)> apply;
+    };
+    const Case cases[] = {
+        {"its component destroyed",
+         [this](GameObject& first, GameObject&) { world.Destroy(first.GetComponent<Plain>()); }},
+        {"a component added where there was none",
+         [](GameObject&, GameObject& other) { other.AddComponent<Plain>(); }},
+        {"the object hidden", [](GameObject& first, GameObject&) { first.SetActive(false); }},
+        {"the object renamed", [](GameObject& first, GameObject&) { first.SetName("Renamed"); }},
+        {"another object given the name",
+         [](GameObject& first, GameObject& other) {
+             first.SetName("Renamed");
+             other.SetName("First");
+         }},
+        {"the object destroyed", [this](GameObject& first, GameObject&) { world.Destroy(&first); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        GameObject* first = env.Create("First");
+        first->AddComponent<Plain>();
+        GameObject* other = env.Create("Other");
+        const Ref<GameObject> firstRef(first);
+        env.Step();
+        KeptComponent<Plain> ofFirst, ofOther;
+        ASSERT_EQ(ofFirst.On(*first), first->GetComponent<Plain>());
+        ASSERT_EQ(ofOther.On(*other), nullptr);
+        ASSERT_EQ(kept(), first->GetComponent<Plain>());
+        c.apply(*first, *other);
+        for (const char* when : {"in the frame", "after it"}) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(kept(), search());
+            EXPECT_EQ(ofOther.On(*other), other->GetComponent<Plain>());
+            if (GameObject* still = firstRef.Get())
+                EXPECT_EQ(ofFirst.On(*still), still->GetComponent<Plain>());
+            env.Step();
+        }
+        std::vector<GameObject*> everything = world.roots();
+        for (GameObject* object : everything)
+            world.DestroyImmediate(object);
+        env.Step();
+        EXPECT_EQ(kept(), nullptr);
+    }
+}
+
 TEST_F(WorldTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     GameObject* target = env.Create("X");
     Ref<Recorder> recorder = target->AddComponent<Recorder>();

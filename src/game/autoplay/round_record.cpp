@@ -107,8 +107,11 @@ void RoundRecorder::Begin(World& world, PlayerVitals* vitals, PlayerWeaponSet* w
 }
 
 float* RoundRecorder::TrackedHitPoints(const GameObject& body) {
+    // by handle, with no look-up each: a live body's handle is the one a reference to it holds
+    const Ref<GameObject> wanted(const_cast<GameObject*>(&body));
+    if (wanted.IsNone()) return nullptr;
     for (TrackedNpc& npc : npcs_) {
-        if (npc.body.Get() == &body) return &npc.hitPoints;
+        if (npc.body.SameHandle(wanted)) return &npc.hitPoints;
     }
     return nullptr;
 }

@@ -103,4 +103,28 @@ private:
     std::tuple<std::vector<Ref<T>>...> held_;
 };
 
+/// The first component of type T on one object, looked up again only once the scene has
+/// changed (`World::sceneEpoch`, which moves on whenever a component comes or goes): for a
+/// lookup made every frame on an object that keeps its parts (the player's walker, read by
+/// its sights, bobs and sway). The pointer stands until the scene next changes.
+template <class T>
+class KeptComponent {
+public:
+    /// What `object.GetComponent<T>()` answers.
+    T* On(const GameObject& object) {
+        const std::uint64_t scene = object.world().sceneEpoch();
+        if (&object != object_ || scene != epoch_) {
+            found_ = object.GetComponent<T>();
+            object_ = &object;
+            epoch_ = scene;
+        }
+        return found_;
+    }
+
+private:
+    const GameObject* object_ = nullptr;
+    std::uint64_t epoch_ = 0;
+    T* found_ = nullptr;
+};
+
 }  // namespace fps

@@ -15,6 +15,9 @@ GameObject::~GameObject() = default;
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active || isDestroyed()) return;
     activeSelf_ = active;
+    // even where the hierarchy's activity stays (under a hidden parent), what a look at the
+    // scene reads has changed: a cache that reads activeSelf looks again
+    ++world_->hierarchyEpoch_;
     if (!loaded_) return;
     bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
     world_->SetHierarchyActive(*this, active && parentActive);

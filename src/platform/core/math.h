@@ -3,6 +3,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstring>
+#include <type_traits>
+
 namespace fps {
 
 using Vec2 = glm::vec2;
@@ -19,6 +22,15 @@ inline constexpr Vec3 kUp{0, 1, 0};
 
 inline Quat Identity() {
     return Quat(1, 0, 0, 0);
+}
+
+/// Equal bit for bit, so that even a zero's sign counts: what a result made from these values
+/// was made from (a kept answer stands only for the very same inputs).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    // for values of floats alone (vectors, rotations), which hold no padding
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 /// Roll about z first, then pitch about x, then yaw about y: q = qy * qx * qz.

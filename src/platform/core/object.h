@@ -75,6 +75,12 @@ public:
     bool IsNone() const { return Get() == nullptr; }
     void Reset() { index_ = generation_ = 0; }
 
+    /// Whether both hold the same handle, without a look-up: then both read the same object,
+    /// or both none.
+    bool SameHandle(const Ref& other) const {
+        return index_ == other.index_ && generation_ == other.generation_;
+    }
+
     friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "platform/core/math.h"
 
@@ -79,7 +78,7 @@ private:
     // stay good. Compared bit for bit, so that even a zero's sign counts as a change.
     template <class T>
     void SetLocal(T& field, const T& value) {
-        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        if (math::SameBits(field, value)) return;
         field = value;
         MarkChanged();
     }

@@ -35,6 +35,7 @@ World::World(const TypeRegistry& types, Preferences& prefs, DeviceBridge* device
     messages_.reserve(kQueuedAtFirst);
     foundNames_.reserve(kFoundNamesKept);
     foundTypes_.reserve(kFoundTypesKept);
+    keptAnswers_.reserve(kKeptAnswers);
 }
 
 World::~World() {
@@ -485,13 +486,19 @@ GameObject* World::Find(std::string_view name) const {
     return found;
 }
 
-World::FoundType* World::FoundTypeEntry(std::type_index type) const {
-    for (FoundType& cached : foundTypes_) {
+World::FoundType* World::FoundTypeEntry(std::vector<FoundType>& table, std::size_t room,
+                                        std::type_index type) const {
+    // A type's name is mostly one string in the program: found by its address, an entry costs
+    // no comparison of names, which the type's == makes with every other entry it passes.
+    for (FoundType& cached : table) {
+        if (cached.type.name() == type.name()) return &cached;
+    }
+    for (FoundType& cached : table) {
         if (cached.type == type) return &cached;
     }
-    if (foundTypes_.size() >= kFoundTypesKept) return nullptr;
+    if (table.size() >= room) return nullptr;
     // an epoch the scene has not reached yet: the first look searches
-    return &foundTypes_.emplace_back(FoundType{type, nullptr, hierarchyEpoch_ - 1});
+    return &table.emplace_back(FoundType{type, nullptr, hierarchyEpoch_ - 1});
 }
 
 void World::ListInRole(std::type_index role, Component& component) {

@@ -105,6 +105,12 @@ public:
     GameObject* FindByPath(std::string_view path) const;
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const;
+    /// What `search` answers, kept under `question` while the scene stands (`sceneEpoch`): for
+    /// a search asked many times a frame whose answer depends only on what a walk of the scene
+    /// finds (the main camera's rig). `question` is a type of the caller's naming it for this
+    /// search alone; `search` must not change the hierarchy.
+    template <class T, class F>
+    T* KeptWhileSceneStands(std::type_index question, const F& search) const;
     template <class T>
     void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
     /// The active components of several types in one walk of the scene, each list in scene
@@ -112,8 +118,9 @@ public:
     template <class... T>
     void FindObjectsOfTypes(std::vector<T*>&... out) const;
     /// Moves on whenever what a walk of the scene finds may change: objects created,
-    /// destroyed, renamed, re-parented or changing activity, components added or destroyed. A
-    /// list found by type stands while it is the same.
+    /// destroyed, renamed, re-parented or changing activity (their own too, under a hidden
+    /// parent), components added or destroyed. A list found by type stands while it is the
+    /// same.
     std::uint64_t sceneEpoch() const { return hierarchyEpoch_; }
     /// Moves on only when a walk of the scene may find what it did not, or find it elsewhere in
     /// order: objects created, renamed, re-parented or shown, components added. While it
@@ -176,15 +183,19 @@ private:
     };
     static constexpr std::size_t kFoundNamesKept = 64;
     /// A type FindObjectOfType looked for among the active objects, and the first it found
-    /// (null for none), as of a scene epoch.
+    /// (null for none), as of a scene epoch; or a question KeptWhileSceneStands answered.
     struct FoundType {
         std::type_index type;
         void* found;
         std::uint64_t epoch;
     };
     static constexpr std::size_t kFoundTypesKept = 64;
-    /// The entry of `type`, made (not yet found) while there is room; null when there is none.
-    FoundType* FoundTypeEntry(std::type_index type) const;
+    // apart from the types, so that a question asked many times a frame is among a few
+    static constexpr std::size_t kKeptAnswers = 8;
+    /// The entry of `type` in `table`, made (not yet found) while there is room below `room`;
+    /// null when there is none.
+    FoundType* FoundTypeEntry(std::vector<FoundType>& table, std::size_t room,
+                              std::type_index type) const;
     friend class GameObject;
     friend class Component;
 
@@ -243,6 +254,7 @@ private:
     std::uint64_t arrivalEpoch_ = 0;
     mutable std::vector<FoundName> foundNames_;
     mutable std::vector<FoundType> foundTypes_;
+    mutable std::vector<FoundType> keptAnswers_;
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
@@ -288,7 +300,8 @@ template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
     // many look for the same few (the player, its weapons) each at its start: an answer stands
     // while the scene does
-    FoundType* entry = includeInactive ? nullptr : FoundTypeEntry(typeid(T));
+    FoundType* entry =
+        includeInactive ? nullptr : FoundTypeEntry(foundTypes_, kFoundTypesKept, typeid(T));
     if (entry && entry->epoch == hierarchyEpoch_) return static_cast<T*>(entry->found);
     T* found = nullptr;
     ForEachObject(
@@ -297,6 +310,23 @@ T* World::FindObjectOfType(bool includeInactive) const {
             return found != nullptr;
         },
         includeInactive);
+    if (entry) {
+        entry->found = found;
+        entry->epoch = hierarchyEpoch_;
+    }
+    return found;
+}
+
+template <class T, class F>
+T* World::KeptWhileSceneStands(std::type_index question, const F& search) const {
+    // the few questions looked over here, in line, by the address of their name
+    FoundType* entry = nullptr;
+    for (FoundType& kept : keptAnswers_) {
+        if (kept.type.name() == question.name()) entry = &kept;
+    }
+    if (!entry) entry = FoundTypeEntry(keptAnswers_, kKeptAnswers, question);
+    if (entry && entry->epoch == hierarchyEpoch_) return static_cast<T*>(entry->found);
+    T* found = search();
     if (entry) {
         entry->found = found;
         entry->epoch = hierarchyEpoch_;

@@ -34,14 +34,13 @@ void AimDownSights::Describe(Builder<AimDownSights>& type) {
 void AimDownSights::Update() {
     const float dt = world().time().deltaTime;
     if (dt <= 0) return;
-    InputMapper* input = gameObject().GetComponent<InputMapper>();
+    InputMapper* input = input_.On(gameObject());
     if (input) input->Sample();
-    const PlayerWalker* walker = gameObject().GetComponent<PlayerWalker>();
+    const PlayerWalker* walker = walker_.On(gameObject());
     const CameraRig* rig = CameraRig::Main(world());
     isAiming = input && input->aimHold && !(walker && walker->isSprinting) &&
                !(rig && rig->thirdPersonActive);
-    if (PlayerVitals* vitals = gameObject().GetComponent<PlayerVitals>())
-        vitals->isAiming = isAiming;
+    if (PlayerVitals* vitals = vitals_.On(gameObject())) vitals->isAiming = isAiming;
     aimFraction = math::MoveTowards(aimFraction, isAiming ? 1.0f : 0.0f, aimSpeed * dt);
 
     // the weapon lags behind a turn, less so at the sights
@@ -56,7 +55,7 @@ void AimDownSights::Update() {
 
 void AimDownSights::LateUpdate() {
     const CameraRig* rig = CameraRig::Main(world());
-    const PlayerVitals* vitals = gameObject().GetComponent<PlayerVitals>();
+    const PlayerVitals* vitals = vitals_.On(gameObject());
     GameObject* weapon = vitals ? vitals->weaponObj.Get() : nullptr;
     if (!rig || !weapon) return;
     Transform& held = weapon->transform();
@@ -67,7 +66,7 @@ void AimDownSights::LateUpdate() {
     }
     Vec3 local = math::Lerp(hipPosition, aimPosition, aimFraction);
     local += Vec3(sideOffset, raiseOffset + jumpAmt, 0);
-    if (const GunSway* sway = weapon->GetComponent<GunSway>(); sway && sway->isActiveAndEnabled())
+    if (const GunSway* sway = sway_.On(*weapon); sway && sway->isActiveAndEnabled())
         local += Vec3(sway->localSide, sway->localRaise, 0);
     const Transform& camera = rig->transform();
     held.SetPosition(camera.TransformPoint(local));

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/core/found_components.h"
 #include "platform/core/math.h"
 #include "platform/reflect/type_info.h"
 
 namespace fps {
 
+class GunSway;
+class InputMapper;
 class PlayerVitals;
 class PlayerWalker;
 
@@ -44,6 +47,13 @@ public:
 
     void Update() override;
     void LateUpdate() override;
+
+private:
+    // the player's parts, read every frame
+    KeptComponent<InputMapper> input_;
+    KeptComponent<PlayerWalker> walker_;
+    KeptComponent<PlayerVitals> vitals_;
+    KeptComponent<GunSway> sway_;
 };
 
 }  // namespace fps

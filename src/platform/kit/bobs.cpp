@@ -16,9 +16,9 @@ struct BobTarget {
     const PlayerWalker* walker;
 };
 
-BobTarget FindTarget(const Component& bob) {
+BobTarget FindTarget(const Component& bob, KeptComponent<PlayerWalker>& walker) {
     CameraRig* rig = CameraRig::Main(bob.world());
-    return {rig, bob.gameObject().GetComponent<PlayerWalker>()};
+    return {rig, walker.On(bob.gameObject())};
 }
 }  // namespace
 
@@ -34,7 +34,7 @@ void HorizontalBob::Describe(Builder<HorizontalBob>& type) {
 }
 
 void HorizontalBob::Update() {
-    auto [rig, walker] = FindTarget(*this);
+    auto [rig, walker] = FindTarget(*this, walker_);
     if (!rig || !walker) return;
     float phase = bob_.Advance(*walker, stepLength, fadeSpeed, world().time().deltaTime);
     rig->dampOriginX = std::sin(phase * 0.5f) * sideAmount * bob_.weight;
@@ -50,7 +50,7 @@ void VerticalBob::Describe(Builder<VerticalBob>& type) {
 }
 
 void VerticalBob::Update() {
-    auto [rig, walker] = FindTarget(*this);
+    auto [rig, walker] = FindTarget(*this, walker_);
     if (!rig || !walker) return;
     float phase = bob_.Advance(*walker, stepLength, fadeSpeed, world().time().deltaTime);
     float dip = (std::cos(phase) - 1) * 0.5f;  // 0 at rest, -1 at the bottom of a step

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/core/found_components.h"
 #include "platform/reflect/type_info.h"
 
 namespace fps {
@@ -31,6 +32,7 @@ public:
 
 private:
     BobPhase bob_;
+    KeptComponent<PlayerWalker> walker_;  // its own object's, read every frame
 };
 
 /// Dips the camera once a step and nods and rolls it slightly: writes the rig's `dampOriginY`
@@ -50,6 +52,7 @@ public:
 
 private:
     BobPhase bob_;
+    KeptComponent<PlayerWalker> walker_;  // its own object's, read every frame
 };
 
 }  // namespace fps

@@ -25,11 +25,19 @@ void CameraRig::Describe(Builder<CameraRig>& type) {
         .Field("viewUnderwater", &CameraRig::viewUnderwater);
 }
 
+namespace {
+struct MainRigQuestion {};
+}  // namespace
+
 CameraRig* CameraRig::Main(const World& world) {
-    if (GameObject* camera = world.Find("Main Camera")) {
-        if (auto* rig = camera->GetComponent<CameraRig>()) return rig;
-    }
-    return world.FindObjectOfType<CameraRig>();
+    // asked many times a frame (the walker, the sights, the camera, the bot), and the answer
+    // changes only with the scene
+    return world.KeptWhileSceneStands<CameraRig>(typeid(MainRigQuestion), [&world] {
+        if (GameObject* camera = world.Find("Main Camera")) {
+            if (auto* rig = camera->GetComponent<CameraRig>()) return rig;
+        }
+        return world.FindObjectOfType<CameraRig>();
+    });
 }
 
 }  // namespace fps

@@ -27,7 +27,7 @@ void GunSway::Update() {
     if (dt <= 0) return;
     const CameraRig* rig = CameraRig::Main(world());
     const GameObject* player = rig ? rig->playerObj.Get() : nullptr;
-    const PlayerWalker* walker = player ? player->GetComponent<PlayerWalker>() : nullptr;
+    const PlayerWalker* walker = player ? walker_.On(*player) : nullptr;
     if (!walker) return;
     weight_ = math::MoveTowards(weight_, walker->isMoving ? 1.0f : 0.0f, settleSpeed * dt);
     float phase = walker->stepDistance / kMetresPerSwing * kTwoPi;

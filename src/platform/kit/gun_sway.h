@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/core/found_components.h"
 #include "platform/reflect/type_info.h"
 
 namespace fps {
+
+class PlayerWalker;
 
 /// Swings the weapon in a small figure of eight while the player walks, and lets it settle when
 /// the player stops. Sits on the weapon object; the aim-down-sights component adds its offsets
@@ -23,6 +26,7 @@ public:
 
 private:
     float weight_ = 0;
+    KeptComponent<PlayerWalker> walker_;  // the player's, read every frame
 };
 
 }  // namespace fps

@@ -72,7 +72,7 @@ bool MoveTrigger::PlayerInside() const {
     const CameraRig* rig = CameraRig::Main(world());
     const GameObject* player = rig ? rig->playerObj.Get() : nullptr;
     if (!volume || !player || !player->activeInHierarchy()) return false;
-    const PlayerWalker* walker = player->GetComponent<PlayerWalker>();
+    const PlayerWalker* walker = walker_.On(*player);
     const Collider* body = walker ? walker->bodyCapsule.Get() : nullptr;
     return Contains(*volume, body ? body->WorldCenter() : player->transform().position(), world());
 }

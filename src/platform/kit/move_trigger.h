@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/core/found_components.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/reflect/type_info.h"
@@ -8,6 +9,7 @@
 namespace fps {
 
 class Collider;
+class PlayerWalker;
 
 /// A trigger volume (a trigger collider on the same object) that leads an NPC: the first time
 /// the player's body enters it, `npcToMove` stops following the player, is sent to
@@ -42,6 +44,7 @@ private:
     bool PlayerInside() const;
 
     Ref<Collider> volume_;
+    mutable KeptComponent<PlayerWalker> walker_;  // the player's, read every frame
 };
 
 }  // namespace fps
