@@ -11,6 +11,7 @@
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/ray_walk.h"
 #include "platform/physics/tree_rebuild.h"
 
 // What the physics world's files share of its Bullet state: the bodies and the conversions.
@@ -80,7 +81,7 @@ struct PhysicsWorld::Impl {
     // then costs a tree update, not a pass over every pair (thousands of overlapping boxes made
     // a teardown cubic).
     btNullPairCache pairs;
-    btDbvtBroadphase broadphase{&pairs};
+    CastBroadphase broadphase{&pairs};
     btCollisionWorld world{&dispatcher, &broadphase, &configuration};
     // the bodies own their Bullet objects, which Bullet holds by address
     SlotMap<std::unique_ptr<PhysicsBody>> bodies;

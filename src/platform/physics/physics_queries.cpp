@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/physics/physics_body.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/ray_walk.h"
 #include "platform/physics/shape_casts.h"
 
 // The queries: rays and sphere sweeps (nearest hit or every hit), overlaps and contacts, each
@@ -123,6 +124,9 @@ public:
     }
 
     bool any() const { return best_.object || (all_ && !all_->empty()); }
+    bool keepsAll() const { return all_ != nullptr; }
+    /// The fraction of the nearest hit so far (when there is one and not every hit is kept).
+    float nearestFraction() const { return best_.fraction; }
 
     /// The nearest hit (when there is one) into `hit`, which may be null.
     bool WriteNearest(RaycastHit* hit, Vec3 direction, float length) const {
@@ -177,17 +181,47 @@ btVector3 HitPoint(const btCollisionWorld::LocalConvexResult& result, const btVe
     return result.m_hitPointLocal;
 }
 
+/// How far past the nearest hit so far a cast still looks for a nearer one, in metres. A box's
+/// entry and the hit on the shape inside it are worked out apart, each with its own roundings;
+/// and where the segment barely crosses a face, a rounding of the face's place moves the entry
+/// far along the segment.
+float ReachSlack(const btVector3& from, const btVector3& to) {
+    constexpr float kSlack = 0.05f;
+    constexpr float kRounding = 1e-6f;  // of the coordinates' size: several roundings of a float
+    const btVector3 line = to - from;
+    float steepest = 0;  // the smallest part of the segment along an axis it is not square to
+    for (int axis = 0; axis < 3; ++axis) {
+        const float along = std::abs(line[axis]);
+        if (along > 0 && (steepest == 0 || along < steepest)) steepest = along;
+    }
+    if (steepest == 0) return CastReach::kAll;
+    float size = 1;
+    for (int axis = 0; axis < 3; ++axis)
+        size = std::max({size, 1 + std::abs(from[axis]), 1 + std::abs(to[axis])});
+    return kSlack + kRounding * size * line.length() / steepest;
+}
+
 /// Every hit of a ray (`Callback` Bullet's RayResultCallback, `grow` 0) or of a sphere's sweep
 /// (ConvexResultCallback, `grow` its radius), one per collider, into `hits`. Boxes, spheres and
 /// capsules, most of a level and its people, are met exactly as the broadphase offers them;
 /// Bullet goes on only for meshes. A cast asked only whether it meets anything (a sight line)
-/// closes at its first hit: Bullet then passes over the colliders it still meets.
+/// closes at its first hit: Bullet then passes over the colliders it still meets. A cast for the
+/// nearest hit narrows the broadphase's `reach` to it as it goes: what lies beyond cannot be
+/// nearer, and a collider met at the same distance later would not be taken anyway.
 template <class Callback, class Result>
 class CastHits final : public Callback {
 public:
     CastHits(Filter filter, btVector3 from, btVector3 to, float grow, std::vector<CastEntry>* all,
-             bool anyHitDoes = false)
-        : hits(all), filter_(filter), from_(from), to_(to), grow_(grow), anyHitDoes_(anyHitDoes) {
+             CastReach& reach, bool anyHitDoes = false)
+        : hits(all),
+          filter_(filter),
+          from_(from),
+          to_(to),
+          grow_(grow),
+          anyHitDoes_(anyHitDoes),
+          reach_(reach),
+          length_((to - from).length()),
+          slack_(all || anyHitDoes ? 0 : ReachSlack(from, to)) {
         if constexpr (std::is_same_v<Callback, btCollisionWorld::RayResultCallback>) {
             // the exact test: the approximate one is millimetres off, and a walker standing on
             // its hits would shiver
@@ -200,6 +234,7 @@ public:
         if (!OfferExactHit(proxy, from_, to_, grow_, hits)) return true;
         // Bullet asks through a const callback; what it reads to close the cast is ours to set
         if (anyHitDoes_ && hits.any()) const_cast<CastHits*>(this)->m_closestHitFraction = 0;
+        Narrow();
         return false;
     }
 
@@ -213,6 +248,7 @@ public:
         hits.Offer(object, result.m_hitFraction, FromBullet(HitPoint(result, from_, to_)),
                    FromBullet(normal.safeNormalize()));
         if (anyHitDoes_) this->m_closestHitFraction = 0;
+        Narrow();
         // keep the whole cast open, so that every collider on it reports
         return this->m_closestHitFraction;
     }
@@ -220,11 +256,20 @@ public:
     mutable HitList hits;  // the exact tests in needsCollision add to it
 
 private:
+    // after a hit was offered
+    void Narrow() const {
+        if (!hits.any() || hits.keepsAll()) return;
+        reach_.metres = anyHitDoes_ ? CastReach::kDone : hits.nearestFraction() * length_ + slack_;
+    }
+
     Filter filter_;
     btVector3 from_;
     btVector3 to_;
     float grow_;
     bool anyHitDoes_;  // neither the hits nor the nearest are wanted
+    CastReach& reach_;
+    float length_;
+    float slack_;
 };
 
 using RayHits = CastHits<btCollisionWorld::RayResultCallback, btCollisionWorld::LocalRayResult>;
@@ -281,7 +326,7 @@ bool PhysicsWorld::RayTest(Vec3 origin, Vec3 unit, float length, LayerMask mask,
     btVector3 from = ToBullet(origin);
     btVector3 to = ToBullet(origin + unit * length);
     RayHits callback({mask, triggers}, from, to, 0, all ? &impl_->castEntries : nullptr,
-                     !all && !nearest);
+                     impl_->broadphase.reach, !all && !nearest);
     impl_->world.rayTest(from, to, callback);
     return Report(callback, unit, length, all, nearest);
 }
@@ -294,9 +339,14 @@ bool PhysicsWorld::SweepTest(Vec3 origin, float radius, Vec3 unit, float length,
     btTransform from(btQuaternion::getIdentity(), ToBullet(origin));
     btTransform to(btQuaternion::getIdentity(), ToBullet(origin + unit * length));
     SweepHits callback({mask, triggers}, from.getOrigin(), to.getOrigin(), sphere.getRadius(),
-                       all ? &impl_->castEntries : nullptr, !all && !nearest);
+                       all ? &impl_->castEntries : nullptr, impl_->broadphase.reach,
+                       !all && !nearest);
     impl_->world.convexSweepTest(&sphere, from, to, callback);
     return Report(callback, unit, length, all, nearest);
+}
+
+void PhysicsWorld::SetCastWalk(CastWalk walk) {
+    impl_->broadphase.WalkWhole(walk == CastWalk::Whole);
 }
 
 void PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,

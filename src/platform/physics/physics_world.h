@@ -19,6 +19,13 @@ struct PhysicsBody;
 /// Whether a query sees trigger colliders.
 enum class TriggerHits { Ignore, Collide };
 
+/// How casts walk the broadphase's tree of colliders. Both meet the same colliders with the same
+/// hits.
+enum class CastWalk {
+    Short,  ///< passes over what can no longer change a cast's answer
+    Whole,  ///< every node on the cast, as Bullet walks: for the tests to check against
+};
+
 /// Collision queries over the enabled colliders of a world, on Bullet's collision world.
 /// Colliders add and remove themselves as they are enabled and disabled (so an inactive
 /// object's colliders are out of it); the world holds each one's Bullet state in a table of
@@ -79,6 +86,9 @@ public:
     bool IsIgnoringCollision(const Collider& a, const Collider& b) const;
 
     std::size_t ColliderCount() const;
+
+    /// Casts walk the broadphase `walk`'s way from now on (the short way at first).
+    void SetCastWalk(CastWalk walk);
 
     // Used by Collider, Transform and World.
     void Add(Collider& collider);
