@@ -326,14 +326,16 @@ TEST_F(NavigationTest, AgentsOfOneSceneGiveWayToEachOther) {
 }
 
 // The crowd passes over agents that want no velocity and stand where the last update left them
-// (on no path, or held on one at speed nought) while nobody comes near enough to push them, and
-// takes those out of every neighbour search that no walking agent could see.
+// (on no path, or held on one at speed nought) while nobody comes near enough to push them, takes
+// those no walking agent could see out of every neighbour search, and, when that is all of them
+// and no path search is left in Detour's queue, skips Detour's update.
 // Against a crowd that gives every agent Detour's whole update, every agent must stand and move
 // the same, bit for bit: one stands alone, until one put down late comes to stand beside it; one
 // has another put down against it, and the two pushed apart push a third, then it is sent off
 // and the one put down leaves; one is held halfway along its path, then goes on; one is held on a
 // path that ends short of an island, which the crowd searches again every second; one walks up
-// and down past them, close enough to steer around them all the while.
+// and down past them, close enough to steer around them all the while. At the end those that
+// walk are held or stood still apart from the others, and all stand.
 TEST_F(NavigationTest, AgentsPassedOverMoveAsTheWholeCrowdWouldMoveThem) {
     LoadScene("Yard", R"({"objects": [
       {"name": "Level", "components": [{"type": "NavMeshSurface"}], "children": [
@@ -379,8 +381,13 @@ TEST_F(NavigationTest, AgentsPassedOverMoveAsTheWholeCrowdWouldMoveThem) {
         {300, kHeld, Event::kGoOn},
         {400, kPasser, Event::kSend, {8, 0, -1.6f}},
         {440, kLate, Event::kJoin},
-        {440, kLate, Event::kSend, {-7, 0, 6}},
+        {440, kLate, Event::kSend, {-6, 0, 5}},
         {560, kVisitor, Event::kLeave},
+        {600, kPost, Event::kSend, {-2, 0, 2}},
+        {600, kHeld, Event::kHalt, {8, 0, -5}},
+        {600, kPasser, Event::kHold},
+        {600, kLate, Event::kHold},
+        {760, kPost, Event::kHold},
     };
     const auto play = [&](Run& run, const Event& event) {
         const int slot = run.slots[event.agent];
@@ -417,8 +424,8 @@ TEST_F(NavigationTest, AgentsPassedOverMoveAsTheWholeCrowdWouldMoveThem) {
         return std::memcmp(&a, &b, sizeof(a)) == 0;
     };
     bool pushed = false, heldPassedOverNearPasser = false, islanderPassedOver = false,
-         farPassedOverAsLateWalks = false;
-    for (int frame = 0; frame < 600; ++frame) {
+         farPassedOverAsLateWalks = false, everyonePassedOver = false, postWent = false;
+    for (int frame = 0; frame < 820; ++frame) {
         SCOPED_TRACE(frame);
         for (const Event& event : script) {
             if (event.frame != frame) continue;
@@ -442,6 +449,7 @@ TEST_F(NavigationTest, AgentsPassedOverMoveAsTheWholeCrowdWouldMoveThem) {
         }
         const auto at = [&](Agent agent) { return spared.crowd->State(spared.slots[agent]); };
         if (frame < 200) pushed = pushed || at(kPost).position.x != 2;
+        if (frame == 599) postWent = at(kPost).position.z > 6;
         // within the passer's neighbour range (twelve radii), where it steers around the held
         heldPassedOverNearPasser =
             heldPassedOverNearPasser ||
@@ -449,6 +457,11 @@ TEST_F(NavigationTest, AgentsPassedOverMoveAsTheWholeCrowdWouldMoveThem) {
              glm::distance(Flat(at(kHeld).position), Flat(at(kPasser).position)) < 6);
         islanderPassedOver =
             islanderPassedOver || spared.crowd->PassedOver(spared.slots[kIslander]);
+        bool allPassedOver = true;
+        for (int agent = 0; agent < kAgents; ++agent)
+            allPassedOver = allPassedOver && (spared.slots[agent] < 0 ||
+                                              spared.crowd->PassedOver(spared.slots[agent]));
+        everyonePassedOver = everyonePassedOver || allPassedOver;
         farPassedOverAsLateWalks =
             farPassedOverAsLateWalks ||
             (spared.slots[kLate] >= 0 && spared.crowd->PassedOver(spared.slots[kFar]) &&
@@ -456,15 +469,16 @@ TEST_F(NavigationTest, AgentsPassedOverMoveAsTheWholeCrowdWouldMoveThem) {
     }
     const auto at = [&](Agent agent) { return spared.crowd->State(spared.slots[agent]); };
     EXPECT_TRUE(pushed);
-    EXPECT_GT(at(kPost).position.z, 6) << "the post was sent and went";
+    EXPECT_TRUE(postWent) << "the post was sent and went";
     EXPECT_EQ(at(kFar).position.x, -8);
-    EXPECT_LT(glm::distance(Flat(at(kLate).position), Flat(at(kFar).position)), 3)
+    EXPECT_LT(glm::distance(Flat(at(kLate).position), Flat(at(kFar).position)), 4)
         << "the late one came to stand beside the one alone";
     EXPECT_GT(at(kHeld).position.x, 7) << "the held agent went on";
     EXPECT_LT(at(kIslander).pathEnd.y, 1) << "the island is out of reach";
     EXPECT_TRUE(heldPassedOverNearPasser);
     EXPECT_TRUE(islanderPassedOver);
     EXPECT_TRUE(farPassedOverAsLateWalks);
+    EXPECT_TRUE(everyonePassedOver) << "at the end all are held or stand, far enough apart";
 }
 
 TEST_F(NavigationTest, NewSceneBakesItsOwnMesh) {

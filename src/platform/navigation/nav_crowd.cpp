@@ -4,6 +4,7 @@
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
+#include <DetourPathQueue.h>
 #include <DetourProximityGrid.h>
 
 #include <algorithm>
@@ -90,6 +91,7 @@ NavCrowd::NavCrowd(dtCrowd* crowd, int capacity, float maxRadius, NavCrowdWork w
     hidden_.reserve(capacity);
     reaches_.Reserve(capacity);
     looking_.Reserve(capacity);
+    searches_.reserve(capacity);
 }
 
 NavCrowd::~NavCrowd() {
@@ -162,6 +164,8 @@ constexpr float kReachSlackMetres = 0.01f;
 // Its look for an agent's neighbours takes at most this many agents from the neighbour grid, in
 // the grid's order, before it measures how far they are.
 constexpr std::size_t kNeighbourSearchTake = 32;
+// Its path queue keeps a finished search no agent reads for this many further updates.
+constexpr int kUnreadSearchKept = 3;
 
 bool SameBits(const float* a, const float* b) {
     return std::memcmp(a, b, 3 * sizeof(float)) == 0;
@@ -182,6 +186,13 @@ bool HeldOnPath(const dtCrowdAgent& agent) {
 
 bool WantsNoVelocity(const dtCrowdAgent& agent) {
     return Standing(agent) || HeldOnPath(agent);
+}
+
+// Has its path searched, or waits for the search: it may put a search into the crowd's queue.
+bool Searching(const dtCrowdAgent& agent) {
+    return agent.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+           agent.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           agent.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
 // Whose path's polygons the crowd's clock for straightening runs for.
@@ -210,9 +221,49 @@ void NavCrowd::Update(float deltaTime) {
     SpareAvoidance();
     SetAsideStill(deltaTime);
     HideFromNeighbourSearch();
+    // With every agent out of the list and the path queue empty, Detour's update has nothing to
+    // change: its queue's walk over empty places comes back to where it began, and the next
+    // update fills the neighbour grid anew.
+    if (hidden_.size() == active_.size() && quietUpdates_ > kUnreadSearchKept) {
+        NoteStill(deltaTime);
+        return;
+    }
+    const bool searchingBefore = AnySearching();
     NoteBefore();
     crowd_->update(deltaTime, nullptr);
     NoteStill(deltaTime);
+    NoteSearches(searchingBefore);
+}
+
+bool NavCrowd::AnySearching() const {
+    return std::any_of(active_.begin(), active_.end(),
+                       [](const dtCrowdAgent* agent) { return Searching(*agent); });
+}
+
+void NavCrowd::NoteSearches(bool searchingBefore) {
+    // A search begun for an agent can outlive the agent's wish for it (the agent left, or was
+    // sent elsewhere): it runs on in the queue, is kept a few updates once done, and only then
+    // leaves. Every search an agent is seen waiting for is followed until it is done; the queue
+    // is empty once more updates than it keeps a done one have passed with no agent searching
+    // and no search followed.
+    bool searching = searchingBefore;
+    for (const dtCrowdAgent* agent : active_) {
+        if (!Searching(*agent)) continue;
+        searching = true;
+        if (agent->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH &&
+            std::find(searches_.begin(), searches_.end(), agent->targetPathqRef) == searches_.end())
+            searches_.push_back(agent->targetPathqRef);
+    }
+    if (!searches_.empty()) {
+        searching = true;
+        const dtPathQueue& queue = *crowd_->getPathQueue();
+        // not begun reads as nought; one no longer in the queue reads as failed
+        std::erase_if(searches_, [&queue](unsigned int search) {
+            const dtStatus status = queue.getRequestStatus(search);
+            return status != 0 && !dtStatusInProgress(status);
+        });
+    }
+    quietUpdates_ = searching ? 0 : std::min(quietUpdates_ + 1, kUnreadSearchKept + 1);
 }
 
 void NavCrowd::SpareAvoidance() {

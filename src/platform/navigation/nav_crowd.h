@@ -112,8 +112,10 @@ private:
     void NoteReaches(float deltaTime);
     bool FarFromOthers(std::size_t index) const;
     void HideFromNeighbourSearch();
+    bool AnySearching() const;
     void NoteBefore();
     void NoteStill(float deltaTime);
+    void NoteSearches(bool searchingBefore);
     bool Unchanged(const dtCrowdAgent& agent, float deltaTime) const;
     void Touched(int slot) {
         still_[slot] = false;
@@ -142,6 +144,10 @@ private:
     std::vector<dtCrowdAgent*> hidden_;      // of those, the ones out of every neighbour search
     Reaches reaches_;                        // by active agent: how far it could push another
     Reaches looking_;                        // agents looking for neighbours, by their range
+    // the path searches of Detour's queue that may still be running, and how many updates in a
+    // row found no agent searching and no search left running
+    std::vector<unsigned int> searches_;
+    int quietUpdates_ = 0;
 };
 
 }  // namespace fps
