@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -174,6 +175,44 @@ TEST_F(PhysicsTest, IgnoredPairsLoseTheirContactsButNotTheirCasts) {
     EXPECT_EQ(physics().Contacts(*body).size(), 1u);
 }
 
+// A contact test looks over the leaves its box meets for one that could give a contact; among
+// many colliders of all kinds, it finds the solid ones of its mask, and only those.
+TEST_F(PhysicsTest, ContactsAmongManyCollidersAreTheSolidOnesOfTheMask) {
+    // unit boxes 2 m apart on a grid in y = 20, of every kind in turn
+    enum class Kind { Solid, OtherLayer, Trigger };
+    constexpr int kSide = 8;
+    std::vector<BoxCollider*> grid;
+    std::vector<Kind> kinds;
+    for (int i = 0; i < kSide * kSide; ++i) {
+        const Kind kind = static_cast<Kind>(i % 3);
+        BoxCollider* box = AddBox("Grid", {2.0f * (i % kSide), 20, 2.0f * (i / kSide)},
+                                  kind == Kind::OtherLayer ? layers::kNPC : layers::kDefault);
+        box->isTrigger = kind == Kind::Trigger;
+        grid.push_back(box);
+        kinds.push_back(kind);
+    }
+    // a wide box whose own object carries a sphere that meets the grid too
+    BoxCollider* body = AddBox("Body", {0, 0, 0}, layers::kPlayer, {1.6f, 1, 1});
+    body->gameObject().AddComponent<SphereCollider>()->radius = 1.5f;
+    const LayerMask mask = LayerMask::Of(layers::kDefault);
+    for (int i = 0; i < kSide * kSide; ++i) {
+        SCOPED_TRACE(i);
+        const int x = i % kSide, z = i / kSide;
+        // between box i and the next one along x, 0.3 m into each
+        body->gameObject().transform().SetPosition({2.0f * x + 1, 20.25f, 2.0f * z});
+        std::vector<Collider*> expected;
+        for (int met : {i, x + 1 < kSide ? i + 1 : -1}) {
+            if (met >= 0 && kinds[met] == Kind::Solid) expected.push_back(grid[met]);
+        }
+        std::vector<Collider*> found;
+        for (const Contact& contact : physics().Contacts(*body, mask)) {
+            found.push_back(contact.other.Get());
+            EXPECT_NEAR(contact.depth, 0.3f, 0.02f);
+        }
+        EXPECT_THAT(found, ::testing::UnorderedElementsAreArray(expected));
+    }
+}
+
 TEST_F(PhysicsTest, QueriesSeeMovesShapeChangesAndDisabledColliders) {
     near->gameObject().transform().SetPosition({0, 0, 2});
     auto hits = ByDistance(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20));
@@ -209,6 +248,105 @@ TEST_F(PhysicsTest, QueriesSeeMovesShapeChangesAndDisabledColliders) {
     env.world().Destroy(&far->gameObject());
     env.Step();
     EXPECT_EQ(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20).size(), 1u);
+}
+
+// Moves of objects with no collider under them are not followed: each way a collider comes
+// to hang under a carrier (or leaves it) must still have the carrier's moves carry it.
+TEST_F(PhysicsTest, CollidersFollowTheCarriersTheyHangUnder) {
+    struct Case {
+        const char* name;
+        // hangs a unit box 5 m along +x under `carrier` (or elsewhere), which stood still or
+        // moved with nothing under it; the box `carrier` should carry
+        std::function<GameObject*(TestWorld&, GameObject& carrier, GameObject& other)> hang;
+        bool carried = true;
+    };
+    auto box = [](TestWorld& env, GameObject* parent) {
+        GameObject* object = env.Create("Box", parent);
+        object->transform().SetLocalPosition({5, 0, 0});
+        object->AddComponent<BoxCollider>();
+        return object;
+    };
+    const Case cases[] = {
+        {"re-parented under it",
+         [&](TestWorld& env, GameObject& carrier, GameObject&) {
+             GameObject* hung = box(env, nullptr);
+             hung->SetParent(&carrier, false);
+             return hung;
+         }},
+        {"added two levels down",
+         [&](TestWorld& env, GameObject& carrier, GameObject&) {
+             return box(env, env.Create("Middle", &carrier));
+         }},
+        {"under a child re-parented under it",
+         [&](TestWorld& env, GameObject& carrier, GameObject& other) {
+             GameObject* middle = env.Create("Middle", &other);
+             GameObject* hung = box(env, middle);
+             env.world().physics().Raycast({0, 0, 0}, {1, 0, 0}, 20, LayerMask::All());
+             middle->SetParent(&carrier, false);
+             return hung;
+         }},
+        {"disabled and enabled again",
+         [&](TestWorld& env, GameObject& carrier, GameObject&) {
+             GameObject* hung = box(env, &carrier);
+             hung->GetComponent<BoxCollider>()->SetEnabled(false);
+             env.world().physics().Raycast({0, 0, 0}, {1, 0, 0}, 20, LayerMask::All());
+             hung->GetComponent<BoxCollider>()->SetEnabled(true);
+             return hung;
+         }},
+        {"beside a sibling destroyed",
+         [&](TestWorld& env, GameObject& carrier, GameObject&) {
+             env.world().Destroy(box(env, &carrier));
+             env.Step();
+             return box(env, &carrier);
+         }},
+        {"moved away to another",
+         [&](TestWorld& env, GameObject& carrier, GameObject& other) {
+             GameObject* hung = box(env, &carrier);
+             env.world().physics().Raycast({0, 0, 0}, {1, 0, 0}, 20, LayerMask::All());
+             hung->SetParent(&other, false);
+             return hung;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld env;
+        RegisterPhysicsTypes(env.types);
+        GameObject* carrier = env.Create("Carrier");
+        GameObject* other = env.Create("Other");
+        other->transform().SetPosition({0, 0, 40});
+        carrier->transform().SetPosition({1, 0, 0});
+        env.world().physics().Raycast({0, 0, 0}, {1, 0, 0}, 20, LayerMask::All());
+        GameObject* hung = c.hang(env, *carrier, *other);
+        env.world().physics().Raycast({0, 0, 0}, {1, 0, 0}, 20, LayerMask::All());
+        carrier->transform().SetPosition({3, 0, 0});
+        RaycastHit hit;
+        const bool met =
+            env.world().physics().Raycast({0, 0, 0}, {1, 0, 0}, 20, LayerMask::All(), &hit);
+        ASSERT_EQ(met, c.carried);
+        if (met) {
+            EXPECT_EQ(hit.collider.Get(), hung->GetComponent<BoxCollider>());
+            EXPECT_NEAR(hit.distance, 7.5f, 1e-3);
+        }
+    }
+}
+
+// The broadphase keeps a body's box a little wider than the body, and a move within it leaves
+// the tree alone: steps smaller than that margin must still carry the box along, so that a ray
+// just inside the body's leading face meets it after every step.
+TEST_F(PhysicsTest, ABodyMovedInSmallStepsIsMetAtItsLeadingFace) {
+    BoxCollider* box = AddBox("Stepper", {0, 0, -10}, layers::kDefault);
+    Transform& pose = box->gameObject().transform();
+    for (int step = 1; step <= 60; ++step) {
+        SCOPED_TRACE(step);
+        const float x = 0.03f * static_cast<float>(step);
+        pose.SetPosition({x, 0, -10});
+        RaycastHit hit;
+        ASSERT_TRUE(physics().Raycast({x + 0.49f, 0, -20}, {0, 0, 1}, 20, LayerMask::All(), &hit));
+        EXPECT_EQ(hit.collider.Get(), box);
+        // and not where it stood
+        EXPECT_FALSE(physics().Raycast({x - 0.52f, 0, -20}, {0, 0, 1}, 20, LayerMask::All()));
+    }
 }
 
 TEST_F(PhysicsTest, CapsulesSpheresAndMeshesAreHit) {

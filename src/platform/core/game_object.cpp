@@ -26,6 +26,11 @@ void GameObject::SetName(std::string name) {
     ++world_->arrivalEpoch_;
 }
 
+void GameObject::CountFollowed(std::int32_t delta) {
+    for (GameObject* object = this; object; object = object->parent_)
+        object->followedBelow_ += static_cast<std::uint32_t>(delta);
+}
+
 void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     if (parent == parent_ || parent == this) return;
     Vec3 position = transform_.position();
@@ -35,6 +40,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     if (parent) {
         parent_ = parent;
         parent->children_.push_back(this);
+        if (followedBelow_ != 0) parent->CountFollowed(static_cast<std::int32_t>(followedBelow_));
     } else {
         world_->roots_.push_back(this);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -39,6 +40,12 @@ public:
     bool isDestroyed() const { return destroyed_ || destroyPending_; }
 
     GameObject* parent() const { return parent_; }
+    /// How many components on this object and under it a world system follows the moves of
+    /// (the colliders the physics world holds): a move with none below is not reported.
+    std::uint32_t followedBelow() const { return followedBelow_; }
+    /// A followed component joins (`delta` 1) or leaves (-1) this object: counted here and up
+    /// the parent chain.
+    void CountFollowed(std::int32_t delta);
     const std::vector<GameObject*>& children() const { return children_; }
     /// Re-parents, keeping the world position and rotation; null makes it a root.
     void SetParent(GameObject* parent, bool keepWorldPose = true);
@@ -86,6 +93,7 @@ private:
     bool loaded_ = false;  // part of a scene that finished loading
     Transform transform_;
     GameObject* parent_ = nullptr;
+    std::uint32_t followedBelow_ = 0;  // moves with parent_: Detach and SetParent carry it
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -82,6 +82,8 @@ void Transform::LookAt(Vec3 worldPoint, Vec3 up) {
 Transform::Transform(GameObject& owner) : owner_(&owner), clock_(&owner.world().transformStamps_) {}
 
 void Transform::QueueAsMoved() {
+    // a camera, a weapon model: nothing below it is in a collision query
+    if (owner_->followedBelow() == 0) return;
     queuedAsMoved_ = owner_->world().NoteMoved(*owner_);
 }
 

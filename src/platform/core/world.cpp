@@ -382,6 +382,8 @@ void World::Detach(GameObject& object) {
     ++hierarchyEpoch_;
     auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+    if (object.parent_ && object.followedBelow_ != 0)
+        object.parent_->CountFollowed(-static_cast<std::int32_t>(object.followedBelow_));
     object.parent_ = nullptr;
     object.transform_.ForgetWorldPose();
 }

@@ -20,9 +20,8 @@ bool Within(const btVector3& corner) {
 }
 }  // namespace
 
-bool FitsCollisionWorld(const btCollisionObject& object, const Collider& collider, bool& reported) {
-    btVector3 low, high;
-    object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
+bool FitsCollisionWorld(const btVector3& low, const btVector3& high, const Collider& collider,
+                        bool& reported) {
     const bool fits = Within(low) && Within(high);
     if (!fits && !reported) {
         Log::Error(

@@ -2,7 +2,7 @@
 
 #include "platform/core/field_limit.h"
 
-class btCollisionObject;
+class btVector3;
 
 namespace fps {
 
@@ -14,9 +14,10 @@ class Collider;
 /// that move out at run time.
 inline constexpr double kCollisionWorldExtent = 10 * kLargestCoordinate;
 
-/// Whether a collision object, posed and shaped, fits the collision world: its bounds finite
-/// and within kCollisionWorldExtent. A collider that does not fit is kept out of collisions
-/// and queries, said once (`reported` remembers it) until it fits again.
-bool FitsCollisionWorld(const btCollisionObject& object, const Collider& collider, bool& reported);
+/// Whether a collider's bounds (`low` to `high`, those of its posed shape) fit the collision
+/// world: finite and within kCollisionWorldExtent. A collider that does not fit is kept out of
+/// collisions and queries, said once (`reported` remembers it) until it fits again.
+bool FitsCollisionWorld(const btVector3& low, const btVector3& high, const Collider& collider,
+                        bool& reported);
 
 }  // namespace fps

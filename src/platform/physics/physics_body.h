@@ -85,7 +85,8 @@ struct PhysicsWorld::Impl {
     btCollisionWorld world{&dispatcher, &broadphase, &configuration};
     // the bodies own their Bullet objects, which Bullet holds by address
     SlotMap<std::unique_ptr<PhysicsBody>> bodies;
-    std::vector<CastEntry> castEntries;  // reused by every cast that returns all its hits
+    std::vector<CastEntry> castEntries;          // reused by every cast that returns all its hits
+    std::vector<const btDbvtNode*> contactWalk;  // the nodes a contact test has yet to visit
     // Bullet's tree grows by insertion, which leaves a scene's worth of bodies badly balanced
     // (a ray among 10,000 visited three times the nodes it should); it is rebuilt whole once
     // the bodies added since make up an eighth of it (into the tree Bullet's own rebuild makes,
@@ -107,6 +108,9 @@ struct PhysicsWorld::Impl {
         // a sight sweep or a shot meets a few dozen colliders at most
         constexpr std::size_t kCastEntriesAtFirst = 64;
         castEntries.reserve(kCastEntriesAtFirst);
+        // as deep as the broadphase tree; a level's is a few dozen
+        constexpr std::size_t kContactWalkAtFirst = 64;
+        contactWalk.reserve(kContactWalkAtFirst);
     }
 };
 

@@ -11,8 +11,8 @@
 #include "platform/physics/ray_walk.h"
 #include "platform/physics/shape_casts.h"
 
-// The queries: rays and sphere sweeps (nearest hit or every hit), overlaps and contacts, each
-// taking the world in step first.
+// The queries: rays and sphere sweeps (nearest hit or every hit) and overlaps, each taking the
+// world in step first (contacts are in physics_contacts.cpp).
 
 namespace fps {
 
@@ -413,70 +413,6 @@ std::vector<Ref<Collider>> PhysicsWorld::OverlapSphere(Vec3 center, float radius
     callback.probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(center)));
     impl_->world.contactTest(&callback.probe, callback);
     return {callback.found.begin(), callback.found.end()};
-}
-
-namespace {
-class ContactCollector final : public btCollisionWorld::ContactResultCallback {
-public:
-    ContactCollector(const btCollisionObject& self, const GameObject& owner, LayerMask mask,
-                     const std::function<bool(const Collider&)>& ignored, std::vector<Contact>& out)
-        : contacts(out), self_(self), owner_(owner), mask_(mask), ignored_(ignored) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object == &self_) return false;
-        const Collider* other = object ? ColliderOf(object) : nullptr;
-        if (!other || other->isTrigger || &other->gameObject() == &owner_) return false;
-        return mask_.Contains(other->gameObject().layer()) && !ignored_(*other);
-    }
-
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
-                             const btCollisionObjectWrapper* b, int, int) override {
-        float depth = -point.getDistance();
-        if (!(depth > 0)) return 0;
-        bool selfIsA = a->getCollisionObject() == &self_;
-        const btCollisionObject* other =
-            selfIsA ? b->getCollisionObject() : a->getCollisionObject();
-        // the normal points from B towards A
-        Vec3 normal = FromBullet(point.m_normalWorldOnB) * (selfIsA ? 1.0f : -1.0f);
-        Vec3 where =
-            FromBullet(selfIsA ? point.getPositionWorldOnB() : point.getPositionWorldOnA());
-        Collider* collider = ColliderOf(other);
-        for (Contact& contact : contacts) {
-            if (contact.other.Get() != collider) continue;
-            if (depth > contact.depth) contact = {where, normal, depth, collider};
-            return 0;
-        }
-        contacts.push_back({where, normal, depth, collider});
-        return 0;
-    }
-
-    std::vector<Contact>& contacts;
-
-private:
-    const btCollisionObject& self_;
-    const GameObject& owner_;
-    LayerMask mask_;
-    const std::function<bool(const Collider&)>& ignored_;
-};
-}  // namespace
-
-std::vector<Contact> PhysicsWorld::Contacts(const Collider& body, LayerMask mask) {
-    std::vector<Contact> contacts;
-    Contacts(body, mask, contacts);
-    return contacts;
-}
-
-void PhysicsWorld::Contacts(const Collider& body, LayerMask mask, std::vector<Contact>& contacts) {
-    contacts.clear();
-    if (!BodyOf(body)) return;
-    Sync();
-    const btCollisionObject& self = BodyOf(body)->object;
-    std::function<bool(const Collider&)> ignored = [&](const Collider& other) {
-        return IsIgnoringCollision(body, other);
-    };
-    ContactCollector callback(self, body.gameObject(), mask, ignored, contacts);
-    impl_->world.contactTest(const_cast<btCollisionObject*>(&self), callback);
 }
 
 }  // namespace fps

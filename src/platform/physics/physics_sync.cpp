@@ -102,13 +102,14 @@ void PhysicsWorld::SyncBody(Collider& collider) {
     PhysicsBody& body = *found;
     const Transform& transform = collider.transform();
     ColliderShape shape = collider.Shape();
+    const bool sameShape = shape == body.builtFrom;
     // the world pose costs a walk up the parent chain: take it only when something moved
     const bool posed = body.inWorld && !transform.ChangedSince(body.synced);
-    if (posed && shape == body.builtFrom) return;
+    if (posed && sameShape) return;
     body.synced = transform.CurrentStamp();
     const Transform::Pose pose = transform.worldPose();
     Vec3 scale = glm::abs(pose.scale);
-    bool rebuild = !body.shape || shape != body.builtFrom || scale != body.builtScale;
+    bool rebuild = !body.shape || !sameShape || scale != body.builtScale;
     if (rebuild) {
         if (body.inWorld) {
             impl_->world.removeCollisionObject(&body.object);
@@ -138,7 +139,9 @@ void PhysicsWorld::SyncBody(Collider& collider) {
         body.position = position;
         body.rotation = rotation;
     }
-    if (!FitsCollisionWorld(body.object, collider, body.leftOut)) {
+    btVector3 low, high;
+    body.shape->getAabb(body.object.getWorldTransform(), low, high);
+    if (!FitsCollisionWorld(low, high, collider, body.leftOut)) {
         if (body.inWorld) impl_->world.removeCollisionObject(&body.object);
         body.inWorld = false;
         return;
@@ -148,22 +151,51 @@ void PhysicsWorld::SyncBody(Collider& collider) {
         ++impl_->addedSinceRebuild;
         body.inWorld = true;
     } else if (moved) {
-        impl_->world.updateSingleAabb(&body.object);
+        // what the world's update of one body does for ours (objects of no mass, which it
+        // never sweeps), on the bounds just taken rather than a second pass over the shape
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                                  gContactBreakingThreshold);
+        const btVector3 lowest = low - threshold, highest = high + threshold;
+        auto* proxy = static_cast<btDbvtProxy*>(body.object.getBroadphaseHandle());
+        if (proxy->stage == impl_->broadphase.m_stageCurrent &&
+            proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lowest, highest))) {
+            // the tree keeps each leaf a margin wider than its body: while the body moves
+            // within it, Bullet's update leaves the tree as it is and only files the proxy for
+            // the pair pass, which this world never runs; the proxy's own box is all it needs
+            proxy->m_aabbMin = lowest;
+            proxy->m_aabbMax = highest;
+        } else {
+            impl_->broadphase.setAabb(proxy, lowest, highest, &impl_->dispatcher);
+        }
     }
 }
 
 void PhysicsWorld::SyncMoved(GameObject& object) {
-    for (const auto& component : object.components()) {
-        if (auto* collider = component_cast::As<Collider>(component.get());
+    // the counts of colliders say where they are: the player's weapons and camera are passed
+    // over, and the components of an object whose colliders are all on its children
+    std::uint32_t onChildren = 0;
+    for (const GameObject* child : object.children())
+        onChildren += child->followedBelow();
+    // an NPC carries a dozen components besides its collider
+    std::uint32_t own = object.followedBelow() - onChildren;
+    const auto& components = object.components();
+    for (auto component = components.begin(); own != 0 && component != components.end();
+         ++component) {
+        if (auto* collider = component_cast::As<Collider>(component->get());
             collider && collider->physics_ == this) {
             SyncBody(*collider);
+            --own;
         }
     }
-    for (GameObject* child : object.children())
-        SyncMoved(*child);
+    if (onChildren == 0) return;
+    for (GameObject* child : object.children()) {
+        if (child->followedBelow() != 0) SyncMoved(*child);
+    }
 }
 
 void PhysicsWorld::Sync() {
+    // most queries of a frame come after its first has taken the moves
+    if (changed_.empty() && moved_.empty()) return;
     // both lists hold each entry until a query takes it, however many frames pass first; an
     // object or a collider is listed once until then, so they stay bounded
     for (const Ref<Collider>& collider : changed_) {

@@ -20,6 +20,7 @@ PhysicsWorld::~PhysicsWorld() {
         if (body.inWorld) impl_->world.removeCollisionObject(&body.object);
         body.collider->bodyIndex_ = 0;
         body.collider->physics_ = nullptr;
+        body.collider->gameObject().CountFollowed(-1);
     }
 }
 
@@ -41,6 +42,7 @@ void PhysicsWorld::Add(Collider& collider) {
     collider.bodyIndex_ = key.index;
     collider.bodyGeneration_ = key.generation;
     collider.physics_ = this;
+    collider.gameObject().CountFollowed(1);
     collider.queuedAsChanged_ = false;
     MarkShapeChanged(collider);
     addedThisFrame_.push_back(&collider);
@@ -53,6 +55,7 @@ void PhysicsWorld::Remove(Collider& collider) {
     impl_->bodies.Erase(collider.bodyIndex_);
     collider.bodyIndex_ = 0;
     collider.physics_ = nullptr;
+    collider.gameObject().CountFollowed(-1);
     const std::uint64_t id =
         std::uint64_t(collider.HandleIndex()) << 32 | collider.HandleGeneration();
     std::erase_if(ignoredPairs_,
