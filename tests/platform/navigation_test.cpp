@@ -192,6 +192,37 @@ TEST_F(NavigationTest, StopHoldsTheAgentAndResumeGoesOnAtTheNewSpeed) {
     EXPECT_GT(glm::distance(agent.transform().position(), held), 0.5f);
 }
 
+// An agent whose object other code moves, or whose parent it moves, is put on the mesh where the
+// object now stands, and stands or walks on from there instead of being taken back.
+TEST_F(NavigationTest, AnAgentMovedByOtherCodeGoesOnFromWhereItWasPut) {
+    LoadScene("Walled", kWalledFloor);
+    GameObject* squad = env.Create("Squad");
+    GameObject* member = env.Create("Member", squad);
+    member->transform().SetPosition({-5, 0, -5});
+    NavMeshAgent* agents[] = {&Walker(), member->AddComponent<NavMeshAgent>()};
+    env.Step(10, kFrame);
+    const struct {
+        const char* who;
+        Transform& moved;
+        NavMeshAgent& agent;
+        Vec3 to;
+    } moves[] = {
+        {"the agent's own object", Walker().transform(), *agents[0], {6, 0, 6}},
+        {"the parent", squad->transform(), *agents[1], {-6, 0, 6}},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.who);
+        const Vec3 start = move.agent.transform().position();
+        move.moved.SetPosition(move.moved.position() + (move.to - start));
+        env.Step(30, kFrame);
+        EXPECT_LT(glm::distance(Flat(move.agent.transform().position()), Flat(move.to)), 0.05f);
+        ASSERT_TRUE(move.agent.SetDestination(move.to + Vec3(0, 0, 2)));
+        env.Step(120, kFrame);
+        EXPECT_LT(glm::distance(Flat(move.agent.transform().position()), Flat(move.to)), 2.1f)
+            << "it walked from where it was put";
+    }
+}
+
 // The navigation holds each enabled agent's state: a disabled agent drops its path, and an agent
 // enabled after it (in the freed place) starts with none while the others keep their own.
 TEST_F(NavigationTest, EachAgentKeepsItsOwnStateAsOthersComeAndGo) {
@@ -295,12 +326,16 @@ TEST_F(NavigationTest, AgentsOfOneSceneGiveWayToEachOther) {
 }
 
 // The crowd passes over agents that want no velocity and stand where the last update left them
-// (on no path, or held on one at speed nought) while nobody comes near enough to push them.
+// (on no path, or held on one at speed nought) while nobody comes near enough to push them, takes
+// those no walking agent could see out of every neighbour search, and, when that is all of them
+// and no path search is left in Detour's queue, skips Detour's update.
 // Against a crowd that gives every agent Detour's whole update, every agent must stand and move
-// the same, bit for bit: one stands alone; one has another put down against it, and the two
-// pushed apart push a third, then it is sent off; one is held halfway along its path, then goes
-// on; one is held on a path that ends short of an island, which the crowd searches again every
-// second; one walks up and down past them, close enough to steer around them all the while.
+// the same, bit for bit: one stands alone, until one put down late comes to stand beside it; one
+// has another put down against it, and the two pushed apart push a third, then it is sent off
+// and the one put down leaves; one is held halfway along its path, then goes on; one is held on a
+// path that ends short of an island, which the crowd searches again every second; one walks up
+// and down past them, close enough to steer around them all the while. At the end those that
+// walk are held or stood still apart from the others, and all stand.
 TEST_F(NavigationTest, AgentsPassedOverMoveAsTheWholeCrowdWouldMoveThem) {
     LoadScene("Yard", R"({"objects": [
       {"name": "Level", "components": [{"type": "NavMeshSurface"}], "children": [
@@ -312,9 +347,9 @@ TEST_F(NavigationTest, AgentsPassedOverMoveAsTheWholeCrowdWouldMoveThem) {
          "components": [{"type": "BoxCollider", "size": [4, 2, 4]}]}]}]})");
     NavMesh* mesh = navigation().mesh();
     ASSERT_NE(mesh, nullptr);
-    enum Agent { kFar, kPost, kVisitor, kBystander, kHeld, kIslander, kPasser, kAgents };
-    constexpr Vec3 kStarts[kAgents] = {{-8, 0, 8},  {2, 0, -4}, {-8, 0, -4},  {3.6f, 0, -4},
-                                       {-8, 0, -5}, {-4, 0, 8}, {8, 0, -1.6f}};
+    enum Agent { kFar, kPost, kVisitor, kBystander, kHeld, kIslander, kPasser, kLate, kAgents };
+    constexpr Vec3 kStarts[kAgents] = {{-8, 0, 8},  {2, 0, -4}, {-8, 0, -4},   {3.6f, 0, -4},
+                                       {-8, 0, -5}, {-4, 0, 8}, {8, 0, -1.6f}, {-2, 0, 2}};
     struct Run {
         std::unique_ptr<NavCrowd> crowd;
         int slots[kAgents];
@@ -322,8 +357,9 @@ TEST_F(NavigationTest, AgentsPassedOverMoveAsTheWholeCrowdWouldMoveThem) {
     const auto start = [&](NavCrowdWork work) {
         Run run{NavCrowd::Create(*mesh, 8, 0.5f, work), {}};
         EXPECT_NE(run.crowd, nullptr);
-        for (int agent = 0; agent < kAgents; ++agent)
+        for (int agent = 0; agent < kLate; ++agent)
             run.slots[agent] = run.crowd->Add(kStarts[agent], NavAgentParams{});
+        run.slots[kLate] = -1;
         return run;
     };
     Run spared = start(NavCrowdWork::Spared), whole = start(NavCrowdWork::Whole);
@@ -331,7 +367,7 @@ TEST_F(NavigationTest, AgentsPassedOverMoveAsTheWholeCrowdWouldMoveThem) {
     struct Event {
         int frame;
         Agent agent;
-        enum { kSend, kHold, kGoOn, kHalt } what;
+        enum { kSend, kHold, kGoOn, kHalt, kLeave, kJoin } what;
         Vec3 point{0.0f};
     };
     const Event script[] = {
@@ -344,6 +380,14 @@ TEST_F(NavigationTest, AgentsPassedOverMoveAsTheWholeCrowdWouldMoveThem) {
         {200, kPost, Event::kSend, {2, 0, 8}},
         {300, kHeld, Event::kGoOn},
         {400, kPasser, Event::kSend, {8, 0, -1.6f}},
+        {440, kLate, Event::kJoin},
+        {440, kLate, Event::kSend, {-6, 0, 5}},
+        {560, kVisitor, Event::kLeave},
+        {600, kPost, Event::kSend, {-2, 0, 2}},
+        {600, kHeld, Event::kHalt, {8, 0, -5}},
+        {600, kPasser, Event::kHold},
+        {600, kLate, Event::kHold},
+        {760, kPost, Event::kHold},
     };
     const auto play = [&](Run& run, const Event& event) {
         const int slot = run.slots[event.agent];
@@ -366,13 +410,22 @@ TEST_F(NavigationTest, AgentsPassedOverMoveAsTheWholeCrowdWouldMoveThem) {
             case Event::kHalt:
                 run.crowd->Halt(slot, event.point);
                 break;
+            case Event::kLeave:
+                run.crowd->Remove(slot);
+                run.slots[event.agent] = -1;
+                break;
+            case Event::kJoin:
+                run.slots[event.agent] = run.crowd->Add(kStarts[event.agent], params);
+                ASSERT_GE(run.slots[event.agent], 0);
+                break;
         }
     };
     const auto sameBits = [](const auto& a, const auto& b) {
         return std::memcmp(&a, &b, sizeof(a)) == 0;
     };
-    bool pushed = false, heldPassedOverNearPasser = false, islanderPassedOver = false;
-    for (int frame = 0; frame < 600; ++frame) {
+    bool pushed = false, heldPassedOverNearPasser = false, islanderPassedOver = false,
+         farPassedOverAsLateWalks = false, everyonePassedOver = false, postWent = false;
+    for (int frame = 0; frame < 820; ++frame) {
         SCOPED_TRACE(frame);
         for (const Event& event : script) {
             if (event.frame != frame) continue;
@@ -383,6 +436,8 @@ TEST_F(NavigationTest, AgentsPassedOverMoveAsTheWholeCrowdWouldMoveThem) {
         whole.crowd->Update(kFrame);
         for (int agent = 0; agent < kAgents; ++agent) {
             SCOPED_TRACE(agent);
+            ASSERT_EQ(spared.slots[agent], whole.slots[agent]);
+            if (spared.slots[agent] < 0) continue;
             ASSERT_TRUE(SameAgent(spared.crowd->DetourAgent(spared.slots[agent]),
                                   whole.crowd->DetourAgent(whole.slots[agent])));
             const NavAgentState a = spared.crowd->State(spared.slots[agent]);
@@ -394,6 +449,7 @@ TEST_F(NavigationTest, AgentsPassedOverMoveAsTheWholeCrowdWouldMoveThem) {
         }
         const auto at = [&](Agent agent) { return spared.crowd->State(spared.slots[agent]); };
         if (frame < 200) pushed = pushed || at(kPost).position.x != 2;
+        if (frame == 599) postWent = at(kPost).position.z > 6;
         // within the passer's neighbour range (twelve radii), where it steers around the held
         heldPassedOverNearPasser =
             heldPassedOverNearPasser ||
@@ -401,15 +457,28 @@ TEST_F(NavigationTest, AgentsPassedOverMoveAsTheWholeCrowdWouldMoveThem) {
              glm::distance(Flat(at(kHeld).position), Flat(at(kPasser).position)) < 6);
         islanderPassedOver =
             islanderPassedOver || spared.crowd->PassedOver(spared.slots[kIslander]);
+        bool allPassedOver = true;
+        for (int agent = 0; agent < kAgents; ++agent)
+            allPassedOver = allPassedOver && (spared.slots[agent] < 0 ||
+                                              spared.crowd->PassedOver(spared.slots[agent]));
+        everyonePassedOver = everyonePassedOver || allPassedOver;
+        farPassedOverAsLateWalks =
+            farPassedOverAsLateWalks ||
+            (spared.slots[kLate] >= 0 && spared.crowd->PassedOver(spared.slots[kFar]) &&
+             glm::length(at(kLate).velocity) > 0);
     }
     const auto at = [&](Agent agent) { return spared.crowd->State(spared.slots[agent]); };
     EXPECT_TRUE(pushed);
-    EXPECT_GT(at(kPost).position.z, 6) << "the post was sent and went";
+    EXPECT_TRUE(postWent) << "the post was sent and went";
     EXPECT_EQ(at(kFar).position.x, -8);
+    EXPECT_LT(glm::distance(Flat(at(kLate).position), Flat(at(kFar).position)), 4)
+        << "the late one came to stand beside the one alone";
     EXPECT_GT(at(kHeld).position.x, 7) << "the held agent went on";
     EXPECT_LT(at(kIslander).pathEnd.y, 1) << "the island is out of reach";
     EXPECT_TRUE(heldPassedOverNearPasser);
     EXPECT_TRUE(islanderPassedOver);
+    EXPECT_TRUE(farPassedOverAsLateWalks);
+    EXPECT_TRUE(everyonePassedOver) << "at the end all are held or stand, far enough apart";
 }
 
 TEST_F(NavigationTest, NewSceneBakesItsOwnMesh) {

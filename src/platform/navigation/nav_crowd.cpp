@@ -3,6 +3,8 @@
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourPathQueue.h>
 #include <DetourProximityGrid.h>
 
 #include <algorithm>
@@ -86,7 +88,10 @@ NavCrowd::NavCrowd(dtCrowd* crowd, int capacity, float maxRadius, NavCrowdWork w
       firstAgent_(crowd->getEditableAgent(0)) {
     active_.reserve(capacity);
     setAside_.reserve(capacity);
-    reaches_.reserve(capacity);
+    hidden_.reserve(capacity);
+    reaches_.Reserve(capacity);
+    looking_.Reserve(capacity);
+    searches_.reserve(capacity);
 }
 
 NavCrowd::~NavCrowd() {
@@ -98,6 +103,7 @@ int NavCrowd::Add(Vec3 position, const NavAgentParams& params) {
     int slot = crowd_->addAgent(Floats(position), &detour);
     if (slot < 0) return -1;
     Touched(slot);
+    membersChanged_ = true;
     if (crowd_->getAgent(slot)->state != DT_CROWDAGENT_STATE_WALKING) {
         crowd_->removeAgent(slot);
         return -1;
@@ -107,6 +113,7 @@ int NavCrowd::Add(Vec3 position, const NavAgentParams& params) {
 
 void NavCrowd::Remove(int slot) {
     Touched(slot);
+    membersChanged_ = true;
     crowd_->removeAgent(slot);
 }
 
@@ -154,6 +161,11 @@ constexpr float kCoincidentPush = 0.01f;
 // kept to the bounds of how far another agent could come, against rounding
 constexpr float kReachSlack = 1.01f;
 constexpr float kReachSlackMetres = 0.01f;
+// Its look for an agent's neighbours takes at most this many agents from the neighbour grid, in
+// the grid's order, before it measures how far they are.
+constexpr std::size_t kNeighbourSearchTake = 32;
+// Its path queue keeps a finished search no agent reads for this many further updates.
+constexpr int kUnreadSearchKept = 3;
 
 bool SameBits(const float* a, const float* b) {
     return std::memcmp(a, b, 3 * sizeof(float)) == 0;
@@ -176,6 +188,13 @@ bool WantsNoVelocity(const dtCrowdAgent& agent) {
     return Standing(agent) || HeldOnPath(agent);
 }
 
+// Has its path searched, or waits for the search: it may put a search into the crowd's queue.
+bool Searching(const dtCrowdAgent& agent) {
+    return agent.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+           agent.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           agent.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
 // Whose path's polygons the crowd's clock for straightening runs for.
 bool StraightensTopology(const dtCrowdAgent& agent) {
     return agent.targetState != DT_CROWDAGENT_TARGET_NONE &&
@@ -190,17 +209,61 @@ int NavCrowd::SlotOf(const dtCrowdAgent& agent) const {
 }
 
 void NavCrowd::Update(float deltaTime) {
-    active_.resize(capacity_);
-    active_.resize(crowd_->getActiveAgents(active_.data(), capacity_));
     if (work_ == NavCrowdWork::Whole) {
         crowd_->update(deltaTime, nullptr);
         return;
     }
+    if (membersChanged_) {
+        active_.resize(capacity_);
+        active_.resize(crowd_->getActiveAgents(active_.data(), capacity_));
+        membersChanged_ = false;
+    }
     SpareAvoidance();
     SetAsideStill(deltaTime);
+    HideFromNeighbourSearch();
+    // With every agent out of the list and the path queue empty, Detour's update has nothing to
+    // change: its queue's walk over empty places comes back to where it began, and the next
+    // update fills the neighbour grid anew.
+    if (hidden_.size() == active_.size() && quietUpdates_ > kUnreadSearchKept) {
+        NoteStill(deltaTime);
+        return;
+    }
+    const bool searchingBefore = AnySearching();
     NoteBefore();
     crowd_->update(deltaTime, nullptr);
     NoteStill(deltaTime);
+    NoteSearches(searchingBefore);
+}
+
+bool NavCrowd::AnySearching() const {
+    return std::any_of(active_.begin(), active_.end(),
+                       [](const dtCrowdAgent* agent) { return Searching(*agent); });
+}
+
+void NavCrowd::NoteSearches(bool searchingBefore) {
+    // A search begun for an agent can outlive the agent's wish for it (the agent left, or was
+    // sent elsewhere): it runs on in the queue, is kept a few updates once done, and only then
+    // leaves. Every search an agent is seen waiting for is followed until it is done; the queue
+    // is empty once more updates than it keeps a done one have passed with no agent searching
+    // and no search followed.
+    bool searching = searchingBefore;
+    for (const dtCrowdAgent* agent : active_) {
+        if (!Searching(*agent)) continue;
+        searching = true;
+        if (agent->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH &&
+            std::find(searches_.begin(), searches_.end(), agent->targetPathqRef) == searches_.end())
+            searches_.push_back(agent->targetPathqRef);
+    }
+    if (!searches_.empty()) {
+        searching = true;
+        const dtPathQueue& queue = *crowd_->getPathQueue();
+        // not begun reads as nought; one no longer in the queue reads as failed
+        std::erase_if(searches_, [&queue](unsigned int search) {
+            const dtStatus status = queue.getRequestStatus(search);
+            return status != 0 && !dtStatusInProgress(status);
+        });
+    }
+    quietUpdates_ = searching ? 0 : std::min(quietUpdates_ + 1, kUnreadSearchKept + 1);
 }
 
 void NavCrowd::SpareAvoidance() {
@@ -224,8 +287,9 @@ void NavCrowd::SetAsideStill(float deltaTime) {
     // shortcut and its walk over the surface start from what they started from and end where
     // they ended. Unless its path is due to be searched again or straightened, or another
     // agent could come near enough to push it, the crowd is told it is off its feet, which
-    // every stage of the update passes over (others still find it in the neighbour grid and
-    // avoid it as before), and its clocks are moved here as the crowd moves them.
+    // every stage of the update passes over (others that could meet it still find it in the
+    // neighbour grid and avoid it as before), and its clocks are moved here as the crowd moves
+    // them.
     setAside_.clear();
     bool reachesNoted = false;
     for (std::size_t index = 0; index < active_.size(); ++index) {
@@ -268,7 +332,7 @@ void NavCrowd::NoteReaches(float deltaTime) {
     float widest = 0;
     for (const dtCrowdAgent* agent : active_)
         widest = std::max(widest, agent->params.radius);
-    reaches_.clear();
+    reaches_.Clear();
     for (const dtCrowdAgent* agent : active_) {
         const dtCrowdAgentParams& params = agent->params;
         const float speed = dtVlen(agent->vel) + params.maxAcceleration * deltaTime;
@@ -276,25 +340,78 @@ void NavCrowd::NoteReaches(float deltaTime) {
         const float pushed =
             kCollisionIterations *
             std::max(kCollisionPush * (params.radius + widest), kCoincidentPush * desired);
-        reaches_.push_back(params.radius + speed * deltaTime + pushed);
+        reaches_.Add(agent->npos, (params.radius + speed * deltaTime + pushed) * kReachSlack);
     }
 }
 
 bool NavCrowd::FarFromOthers(std::size_t index) const {
-    const dtCrowdAgent& agent = *active_[index];
-    for (std::size_t other = 0; other < active_.size(); ++other) {
-        if (other == index) continue;
-        const float reach =
-            (agent.params.radius + reaches_[other]) * kReachSlack + kReachSlackMetres;
-        // written so that a reach that is not a number keeps the agent in
-        if (!(dtVdist2DSqr(agent.npos, active_[other]->npos) > reach * reach)) return false;
+    const float radius = active_[index]->params.radius * kReachSlack + kReachSlackMetres;
+    // the agent itself is always within its own reach
+    return reaches_.Reaching(reaches_.x[index], reaches_.z[index], radius) == 1;
+}
+
+void NavCrowd::Reaches::Reserve(std::size_t count) {
+    x.reserve(count);
+    z.reserve(count);
+    reach.reserve(count);
+}
+
+void NavCrowd::Reaches::Clear() {
+    x.clear();
+    z.clear();
+    reach.clear();
+}
+
+void NavCrowd::Reaches::Add(const float* position, float reachOf) {
+    x.push_back(position[0]);
+    z.push_back(position[2]);
+    reach.push_back(reachOf);
+}
+
+std::size_t NavCrowd::Reaches::Reaching(float atX, float atZ, float radius) const {
+    // counted without a branch, so that the compiler can look at several at once
+    const float *px = x.data(), *pz = z.data(), *preach = reach.data();
+    const int size = static_cast<int>(x.size());
+    int count = 0;
+    for (int i = 0; i < size; ++i) {
+        const float dx = px[i] - atX, dz = pz[i] - atZ;
+        const float within = radius + preach[i];
+        count += !(dx * dx + dz * dz > within * within) ? 1 : 0;
     }
-    return true;
+    return static_cast<std::size_t>(count);
+}
+
+void NavCrowd::HideFromNeighbourSearch() {
+    // Agents the crowd passes over still stand in its neighbour grid, for the others to steer
+    // around and be pushed back by. One farther than every steering agent's neighbour range is
+    // measured and dropped by each look for neighbours; taken out of the crowd's list for the
+    // update, it costs the grid and every stage nothing and leaves each neighbour list as it
+    // was. The looks start from where the agents stand now unless one's polygon is no longer on
+    // the mesh (the crowd then moves it first), and a look that took its fill of agents from
+    // the grid before measuring them would have let one more in without it.
+    hidden_.clear();
+    if (setAside_.empty() || active_.size() > kNeighbourSearchTake) return;
+    const dtNavMeshQuery& query = *crowd_->getNavMeshQuery();
+    looking_.Clear();
+    for (const dtCrowdAgent* agent : active_) {
+        if (passedOver_[SlotOf(*agent)] || agent->state != DT_CROWDAGENT_STATE_WALKING) continue;
+        if (!query.isValidPolyRef(agent->corridor.getFirstPoly(),
+                                  crowd_->getFilter(agent->params.queryFilterType)))
+            return;
+        looking_.Add(agent->npos,
+                     agent->params.collisionQueryRange * kReachSlack + kReachSlackMetres);
+    }
+    for (dtCrowdAgent* agent : setAside_) {
+        if (looking_.Reaching(agent->npos[0], agent->npos[2], 0) > 0) continue;
+        agent->active = false;
+        hidden_.push_back(agent);
+    }
 }
 
 void NavCrowd::NoteBefore() {
     for (const dtCrowdAgent* agent : active_) {
         const int slot = SlotOf(*agent);
+        if (passedOver_[slot]) continue;
         Before& before = before_[slot];
         const dtPathCorridor& path = agent->corridor;
         // only an agent that wants no velocity can be left unchanged
@@ -317,6 +434,8 @@ void NavCrowd::NoteStill(float deltaTime) {
     }
     for (dtCrowdAgent* agent : setAside_)
         agent->state = DT_CROWDAGENT_STATE_WALKING;
+    for (dtCrowdAgent* agent : hidden_)
+        agent->active = true;
 }
 
 bool NavCrowd::Unchanged(const dtCrowdAgent& agent, float deltaTime) const {

@@ -79,7 +79,7 @@ public:
     NavAgentState State(int slot);
     /// The last update left the agent as it was (its State is what it was before), nobody
     /// having touched it since the update before.
-    bool PassedOver(int slot) const { return passedOver_[slot]; }
+    bool PassedOver(int slot) const { return passedOver_[slot] != 0; }
     /// Detour's own record of the agent, for checks and debug views.
     const dtCrowdAgent& DetourAgent(int slot) const;
 
@@ -94,13 +94,28 @@ private:
         float topologyTime;  ///< since its path was last straightened
     };
 
+    /// Agents' places on the floor and how far from each it could reach, laid out for a
+    /// look over all of them at once.
+    struct Reaches {
+        std::vector<float> x, z, reach;
+        void Reserve(std::size_t count);
+        void Clear();
+        void Add(const float* position, float reach);
+        /// How many of them reach within `radius` of the point (x, z); one whose reach is not a
+        /// number counts as reaching.
+        std::size_t Reaching(float x, float z, float radius) const;
+    };
+
     NavCrowd(dtCrowd* crowd, int capacity, float maxRadius, NavCrowdWork work);
     void SpareAvoidance();
     void SetAsideStill(float deltaTime);
     void NoteReaches(float deltaTime);
     bool FarFromOthers(std::size_t index) const;
+    void HideFromNeighbourSearch();
+    bool AnySearching() const;
     void NoteBefore();
     void NoteStill(float deltaTime);
+    void NoteSearches(bool searchingBefore);
     bool Unchanged(const dtCrowdAgent& agent, float deltaTime) const;
     void Touched(int slot) {
         still_[slot] = false;
@@ -118,14 +133,21 @@ private:
     float maxRadius_;
     NavCrowdWork work_;
     // by slot: the last update changed nothing in the agent, standing, and nobody touched it since
-    std::vector<bool> still_;
-    std::vector<bool> passedOver_;
+    std::vector<unsigned char> still_;
+    std::vector<unsigned char> passedOver_;
     std::vector<Before> before_;
     std::vector<NavPolygonId> pathsBefore_;  // kPathRoom a slot
     const dtCrowdAgent* firstAgent_;         // of the crowd's array: slots count from it
-    std::vector<dtCrowdAgent*> active_;      // the agents in the crowd at this update
+    std::vector<dtCrowdAgent*> active_;      // the agents in the crowd, in slot order
+    bool membersChanged_ = true;             // agents came or went since active_ was listed
     std::vector<dtCrowdAgent*> setAside_;    // those the crowd passes over this update
-    std::vector<float> reaches_;  // by active agent: how far from its place it could push another
+    std::vector<dtCrowdAgent*> hidden_;      // of those, the ones out of every neighbour search
+    Reaches reaches_;                        // by active agent: how far it could push another
+    Reaches looking_;                        // agents looking for neighbours, by their range
+    // the path searches of Detour's queue that may still be running, and how many updates in a
+    // row found no agent searching and no search left running
+    std::vector<unsigned int> searches_;
+    int quietUpdates_ = 0;
 };
 
 }  // namespace fps

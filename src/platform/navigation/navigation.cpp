@@ -18,7 +18,7 @@ namespace fps {
 
 namespace {
 
-constexpr int kFirstCrowdCapacity = 64;
+constexpr int kFirstCrowdCapacity = 32;
 // Detour slows an agent down in proportion to what is left, so it only creeps towards the very
 // end; this close counts as there.
 constexpr float kArrivalSlack = 0.05f;
@@ -248,7 +248,8 @@ void Navigation::Refresh(NavAgentId id) {
 
 void Navigation::Refresh(AgentState& state) {
     const NavMeshAgent& agent = *state.agent;
-    if (state.slot >= 0 &&
+    // placedAt was read from the transform at or after putStamp: unchanged since, it is there
+    if (state.slot >= 0 && agent.transform().ChangedSince(state.putStamp) &&
         glm::distance(agent.transform().position(), state.placedAt) > kMovedByOthers) {
         Unplace(state);
     }
@@ -313,7 +314,8 @@ void Navigation::Step(float deltaTime) {
 void Navigation::Follow(AgentState& state, float deltaTime) {
     const NavMeshAgent& agent = *state.agent;
     // one the update passed over is as it was when last read
-    NavAgentState crowd = crowd_->PassedOver(state.slot) ? state.crowd : crowd_->State(state.slot);
+    if (!crowd_->PassedOver(state.slot)) state.crowd = crowd_->State(state.slot);
+    const NavAgentState& crowd = state.crowd;
     Transform& transform = agent.transform();
     Vec3 position = crowd.position;
     if (state.hasDestination && !state.arrived && crowd.move == NavMove::Moving &&
@@ -322,19 +324,21 @@ void Navigation::Follow(AgentState& state, float deltaTime) {
         // short of a stopping distance it stands where it is; otherwise exactly at the end
         if (crowd.remainingDistance <= kArrivalSlack) position = crowd.pathEnd;
         crowd_->Halt(state.slot, position);
-        crowd = crowd_->State(state.slot);
+        state.crowd = crowd_->State(state.slot);
     }
-    state.crowd = crowd;
     // the same point put where nothing has moved since lands where it landed (most agents stand)
     const bool samePlace = std::memcmp(&position, &state.putAt, sizeof(Vec3)) == 0 &&
                            !transform.ChangedSince(state.putStamp);
     if (!samePlace) transform.SetPosition(position);
     Vec3 heading(crowd.velocity.x, 0.0f, crowd.velocity.z);
+    bool turned = false;
     if (agent.updateRotation && glm::length(heading) > 1e-3f) {
         transform.SetRotation(math::RotateTowards(transform.rotation(), math::LookRotation(heading),
                                                   agent.angularSpeed * deltaTime));
+        turned = true;
     }
-    if (!samePlace || transform.ChangedSince(state.putStamp)) {
+    // left in the same place and not turned, nothing changed it since the stamp
+    if (!samePlace || (turned && transform.ChangedSince(state.putStamp))) {
         state.placedAt = transform.position();
         state.putAt = position;
         state.putStamp = transform.CurrentStamp();
