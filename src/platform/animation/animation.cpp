@@ -1,6 +1,7 @@
 #include "platform/animation/animation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/core/game_object.h"
@@ -59,7 +60,7 @@ void Animation::Start() {
     // walker's camera bob) then only refreshes it, and allocates nothing.
     for (const AnimationClip& source : clips)
         for (const AnimationCurve& curve : source.curves)
-            BindingOf(curve);
+            BindingOf(curve, world().sceneEpoch());
     if (playAutomatically && !clip.empty()) Play(clip);
 }
 
@@ -247,8 +248,25 @@ void Bind(GameObject& owner, const std::string& target, CurveBinding& binding) {
 
 void Animation::Apply() {
     // Layer by layer from the lowest, so a clip of a higher layer ("shoot" over the walk cycle
-    // on layer -1) writes last and plays over what lies beneath it. No list is built: there are
-    // a handful of clips and fewer layers.
+    // on layer -1) writes last and plays over what lies beneath it; in list order within a
+    // layer. There are a handful of clips: the playing ones are ordered in place on the stack,
+    // and only a component with more clips than that room walks its list once per layer.
+    const std::uint64_t scene = world().sceneEpoch();
+    constexpr std::size_t room = 8;
+    if (states_.size() <= room) {
+        std::array<const AnimationState*, room> drawn;
+        std::size_t count = 0;
+        for (const AnimationState& state : states_) {
+            if (!state.enabled || state.weight <= 0) continue;
+            std::size_t at = count++;
+            for (; at > 0 && drawn[at - 1]->layer > state.layer; --at)
+                drawn[at] = drawn[at - 1];
+            drawn[at] = &state;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            Draw(*drawn[i], scene);
+        return;
+    }
     bool any = false;
     int layer = 0;
     for (const AnimationState& state : states_) {
@@ -265,24 +283,24 @@ void Animation::Apply() {
                 next = any ? std::min(next, state.layer) : state.layer;
                 any = true;
             }
-            if (state.layer != layer) continue;
-            const AnimationClip* source = FindClip(state.name);
-            if (!source) continue;
-            float t = SampleTime(state, ModeOf(state));
-            for (const AnimationCurve& curve : source->curves) {
-                // blends towards the clip by its weight, so a cross-fade moves smoothly
-                Write(BindingOf(curve), curve.Evaluate(t) * state.weight);
-            }
+            if (state.layer == layer) Draw(state, scene);
         }
         layer = next;
     }
 }
 
-const CurveBinding& Animation::BindingOf(const AnimationCurve& curve) {
+void Animation::Draw(const AnimationState& state, std::uint64_t scene) {
+    const AnimationClip* source = FindClip(state.name);
+    if (!source) return;
+    float t = SampleTime(state, ModeOf(state));
+    for (const AnimationCurve& curve : source->curves) {
+        // blends towards the clip by its weight, so a cross-fade moves smoothly
+        Write(BindingOf(curve, scene), curve.Evaluate(t) * state.weight);
+    }
+}
+
+const CurveBinding& Animation::Rebind(const AnimationCurve& curve, std::uint64_t scene) {
     CurveBinding& binding = curve.binding;
-    const std::uint64_t scene = world().sceneEpoch();
-    if (binding.player == this && binding.scene == scene && binding.target == curve.target)
-        return binding;
     binding.player = this;
     binding.scene = scene;
     binding.target = curve.target;
