@@ -1,7 +1,6 @@
 #include "platform/animation/animation.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "platform/core/game_object.h"
@@ -45,6 +44,7 @@ void Animation::EnsureStates() {
     if (states_.size() == clips.size()) return;
     states_.clear();
     states_.reserve(clips.size());
+    drawOrder_.reserve(clips.size());
     for (const AnimationClip& source : clips) {
         AnimationState state;
         state.name = source.name;
@@ -249,44 +249,18 @@ void Bind(GameObject& owner, const std::string& target, CurveBinding& binding) {
 void Animation::Apply() {
     // Layer by layer from the lowest, so a clip of a higher layer ("shoot" over the walk cycle
     // on layer -1) writes last and plays over what lies beneath it; in list order within a
-    // layer. There are a handful of clips: the playing ones are ordered in place on the stack,
-    // and only a component with more clips than that room walks its list once per layer.
+    // layer. There are a handful of clips: the playing ones are put in that order by insertion.
     const std::uint64_t scene = world().sceneEpoch();
-    constexpr std::size_t room = 8;
-    if (states_.size() <= room) {
-        std::array<const AnimationState*, room> drawn;
-        std::size_t count = 0;
-        for (const AnimationState& state : states_) {
-            if (!state.enabled || state.weight <= 0) continue;
-            std::size_t at = count++;
-            for (; at > 0 && drawn[at - 1]->layer > state.layer; --at)
-                drawn[at] = drawn[at - 1];
-            drawn[at] = &state;
-        }
-        for (std::size_t i = 0; i < count; ++i)
-            Draw(*drawn[i], scene);
-        return;
-    }
-    bool any = false;
-    int layer = 0;
+    drawOrder_.clear();
     for (const AnimationState& state : states_) {
         if (!state.enabled || state.weight <= 0) continue;
-        layer = any ? std::min(layer, state.layer) : state.layer;
-        any = true;
+        drawOrder_.push_back(&state);
+        for (auto at = drawOrder_.end() - 1;
+             at != drawOrder_.begin() && (*(at - 1))->layer > state.layer; --at)
+            std::swap(*at, *(at - 1));
     }
-    while (any) {
-        any = false;
-        int next = 0;
-        for (const AnimationState& state : states_) {
-            if (!state.enabled || state.weight <= 0) continue;
-            if (state.layer > layer) {
-                next = any ? std::min(next, state.layer) : state.layer;
-                any = true;
-            }
-            if (state.layer == layer) Draw(state, scene);
-        }
-        layer = next;
-    }
+    for (const AnimationState* state : drawOrder_)
+        Draw(*state, scene);
 }
 
 void Animation::Draw(const AnimationState& state, std::uint64_t scene) {

@@ -84,6 +84,7 @@ private:
     WrapMode ModeOf(const AnimationState& state) const;
 
     std::vector<AnimationState> states_;
+    std::vector<const AnimationState*> drawOrder_;  // this frame's playing states, by layer
 };
 
 }  // namespace fps
