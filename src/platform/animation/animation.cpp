@@ -44,6 +44,7 @@ void Animation::EnsureStates() {
     if (states_.size() == clips.size()) return;
     states_.clear();
     states_.reserve(clips.size());
+    drawOrder_.reserve(clips.size());
     for (const AnimationClip& source : clips) {
         AnimationState state;
         state.name = source.name;
@@ -59,7 +60,7 @@ void Animation::Start() {
     // walker's camera bob) then only refreshes it, and allocates nothing.
     for (const AnimationClip& source : clips)
         for (const AnimationCurve& curve : source.curves)
-            BindingOf(curve);
+            BindingOf(curve, world().sceneEpoch());
     if (playAutomatically && !clip.empty()) Play(clip);
 }
 
@@ -247,42 +248,33 @@ void Bind(GameObject& owner, const std::string& target, CurveBinding& binding) {
 
 void Animation::Apply() {
     // Layer by layer from the lowest, so a clip of a higher layer ("shoot" over the walk cycle
-    // on layer -1) writes last and plays over what lies beneath it. No list is built: there are
-    // a handful of clips and fewer layers.
-    bool any = false;
-    int layer = 0;
+    // on layer -1) writes last and plays over what lies beneath it; in list order within a
+    // layer. There are a handful of clips: the playing ones are put in that order by insertion.
+    const std::uint64_t scene = world().sceneEpoch();
+    drawOrder_.clear();
     for (const AnimationState& state : states_) {
         if (!state.enabled || state.weight <= 0) continue;
-        layer = any ? std::min(layer, state.layer) : state.layer;
-        any = true;
+        drawOrder_.push_back(&state);
+        for (auto at = drawOrder_.end() - 1;
+             at != drawOrder_.begin() && (*(at - 1))->layer > state.layer; --at)
+            std::swap(*at, *(at - 1));
     }
-    while (any) {
-        any = false;
-        int next = 0;
-        for (const AnimationState& state : states_) {
-            if (!state.enabled || state.weight <= 0) continue;
-            if (state.layer > layer) {
-                next = any ? std::min(next, state.layer) : state.layer;
-                any = true;
-            }
-            if (state.layer != layer) continue;
-            const AnimationClip* source = FindClip(state.name);
-            if (!source) continue;
-            float t = SampleTime(state, ModeOf(state));
-            for (const AnimationCurve& curve : source->curves) {
-                // blends towards the clip by its weight, so a cross-fade moves smoothly
-                Write(BindingOf(curve), curve.Evaluate(t) * state.weight);
-            }
-        }
-        layer = next;
+    for (const AnimationState* state : drawOrder_)
+        Draw(*state, scene);
+}
+
+void Animation::Draw(const AnimationState& state, std::uint64_t scene) {
+    const AnimationClip* source = FindClip(state.name);
+    if (!source) return;
+    float t = SampleTime(state, ModeOf(state));
+    for (const AnimationCurve& curve : source->curves) {
+        // blends towards the clip by its weight, so a cross-fade moves smoothly
+        Write(BindingOf(curve, scene), curve.Evaluate(t) * state.weight);
     }
 }
 
-const CurveBinding& Animation::BindingOf(const AnimationCurve& curve) {
+const CurveBinding& Animation::Rebind(const AnimationCurve& curve, std::uint64_t scene) {
     CurveBinding& binding = curve.binding;
-    const std::uint64_t scene = world().sceneEpoch();
-    if (binding.player == this && binding.scene == scene && binding.target == curve.target)
-        return binding;
     binding.player = this;
     binding.scene = scene;
     binding.target = curve.target;

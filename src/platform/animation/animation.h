@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,13 +68,23 @@ public:
 private:
     void EnsureStates();
     void Apply();
+    /// Writes one playing clip's curves, weighted.
+    void Draw(const AnimationState& state, std::uint64_t scene);
     /// What `curve` writes into, found again when the scene changed since it last was (an
     /// object or a component came or went) or the curve was given another target.
-    const CurveBinding& BindingOf(const AnimationCurve& curve);
+    /// `scene` is World::sceneEpoch, read once for all the curves a frame writes.
+    const CurveBinding& BindingOf(const AnimationCurve& curve, std::uint64_t scene) {
+        const CurveBinding& binding = curve.binding;
+        if (binding.player == this && binding.scene == scene && binding.target == curve.target)
+            return binding;
+        return Rebind(curve, scene);
+    }
+    const CurveBinding& Rebind(const AnimationCurve& curve, std::uint64_t scene);
     void Write(const CurveBinding& binding, float value);
     WrapMode ModeOf(const AnimationState& state) const;
 
     std::vector<AnimationState> states_;
+    std::vector<const AnimationState*> drawOrder_;  // this frame's playing states, by layer
 };
 
 }  // namespace fps
