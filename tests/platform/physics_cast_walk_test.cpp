@@ -15,6 +15,7 @@
 #include "platform/physics/physics_types.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/ray_walk.h"
+#include "support/boxes.h"
 #include "support/test_world.h"
 
 // The short walk of the broadphase against Bullet's whole one: the same leaves in the same
@@ -192,11 +193,7 @@ protected:
     }
 
     BoxCollider* Box(Vec3 position, Vec3 size) {
-        GameObject* object = env.Create("Box");
-        object->transform().SetPosition(position);
-        auto* box = object->AddComponent<BoxCollider>();
-        box->size = size;
-        return box;
+        return &test::AddBox(env.world(), "Box", position, size);
     }
 
     PhysicsWorld& physics() { return env.world().physics(); }

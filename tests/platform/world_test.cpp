@@ -496,8 +496,9 @@ TEST_F(WorldTest, KeptAnswersFollowEveryChangeOfTheScene) {
             SCOPED_TRACE(when);
             EXPECT_EQ(kept(), search());
             EXPECT_EQ(ofOther.On(*other), other->GetComponent<Plain>());
-            if (GameObject* still = firstRef.Get())
+            if (GameObject* still = firstRef.Get()) {
                 EXPECT_EQ(ofFirst.On(*still), still->GetComponent<Plain>());
+            }
             env.Step();
         }
         std::vector<GameObject*> everything = world.roots();

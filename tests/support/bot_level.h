@@ -20,6 +20,7 @@
 #include "platform/navigation/navigation.h"
 #include "platform/physics/collider.h"
 #include "platform/reflect/type_registry.h"
+#include "support/boxes.h"
 
 namespace fps::test {
 
@@ -44,10 +45,7 @@ inline std::unique_ptr<Game> StartLevel(int level, std::uint32_t seed = 1, bool 
 
 /// A solid box of level geometry, `size` metres, centred at `centre`.
 inline GameObject& AddWall(World& world, Vec3 centre, Vec3 size) {
-    GameObject* wall = world.CreateObject("TestWall");
-    wall->transform().SetPosition(centre);
-    wall->AddComponent<BoxCollider>()->size = size;
-    return *wall;
+    return AddBox(world, "TestWall", centre, size).gameObject();
 }
 
 /// Where the player stands on a range.

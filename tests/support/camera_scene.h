@@ -14,6 +14,7 @@
 #include "platform/kit/visible_body.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
+#include "support/boxes.h"
 #include "support/test_world.h"
 
 namespace fps::test {
@@ -78,11 +79,7 @@ public:
     }
 
     BoxCollider* AddWall(Vec3 position, Vec3 size) {
-        GameObject* wall = env.Create("Wall");
-        wall->transform().SetPosition(position);
-        auto* box = wall->AddComponent<BoxCollider>();
-        box->size = size;
-        return box;
+        return &AddBox(env.world(), "Wall", position, size);
     }
 
     TestWorld env;
