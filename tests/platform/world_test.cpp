@@ -509,6 +509,56 @@ TEST_F(WorldTest, KeptAnswersFollowEveryChangeOfTheScene) {
     }
 }
 
+// What a list of references reads, kept while the scene stands: it must say what fresh reads
+// say after a target goes, or when the list itself changes while the scene does not.
+TEST_F(WorldTest, KeptTargetsReadWhatTheListReadsAfterEveryChange) {
+    struct Case {
+        const char* change;
+        std::function<void(std::vector<Ref<Plain>>& list, GameObject& spare)> apply;
+    };
+    const Case cases[] = {
+        {"a target destroyed",
+         [this](std::vector<Ref<Plain>>& list, GameObject&) { world.Destroy(list[0].Get()); }},
+        {"a target's object destroyed at once",
+         [this](std::vector<Ref<Plain>>& list, GameObject&) {
+             world.DestroyImmediate(&list[1]->gameObject());
+         }},
+        {"a reference swapped for one made before",
+         [](std::vector<Ref<Plain>>& list, GameObject& spare) {
+             list[0] = spare.GetComponent<Plain>();
+         }},
+        {"a reference cleared", [](std::vector<Ref<Plain>>& list, GameObject&) { list[1] = {}; }},
+        {"the list grown", [](std::vector<Ref<Plain>>& list,
+                              GameObject& spare) { list.push_back(spare.GetComponent<Plain>()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        GameObject* spare = env.Create("Spare");
+        spare->AddComponent<Plain>();
+        std::vector<Ref<Plain>> list{env.Create("A")->AddComponent<Plain>(),
+                                     env.Create("B")->AddComponent<Plain>()};
+        env.Step();
+        KeptTargets<Plain> kept;
+        const auto fresh = [&] {
+            std::vector<Plain*> read;
+            for (const Ref<Plain>& ref : list)
+                read.push_back(ref.Get());
+            return read;
+        };
+        ASSERT_EQ(kept.Of(world, list), fresh());
+        c.apply(list, *spare);
+        for (const char* when : {"in the frame", "after it"}) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(kept.Of(world, list), fresh());
+            env.Step();
+        }
+        std::vector<GameObject*> everything = world.roots();
+        for (GameObject* object : everything)
+            world.DestroyImmediate(object);
+        env.Step();
+    }
+}
+
 TEST_F(WorldTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     GameObject* target = env.Create("X");
     Ref<Recorder> recorder = target->AddComponent<Recorder>();

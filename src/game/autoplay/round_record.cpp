@@ -94,6 +94,7 @@ void RoundRecorder::Begin(World& world, PlayerVitals* vitals, PlayerWeaponSet* w
     world_ = &world;
     scene_.Forget();
     guns_.Forget();
+    resolved_ = false;
     vitals_ = vitals;
     weapons_ = weapons;
     bot_ = vitals ? vitals->gameObject().GetComponent<AutoPlayer>() : nullptr;
@@ -185,10 +186,24 @@ void RoundRecorder::RefreshScene() {
         if (agent->factionNum != 1) continue;
         GameObject* body = &agent->gameObject();
         auto known = std::find_if(friends_.begin(), friends_.end(),
-                                  [body](const auto& entry) { return entry.first.Get() == body; });
+                                  [body](const auto& entry) { return entry.body.Get() == body; });
         if (known == friends_.end())
-            friends_.emplace_back(Ref<GameObject>(body), agent->orders.followPlayer);
+            friends_.push_back({Ref<GameObject>(body), agent->orders.followPlayer});
     }
+    resolved_ = false;
+}
+
+void RoundRecorder::ResolveTracked() {
+    // nothing is destroyed or given new parts while the scene stands, so last frame's answers hold
+    if (resolved_ && world_->sceneEpoch() == resolvedEpoch_) return;
+    for (TrackedNpc& npc : npcs_)
+        npc.found = npc.health.Get();
+    for (TrackedFriend& entry : friends_) {
+        const GameObject* body = entry.body.Get();
+        entry.found = body ? body->GetComponent<AI>() : nullptr;
+    }
+    resolvedEpoch_ = world_->sceneEpoch();
+    resolved_ = true;
 }
 
 void RoundRecorder::EndFrame(double now, double frameSeconds) {
@@ -197,20 +212,19 @@ void RoundRecorder::EndFrame(double now, double frameSeconds) {
         nextRefresh_ = now + 1;
         RefreshScene();
     }
+    ResolveTracked();
     for (TrackedNpc& npc : npcs_) {
-        if (const NPCHealth* health = npc.health.Get()) npc.hitPoints = health->hitPoints;
+        if (const NPCHealth* health = npc.found) npc.hitPoints = health->hitPoints;
     }
-    for (auto& [body, followed] : friends_) {
-        const GameObject* friendBody = body.Get();
-        const AI* agent = friendBody ? friendBody->GetComponent<AI>() : nullptr;
+    for (TrackedFriend& entry : friends_) {
+        const AI* agent = entry.found;
         if (!agent) continue;
-        if (agent->orders.followPlayer && !followed) ++record_.friendsOrdered;
-        followed = agent->orders.followPlayer;
+        if (agent->orders.followPlayer && !entry.followed) ++record_.friendsOrdered;
+        entry.followed = agent->orders.followPlayer;
     }
     if (record_.ammoOutSeconds < 0 && weapons_) {
         bool anyGun = false, anyLoaded = false;
-        for (const Ref<Weapon>& held : weapons_->weaponOrder) {
-            const Weapon* weapon = held.Get();
+        for (const Weapon* weapon : heldWeapons_.Of(*world_, weapons_->weaponOrder)) {
             if (!weapon || !weapon->isOwned || weapon->isMelee) continue;
             anyGun = true;
             if (weapon->bulletsLeft > 0 || weapon->ammo > 0) anyLoaded = true;

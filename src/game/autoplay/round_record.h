@@ -19,6 +19,7 @@ class NPCGun;
 class NPCHealth;
 class PlayerVitals;
 class PlayerWeaponSet;
+class Weapon;
 class World;
 
 /// The bot's modes a round's time is split over, in the record's column order; any other mode
@@ -76,8 +77,16 @@ private:
         Ref<GameObject> body;
         Ref<NPCHealth> health;  // read every frame, so not looked up on the body each time
         float hitPoints = 0;
+        const NPCHealth* found = nullptr;  // what `health` reads while the scene stands
+    };
+    struct TrackedFriend {
+        Ref<GameObject> body;
+        bool followed = false;
+        const AI* found = nullptr;  // the body's agent while the scene stands
     };
     void RefreshScene();
+    // looks the tracked NPCs and friends up again once the scene has changed since the last
+    void ResolveTracked();
     float* TrackedHitPoints(const GameObject& body);
     std::string KillerName(const GameObject& npc) const;
 
@@ -93,8 +102,11 @@ private:
     std::vector<TrackedNpc> npcs_;       // hit points at the last frame's end
     std::vector<TrackedNpc> refreshed_;  // the next, kept so a refresh allocates nothing
     FoundComponents<NPCGun> guns_;       // searched on the frames the player is hurt
-    std::vector<std::pair<Ref<GameObject>, bool>> friends_;  // and whether each followed
-    Ref<GameObject> lastAttacker_;  // named only at the death: the name reads the level's file
+    std::vector<TrackedFriend> friends_;
+    std::uint64_t resolvedEpoch_ = 0;  // the scene the tracked ones were looked up in
+    bool resolved_ = false;            // none looked up since the last refresh
+    KeptTargets<Weapon> heldWeapons_;  // the weapon set's, read every frame
+    Ref<GameObject> lastAttacker_;     // named only at the death: the name reads the level's file
     bool attacked_ = false;
     GroundPoint lastAttackerPosition_;
 };

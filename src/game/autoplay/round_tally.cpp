@@ -47,9 +47,9 @@ void RoundTally::Start() {
 void RoundTally::LateUpdate() {
     const double now = world().time().time;
     if (weaponSet_) {
-        for (std::size_t i = 0; i < weaponSet_->weaponOrder.size() && i < lastShotTimes_.size();
-             ++i) {
-            const Weapon* weapon = weaponSet_->weaponOrder[i].Get();
+        const std::vector<Weapon*>& weapons = weapons_.Of(world(), weaponSet_->weaponOrder);
+        for (std::size_t i = 0; i < weapons.size() && i < lastShotTimes_.size(); ++i) {
+            const Weapon* weapon = weapons[i];
             if (!weapon || weapon->shootStartTime == lastShotTimes_[i]) continue;
             lastShotTimes_[i] = weapon->shootStartTime;
             ++shots;

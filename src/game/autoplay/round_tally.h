@@ -5,6 +5,7 @@
 
 #include "game/autoplay/round_record.h"
 #include "platform/core/component.h"
+#include "platform/core/found_components.h"
 #include "platform/reflect/type_info.h"
 
 namespace fps {
@@ -12,6 +13,7 @@ namespace fps {
 class EnemyManager;
 class PlayerVitals;
 class PlayerWeaponSet;
+class Weapon;
 
 /// Keeps the score of one level for the balance report, on the player's object: the shots the
 /// player fired and those that struck an NPC, the NPCs the player killed, the hit points lost,
@@ -46,6 +48,7 @@ private:
     EnemyManager* enemies_ = nullptr;
     float lastHitPoints_ = -1;
     std::vector<double> lastShotTimes_;
+    KeptTargets<Weapon> weapons_;  // the weapon set's, read every frame
     RoundRecorder recorder_;
 };
 

@@ -127,4 +127,38 @@ private:
     T* found_ = nullptr;
 };
 
+/// What a list of references reads, each looked up again only once the scene has changed
+/// (`World::sceneEpoch`: nothing can have been destroyed while it stands) or the list holds
+/// another handle in its place: for a list walked every frame that rarely changes (the player's
+/// weapons). The pointers stand until the scene next changes.
+template <class T>
+class KeptTargets {
+public:
+    /// What `refs[i].Get()` answers, for each i.
+    const std::vector<T*>& Of(const World& world, const std::vector<Ref<T>>& refs) {
+        const std::uint64_t scene = world.sceneEpoch();
+        if (&world != world_ || scene != epoch_ || refs.size() != held_.size()) {
+            held_ = refs;
+            found_.resize(refs.size());
+            for (std::size_t i = 0; i < refs.size(); ++i)
+                found_[i] = refs[i].Get();
+            world_ = &world;
+            epoch_ = scene;
+            return found_;
+        }
+        for (std::size_t i = 0; i < refs.size(); ++i) {
+            if (refs[i].SameHandle(held_[i])) continue;
+            held_[i] = refs[i];
+            found_[i] = refs[i].Get();
+        }
+        return found_;
+    }
+
+private:
+    const World* world_ = nullptr;
+    std::uint64_t epoch_ = 0;
+    std::vector<Ref<T>> held_;
+    std::vector<T*> found_;
+};
+
 }  // namespace fps
