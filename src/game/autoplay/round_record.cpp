@@ -86,6 +86,8 @@ RoundRecorder::RoundRecorder() {
     for (auto* list : {&npcs_, &refreshed_})
         list->reserve(kNpcsKept);
     friends_.reserve(kNpcsKept);
+    constexpr std::size_t kWeaponsKept = 16;  // the player's weapon set
+    heldWeapons_.Reserve(kWeaponsKept);
     record_.damagePositions.reserve(kHitsKept);
 }
 

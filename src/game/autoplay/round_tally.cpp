@@ -29,6 +29,7 @@ RoundTally::RoundTally() {
     // one time for each of the player's weapons
     constexpr std::size_t kWeaponsAtFirst = 16;
     lastShotTimes_.reserve(kWeaponsAtFirst);
+    weapons_.Reserve(kWeaponsAtFirst);
 }
 
 void RoundTally::Start() {

@@ -134,6 +134,12 @@ private:
 template <class T>
 class KeptTargets {
 public:
+    /// Room for a list of `count`, so that the first look of a fight allocates nothing.
+    void Reserve(std::size_t count) {
+        held_.reserve(count);
+        found_.reserve(count);
+    }
+
     /// What `refs[i].Get()` answers, for each i.
     const std::vector<T*>& Of(const World& world, const std::vector<Ref<T>>& refs) {
         const std::uint64_t scene = world.sceneEpoch();
