@@ -86,19 +86,15 @@ RoundRecorder::RoundRecorder() {
     for (auto* list : {&npcs_, &refreshed_})
         list->reserve(kNpcsKept);
     friends_.reserve(kNpcsKept);
-    constexpr std::size_t kWeaponsKept = 16;  // the player's weapon set
-    heldWeapons_.Reserve(kWeaponsKept);
     record_.damagePositions.reserve(kHitsKept);
 }
 
-void RoundRecorder::Begin(World& world, PlayerVitals* vitals, PlayerWeaponSet* weapons,
-                          double startTime) {
+void RoundRecorder::Begin(World& world, PlayerVitals* vitals, double startTime) {
     world_ = &world;
     scene_.Forget();
     guns_.Forget();
     resolved_ = false;
     vitals_ = vitals;
-    weapons_ = weapons;
     bot_ = vitals ? vitals->gameObject().GetComponent<AutoPlayer>() : nullptr;
     startTime_ = startTime;
     nextRefresh_ = startTime;
@@ -208,7 +204,7 @@ void RoundRecorder::ResolveTracked() {
     resolved_ = true;
 }
 
-void RoundRecorder::EndFrame(double now, double frameSeconds) {
+void RoundRecorder::EndFrame(double now, double frameSeconds, const std::vector<Weapon*>& weapons) {
     if (!world_) return;
     if (now >= nextRefresh_) {
         nextRefresh_ = now + 1;
@@ -224,9 +220,9 @@ void RoundRecorder::EndFrame(double now, double frameSeconds) {
         if (agent->orders.followPlayer && !entry.followed) ++record_.friendsOrdered;
         entry.followed = agent->orders.followPlayer;
     }
-    if (record_.ammoOutSeconds < 0 && weapons_) {
+    if (record_.ammoOutSeconds < 0) {
         bool anyGun = false, anyLoaded = false;
-        for (const Weapon* weapon : heldWeapons_.Of(*world_, weapons_->weaponOrder)) {
+        for (const Weapon* weapon : weapons) {
             if (!weapon || !weapon->isOwned || weapon->isMelee) continue;
             anyGun = true;
             if (weapon->bulletsLeft > 0 || weapon->ammo > 0) anyLoaded = true;

@@ -18,7 +18,6 @@ class GameObject;
 class NPCGun;
 class NPCHealth;
 class PlayerVitals;
-class PlayerWeaponSet;
 class Weapon;
 class World;
 
@@ -60,15 +59,16 @@ struct RoundRecord {
 class RoundRecorder {
 public:
     RoundRecorder();
-    void Begin(World& world, PlayerVitals* vitals, PlayerWeaponSet* weapons, double startTime);
+    void Begin(World& world, PlayerVitals* vitals, double startTime);
     /// A shot or swing of the player's struck `npc` this frame.
     void PlayerStruck(const NPCHealth& npc);
     /// The player lost hit points this frame.
     void PlayerHurt(double now);
     /// The player fell below the loss line this frame.
     void PlayerDown(double now);
-    /// The rest of the frame: ammunition, the bot's mode, the NPCs' hit points.
-    void EndFrame(double now, double frameSeconds);
+    /// The rest of the frame: ammunition (of `weapons`, the weapon set's as the frame found
+    /// them), the bot's mode, the NPCs' hit points.
+    void EndFrame(double now, double frameSeconds, const std::vector<Weapon*>& weapons);
     /// Counts what the level shows at the end (packs used, triggers fired) into the record.
     const RoundRecord& Finish();
 
@@ -92,7 +92,6 @@ private:
 
     World* world_ = nullptr;
     PlayerVitals* vitals_ = nullptr;
-    PlayerWeaponSet* weapons_ = nullptr;
     AutoPlayer* bot_ = nullptr;
     double startTime_ = 0;
     double nextRefresh_ = 0;
@@ -105,7 +104,6 @@ private:
     std::vector<TrackedFriend> friends_;
     std::uint64_t resolvedEpoch_ = 0;  // the scene the tracked ones were looked up in
     bool resolved_ = false;            // none looked up since the last refresh
-    KeptTargets<Weapon> heldWeapons_;  // the weapon set's, read every frame
     Ref<GameObject> lastAttacker_;     // named only at the death: the name reads the level's file
     bool attacked_ = false;
     GroundPoint lastAttackerPosition_;

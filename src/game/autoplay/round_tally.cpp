@@ -42,25 +42,25 @@ void RoundTally::Start() {
         for (const Ref<Weapon>& weapon : weaponSet_->weaponOrder)
             lastShotTimes_.push_back(weapon ? weapon->shootStartTime : 0.0);
     }
-    recorder_.Begin(world(), vitals_, weaponSet_, startTime);
+    recorder_.Begin(world(), vitals_, startTime);
 }
 
 void RoundTally::LateUpdate() {
     const double now = world().time().time;
-    if (weaponSet_) {
-        const std::vector<Weapon*>& weapons = weapons_.Of(world(), weaponSet_->weaponOrder);
-        for (std::size_t i = 0; i < weapons.size() && i < lastShotTimes_.size(); ++i) {
-            const Weapon* weapon = weapons[i];
-            if (!weapon || weapon->shootStartTime == lastShotTimes_[i]) continue;
-            lastShotTimes_[i] = weapon->shootStartTime;
-            ++shots;
-            const GameObject* struck = weapon->lastHit().Get();
-            const NPCHealth* npc = struck ? struck->GetComponentInParent<NPCHealth>() : nullptr;
-            if (!npc) continue;
-            ++hits;
-            if (keepRecord) recorder_.PlayerStruck(*npc);
-            if (npc->isDead) ++kills;
-        }
+    static const std::vector<Weapon*> kNoWeapons;
+    const std::vector<Weapon*>& weapons =
+        weaponSet_ ? weapons_.Of(world(), weaponSet_->weaponOrder) : kNoWeapons;
+    for (std::size_t i = 0; i < weapons.size() && i < lastShotTimes_.size(); ++i) {
+        const Weapon* weapon = weapons[i];
+        if (!weapon || weapon->shootStartTime == lastShotTimes_[i]) continue;
+        lastShotTimes_[i] = weapon->shootStartTime;
+        ++shots;
+        const GameObject* struck = weapon->lastHit().Get();
+        const NPCHealth* npc = struck ? struck->GetComponentInParent<NPCHealth>() : nullptr;
+        if (!npc) continue;
+        ++hits;
+        if (keepRecord) recorder_.PlayerStruck(*npc);
+        if (npc->isDead) ++kills;
     }
     if (vitals_) {
         if (vitals_->hitPoints < lastHitPoints_) {
@@ -76,7 +76,7 @@ void RoundTally::LateUpdate() {
         if (keepRecord) recorder_.PlayerDown(now);
     }
     // the end panels' slow motion is no part of the round
-    if (undecided && keepRecord) recorder_.EndFrame(now, world().time().deltaTime);
+    if (undecided && keepRecord) recorder_.EndFrame(now, world().time().deltaTime, weapons);
 }
 
 double RoundTally::DecidedAfter() const {
